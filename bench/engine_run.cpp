@@ -1,0 +1,113 @@
+// morvane-engine-run: one engine operation on real files from the command line.
+//   morvane-engine-run COMMAND ARGS...
+// Success exits 0; a failure prints the operation's message on stderr and exits 1; wrong usage
+// exits 2. The streams are opened with the modes the job windows use.
+#include "base_address.h"
+#include "hex_reader.h"
+#include "hex_writer.h"
+#include "result.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Returned by a command that has printed its own error text; no engine produces it.
+constexpr ResultCode kReported = -1000;
+
+// A stream closed on every way out of a command.
+class Stream {
+public:
+    Stream(const char* path, const char* mode) : file_(std::fopen(path, mode)) {}
+    ~Stream() {
+        if (file_ != nullptr)
+            std::fclose(file_);
+    }
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+    FILE* get() const { return file_; }
+    explicit operator bool() const { return file_ != nullptr; }
+
+private:
+    FILE* file_;
+};
+
+// Source and destination opened as a conversion job opens them.
+template <class Convert>
+ResultCode WithStreams(char** args, const char* sourceMode, const char* destMode,
+                       Convert&& convert) {
+    Stream source(args[0], sourceMode);
+    if (!source)
+        return CONV_ERR_OPEN_SOURCE;
+    Stream dest(args[1], destMode);
+    if (!dest)
+        return CONV_ERR_CREATE_DEST;
+    return convert(source.get(), dest.get());
+}
+
+ResultCode RunBin2Hex(char** args) {
+    uint32_t base = 0;
+    if (ParseBaseAddress(args[2], &base) != 0) {
+        std::fputs("Error: The specified base address is invalid.\n", stderr);
+        return kReported;
+    }
+    return WithStreams(args, "rb", "w",
+                       [base](FILE* source, FILE* dest) { return Bin2Hex(source, dest, base); });
+}
+
+ResultCode RunHex2Bin(char** args) {
+    return WithStreams(args, "r", "wb", Hex2Bin);
+}
+
+ResultCode RunHexInfo(char** args) {
+    Stream source(args[0], "r");
+    if (!source)
+        return CONV_ERR_OPEN_SOURCE;
+    uint32_t length = 0;
+    uint32_t lowest = 0;
+    const ResultCode rc = HexScan(source.get(), &length, &lowest);
+    if (rc == CONV_OK)
+        std::printf("Total Length\t=     0x%X\nBase Address\t=     0x%.8X\n", length, lowest);
+    return rc;
+}
+
+struct Command {
+    const char* name;
+    const char* arguments;
+    int argumentCount;
+    ResultCode (*run)(char** args);
+};
+
+// One row per command; a new engine operation needs a row and a Run function.
+constexpr Command kCommands[] = {
+    {"bin2hex", "SRC DST BASE", 3, RunBin2Hex},
+    {"hex2bin", "SRC DST", 2, RunHex2Bin},
+    {"hexinfo", "SRC", 1, RunHexInfo},
+};
+
+int Usage() {
+    std::fputs("usage:\n", stderr);
+    for (const Command& command : kCommands)
+        std::fprintf(stderr, "  morvane-engine-run %s %s\n", command.name, command.arguments);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2)
+        return Usage();
+    for (const Command& command : kCommands) {
+        if (std::strcmp(argv[1], command.name) != 0)
+            continue;
+        if (argc - 2 != command.argumentCount)
+            return Usage();
+        const ResultCode rc = command.run(argv + 2);
+        if (rc == CONV_OK)
+            return 0;
+        if (rc != kReported)
+            std::fprintf(stderr, "%s\n", ResultMessage(rc));
+        return 1;
+    }
+    return Usage();
+}

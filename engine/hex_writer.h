@@ -1,0 +1,13 @@
+// BIN to Intel HEX: a raw image becomes HEX records placed at a base address.
+#pragma once
+
+#include "result.h"
+
+#include <cstdint>
+#include <cstdio>
+
+// Converts the whole of `source` ("rb") into records on `destination` ("w"), the first byte at
+// `base`. Every record is flushed as it is written, so after a stop or a failure the destination
+// holds every record written until then. Returns CONV_OK, CONV_ERR_STOPPED, CONV_ERR_ADDRESS_4G,
+// CONV_ERR_READ_SOURCE or CONV_ERR_WRITE_DEST.
+ResultCode Bin2Hex(FILE* source, FILE* destination, uint32_t base);
