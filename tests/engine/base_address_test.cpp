@@ -1,0 +1,50 @@
+#include "base_address.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct BaseCase {
+    const char* text;
+    bool accepted;
+    uint32_t value;
+};
+
+// The texts the base-address field can hold, typed or pasted.
+const BaseCase kCases[] = {
+    {"0x8000000", true, 0x08000000},
+    {"0X20000000", true, 0x20000000},
+    {"1000", true, 1000},
+    {"08000000", true, 8000000},
+    {"0", true, 0},
+    {"FF", false, 0},
+    {"0x", false, 0},
+    {"0xG1", false, 0},
+    {"0x1G", true, 1},
+    {"x10", false, 0},
+    {"4294967295", true, 0xFFFFFFFF},
+    {"9999999999", true, 0x540BE3FF},
+    {"-16", true, 0xFFFFFFF0},
+    {" 0x10", true, 0},
+    {"0xffffffff", true, 0xFFFFFFFF},
+    {"", false, 0},
+};
+
+TEST(ParseBaseAddress, ReadsEveryFieldText) {
+    for (const BaseCase& c : kCases) {
+        uint32_t value = 0xA5A5A5A5;
+        const int rc = ParseBaseAddress(c.text, &value);
+        EXPECT_EQ(rc, c.accepted ? 0 : -1) << '"' << c.text << '"';
+        if (c.accepted) {
+            EXPECT_EQ(value, c.value) << '"' << c.text << '"';
+        }
+    }
+}
+
+TEST(ParseBaseAddress, RefusesMissingArguments) {
+    uint32_t value = 0;
+    EXPECT_EQ(ParseBaseAddress(nullptr, &value), -1);
+    EXPECT_EQ(ParseBaseAddress("0x10", nullptr), -1);
+}
+
+} // namespace
