@@ -1,0 +1,12 @@
+// The services' unit tests run in one Qt application on the offscreen platform: message boxes
+// and file dialogs are real widgets, driven from timers while their modal loops run.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
