@@ -1,0 +1,61 @@
+#include "app.h"
+
+#include "wnd.h"
+
+#include <QApplication>
+
+namespace {
+CWinApp* g_app = nullptr;
+} // namespace
+
+CWinApp::CWinApp(const char* appName) : m_pszAppName(appName) {
+    g_app = this;
+}
+
+CWinApp::~CWinApp() {
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+bool CWinApp::InitInstance() {
+    return true;
+}
+
+int CWinApp::ExitInstance() {
+    return 0;
+}
+
+int CWinApp::Run() {
+    QApplication::exec();
+    return ExitInstance();
+}
+
+void CWinApp::OnHelp() {}
+
+HICON CWinApp::LoadIcon(int resourceId) const {
+    return ::LoadIcon(AfxGetInstanceHandle(), resourceId);
+}
+
+CWinApp* AfxGetApp() {
+    return g_app;
+}
+
+CWnd* AfxGetMainWnd() {
+    return g_app ? g_app->m_pMainWnd : nullptr;
+}
+
+void AfxEnableControlContainer() {}
+
+void Enable3dControlsStatic() {}
+
+int AfxWinMain(int argc, char** argv) {
+    QApplication application(argc, argv);
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return 1;
+    if (app->m_pszAppName)
+        QApplication::setApplicationName(QString::fromUtf8(app->m_pszAppName));
+    if (!app->InitInstance())
+        return app->ExitInstance();
+    return app->Run();
+}

@@ -1,0 +1,39 @@
+// The application object: one static instance of a class derived from CWinApp. The platform's
+// main() makes the application, calls InitInstance and, if that returns true, runs the event loop.
+#pragma once
+
+#include "icon.h"
+#include "win_defs.h"
+
+class CWnd;
+
+class CWinApp {
+public:
+    explicit CWinApp(const char* appName = nullptr);
+    virtual ~CWinApp();
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
+
+    // Start-up; false ends the program once it returns.
+    virtual bool InitInstance();
+    virtual int ExitInstance();
+    // The event loop of an application whose InitInstance returned true.
+    virtual int Run();
+    // The standard Help command: the framework has no help file, so it does nothing.
+    virtual void OnHelp();
+
+    HICON LoadIcon(int resourceId) const;
+
+    CWnd* m_pMainWnd = nullptr;
+    const char* m_pszAppName = nullptr;
+};
+
+CWinApp* AfxGetApp();
+CWnd* AfxGetMainWnd();
+// What the framework offers for the embedded-control and 3-D look set-up of older systems: the
+// widgets of this platform already draw in 3-D and embed no foreign controls.
+void AfxEnableControlContainer();
+void Enable3dControlsStatic();
+
+// The platform's entry: makes the Qt application, runs the application object, returns its code.
+int AfxWinMain(int argc, char** argv);

@@ -1,0 +1,105 @@
+// Inside the platform: the widget side of a window. Every widget the layer makes is a Host<Base>,
+// which turns the widget's Qt events into messages for the CWnd that handles the window, and runs
+// the widget's own Qt handling when that CWnd asks for the default handling.
+#pragma once
+
+#include "gdi.h"
+#include "wnd.h"
+
+#include <QEvent>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <utility>
+
+class CMenu;
+
+namespace platform {
+
+class WindowHost {
+public:
+    explicit WindowHost(QWidget* self);
+    virtual ~WindowHost();
+    WindowHost(const WindowHost&) = delete;
+    WindowHost& operator=(const WindowHost&) = delete;
+
+    static WindowHost* Of(const QWidget* widget);
+    static WindowHost* Of(HWND hwnd) { return Of(reinterpret_cast<QWidget*>(hwnd)); }
+    HWND Handle() const { return reinterpret_cast<HWND>(widget); }
+    CWnd* Owner() const { return owner; }
+    // The object that handles the messages now; the fallback handler takes over when it leaves.
+    void SetOwner(CWnd* wnd);
+    void SetFallback(std::unique_ptr<CWnd> wnd);
+    void ReleaseOwner(CWnd* wnd);
+
+    // The message procedure's default for the message: the widget's own Qt handling of the event
+    // being dispatched, or the kind's handling of a message sent by code.
+    LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // Sends a message to the window's handler, as SendMessage does.
+    LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // Timers of the window (SetTimer ids to Qt timer ids).
+    void StartTimer(UINT_PTR id, UINT elapse);
+    bool StopTimer(UINT_PTR id);
+
+    QWidget* const widget;
+    int id = 0;
+    std::uint32_t style = 0;
+    std::uint32_t exStyle = 0;
+    bool trackLeave = false;             // one WM_MOUSELEAVE requested (TME_LEAVE)
+    bool disabledTop = false;            // a top-level window disabled by EnableWindow(false)
+    bool placed = false;                 // moved or centred by the code since creation
+    HICON icons[2] = {nullptr, nullptr}; // ICON_SMALL, ICON_BIG
+    std::unique_ptr<CMenu> systemMenu;
+
+protected:
+    // Called from the widget's event(): the event becomes one or more messages.
+    bool HandleEvent(QEvent* event);
+    // The widget class's own handling of a Qt event.
+    virtual bool BaseEvent(QEvent* event) = 0;
+    // The kind's handling of a message that has no Qt event behind it.
+    virtual LRESULT DefaultMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // Called first thing in the widget's destructor.
+    void Destroying();
+
+private:
+    struct Frame {
+        UINT message;
+        QEvent* event;
+        bool deferred;     // a key press waits for both WM_KEYDOWN and WM_CHAR defaults
+        bool wantsDefault; // the handler asked for the default handling
+        bool baseDone;
+        bool baseResult;
+    };
+    bool Route(UINT message, WPARAM wParam, LPARAM lParam, QEvent* event);
+    bool HandleKey(class QKeyEvent* event);
+    bool HandleMouse(class QMouseEvent* event);
+    bool InputBlocked() const;
+    bool PreTranslate(MSG* msg);
+
+    CWnd* owner = nullptr;
+    std::unique_ptr<CWnd> fallback;
+    Frame* frame = nullptr;
+    std::map<UINT_PTR, int> timers;
+    bool lastExplicitEnabled = true;
+};
+
+template <class Base> class Host : public Base, public WindowHost {
+public:
+    template <class... Args>
+    explicit Host(Args&&... args) : Base(std::forward<Args>(args)...), WindowHost(this) {}
+    ~Host() override { Destroying(); }
+
+protected:
+    bool event(QEvent* event) override { return HandleEvent(event); }
+    bool BaseEvent(QEvent* event) override { return Base::event(event); }
+};
+
+// The top-level window whose child the widget is (the widget itself for a top-level window).
+WindowHost* TopLevelHost(const QWidget* widget);
+
+// The input state of the message being processed, for GetKeyState and the message position.
+void RecordInput(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+
+} // namespace platform
