@@ -1,0 +1,17 @@
+// ELF/AXF to Intel HEX: one file per program header (Multiple) or one file for all (All In One).
+#pragma once
+
+#include "result.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// Writes the segment at `address` (`length` bytes from file offset `offset` of `source`, "rb")
+// as HEX records to `dest` ("w"), with the end-of-file record when `writeEnd` is set.
+// Clears g_stopRequested on entry and tests it before every data record.
+ResultCode Elf2HexSegment(FILE* source, FILE* dest, uint32_t address, uint32_t length,
+                          uint32_t offset, bool writeEnd);
+
+// A whole ELF2HEX job; allInOne is 0 for Multiple, 1 for All In One.
+ResultCode Elf2Hex(const std::string& sourcePath, const std::string& destPath, int allInOne);

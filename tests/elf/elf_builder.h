@@ -1,0 +1,126 @@
+// Synthetic 32-bit ELF files for the ELF/AXF engine tests, in either byte order.
+#pragma once
+
+#include "test_files.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace elftest {
+
+using testfiles::Bytes;
+
+constexpr uint32_t PT_NULL = 0;
+constexpr uint32_t PT_LOAD = 1;
+constexpr uint32_t PT_NOTE = 4;
+constexpr uint32_t PT_GNU_STACK = 0x6474E551;
+constexpr uint32_t PT_ARM_EXIDX = 0x70000001;
+
+constexpr size_t kElfHeaderSize = 52;
+constexpr size_t kProgramHeaderSize = 32;
+
+struct Segment {
+    Segment(uint32_t address, Bytes data, uint32_t type = PT_LOAD,
+            std::optional<uint32_t> fileSize = {}, std::optional<uint32_t> offset = {})
+        : address(address), data(std::move(data)), type(type), fileSize(fileSize), offset(offset) {}
+    uint32_t address;
+    Bytes data; // stored after the program-header table, in order
+    uint32_t type;
+    std::optional<uint32_t> fileSize; // p_filesz when it differs from data.size()
+    std::optional<uint32_t> offset;   // p_offset of bytes stored elsewhere (data then unused)
+};
+
+struct ElfSpec {
+    ElfSpec() = default;
+    ElfSpec(std::initializer_list<Segment> list) : segments(list) {}
+    std::vector<Segment> segments;
+    uint8_t encoding = 1; // 1 little-endian; any other value is read as big-endian
+    uint16_t phentsize = kProgramHeaderSize;
+    std::optional<uint16_t> phnum; // e_phnum when it differs from the number of segments
+};
+
+// Distinct bytes for segment contents: seed, seed + 1, ... modulo 256.
+inline Bytes Pattern(size_t size, uint8_t seed) {
+    Bytes bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<uint8_t>(seed + i);
+    return bytes;
+}
+
+class ElfWriter {
+public:
+    explicit ElfWriter(bool bigEndian) : bigEndian_(bigEndian) {}
+    void Half(uint16_t value) {
+        const uint8_t hi = static_cast<uint8_t>(value >> 8), lo = static_cast<uint8_t>(value);
+        Put(bigEndian_ ? hi : lo);
+        Put(bigEndian_ ? lo : hi);
+    }
+    void Word(uint32_t value) {
+        const uint16_t hi = static_cast<uint16_t>(value >> 16);
+        const uint16_t lo = static_cast<uint16_t>(value);
+        Half(bigEndian_ ? hi : lo);
+        Half(bigEndian_ ? lo : hi);
+    }
+    void Put(uint8_t byte) { bytes.push_back(byte); }
+    void Append(const Bytes& more) { bytes.insert(bytes.end(), more.begin(), more.end()); }
+    Bytes bytes;
+
+private:
+    bool bigEndian_;
+};
+
+inline Bytes BuildElf(const ElfSpec& spec) {
+    ElfWriter out(spec.encoding != 1);
+    const uint16_t phnum = spec.phnum.value_or(static_cast<uint16_t>(spec.segments.size()));
+    for (uint8_t byte : {uint8_t{0x7F}, uint8_t{'E'}, uint8_t{'L'}, uint8_t{'F'}, uint8_t{1}})
+        out.Put(byte);
+    out.Put(spec.encoding);
+    out.Put(1); // EI_VERSION
+    while (out.bytes.size() < 16)
+        out.Put(0);
+    out.Half(2);  // e_type: executable
+    out.Half(40); // e_machine: ARM
+    out.Word(1);  // e_version
+    out.Word(0);  // e_entry
+    out.Word(static_cast<uint32_t>(kElfHeaderSize));
+    out.Word(0); // e_shoff
+    out.Word(0); // e_flags
+    out.Half(static_cast<uint16_t>(kElfHeaderSize));
+    out.Half(spec.phentsize);
+    out.Half(phnum);
+    out.Half(40); // e_shentsize
+    out.Half(0);  // e_shnum
+    out.Half(0);  // e_shstrndx
+
+    uint32_t dataOffset =
+        static_cast<uint32_t>(kElfHeaderSize + kProgramHeaderSize * spec.segments.size());
+    for (const Segment& s : spec.segments) {
+        const uint32_t size = s.fileSize.value_or(static_cast<uint32_t>(s.data.size()));
+        out.Word(s.type);
+        out.Word(s.offset.value_or(dataOffset));
+        out.Word(s.address); // p_vaddr
+        out.Word(s.address); // p_paddr
+        out.Word(size);
+        out.Word(size); // p_memsz
+        out.Word(5);    // p_flags
+        out.Word(4);    // p_align
+        if (!s.offset)
+            dataOffset += static_cast<uint32_t>(s.data.size());
+    }
+    for (const Segment& s : spec.segments) {
+        if (!s.offset)
+            out.Append(s.data);
+    }
+    return out.bytes;
+}
+
+// The same file in the other byte order: header and program headers converted, contents not.
+inline ElfSpec BigEndianTwin(ElfSpec spec) {
+    spec.encoding = 2;
+    return spec;
+}
+
+} // namespace elftest

@@ -1,0 +1,143 @@
+// Real firmware images (tests/data/elf, made by build.sh there) against binutils as the oracle:
+// the table against readelf, Multiple files against dd, merged images against objcopy, and
+// HEX output read back by objcopy against the BIN output.
+#include "elf_to_bin.h"
+#include "elf_to_hex.h"
+#include "segment_table.h"
+
+#include "test_files.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+using testfiles::Bytes;
+using testfiles::ReadFile;
+using testfiles::TempDir;
+
+std::string Fixture(const std::string& name) {
+    return std::string(ELF_TEST_DATA) + "/" + name;
+}
+
+std::string Capture(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, n);
+    pclose(pipe);
+    return output;
+}
+
+SegmentTable ReadTable(const std::string& path) {
+    SegmentTable table;
+    table.count = MAX_SEGMENTS;
+    FILE* stream = std::fopen(path.c_str(), "rb");
+    EXPECT_EQ(ElfReadSegments(stream, table), CONV_OK);
+    std::fclose(stream);
+    return table;
+}
+
+class Firmware : public testing::TestWithParam<const char*> {
+protected:
+    std::string Elf() const { return Fixture(GetParam()); }
+    // Load and run addresses agree in the ram images only.
+    bool LoadsWhereItRuns() const { return std::string(GetParam()).starts_with("ram"); }
+    TempDir dir;
+};
+
+INSTANTIATE_TEST_SUITE_P(Images, Firmware,
+                         testing::Values("flash-le.elf", "flash-be.elf", "ram-le.elf",
+                                         "ram-be.elf"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             return name.substr(0, name.find('.')).replace(name.find('-'), 1, "_");
+                         });
+
+TEST_P(Firmware, TableMatchesReadelf) {
+    const SegmentTable table = ReadTable(Elf());
+    std::istringstream listing(Capture("arm-none-eabi-readelf -lW " + Elf()));
+    int i = 0;
+    for (std::string line; std::getline(listing, line);) {
+        std::istringstream fields(line);
+        std::string type, offset, vaddr, paddr, filesz;
+        if (!(fields >> type >> offset >> vaddr >> paddr >> filesz) || offset.rfind("0x", 0) != 0)
+            continue;
+        ASSERT_LT(i, table.count);
+        EXPECT_EQ(table.offsets[i], std::stoul(offset, nullptr, 16)) << type;
+        EXPECT_EQ(table.addresses[i], std::stoul(vaddr, nullptr, 16)) << type;
+        EXPECT_EQ(table.lengths[i], std::stoul(filesz, nullptr, 16)) << type;
+        ++i;
+    }
+    EXPECT_EQ(i, table.count);
+    EXPECT_GE(i, 2);
+}
+
+TEST_P(Firmware, MultipleFilesEqualTheSegmentsCutWithDd) {
+    const SegmentTable table = ReadTable(Elf());
+    ASSERT_EQ(Elf2Bin(Elf(), dir / "fw.bin", 0), CONV_OK);
+    for (int i = 0; i < table.count; ++i) {
+        const std::string cut = dir / ("dd-" + std::to_string(i));
+        ASSERT_EQ(testfiles::Run("dd status=none iflag=skip_bytes,count_bytes if=" + Elf() +
+                                 " of=" + cut + " skip=" + std::to_string(table.offsets[i]) +
+                                 " count=" + std::to_string(table.lengths[i])),
+                  0);
+        const Bytes segment = ReadFile(cut);
+        EXPECT_EQ(segment.size(), table.lengths[i]);
+        EXPECT_EQ(ReadFile(dir / ("fw-" + std::to_string(i) + ".bin")), segment) << i;
+    }
+}
+
+TEST_P(Firmware, AllInOneEqualsObjcopyWhereLoadAndRunAddressesAgree) {
+    const ResultCode code = Elf2Bin(Elf(), dir / "all.bin", 1);
+    if (!LoadsWhereItRuns()) {
+        // The data is placed at its run address in RAM, 384 MiB above the code.
+        EXPECT_EQ(code, CONV_ERR_ELF_TOO_BIG);
+        return;
+    }
+    ASSERT_EQ(code, CONV_OK);
+    ASSERT_EQ(testfiles::Run("arm-none-eabi-objcopy -O binary --gap-fill 0xff " + Elf() + " " +
+                             (dir / "objcopy.bin")),
+              0);
+    EXPECT_EQ(ReadFile(dir / "all.bin"), ReadFile(dir / "objcopy.bin"));
+}
+
+// Reads a HEX file back into a binary image with objcopy.
+Bytes HexBytes(const std::string& hex, const std::string& scratch) {
+    EXPECT_EQ(testfiles::Run("arm-none-eabi-objcopy -I ihex -O binary --gap-fill 0xff " + hex +
+                             " " + scratch),
+              0);
+    return ReadFile(scratch);
+}
+
+TEST_P(Firmware, HexReadBackEqualsBin) {
+    const SegmentTable table = ReadTable(Elf());
+    ASSERT_EQ(Elf2Hex(Elf(), dir / "fw.hex", 0), CONV_OK);
+    ASSERT_EQ(Elf2Bin(Elf(), dir / "fw.bin", 0), CONV_OK);
+    for (int i = 0; i < table.count; ++i) {
+        const std::string index = "-" + std::to_string(i);
+        EXPECT_EQ(HexBytes(dir / ("fw" + index + ".hex"), dir / "back.bin"),
+                  ReadFile(dir / ("fw" + index + ".bin")))
+            << i;
+    }
+    if (LoadsWhereItRuns()) {
+        ASSERT_EQ(Elf2Hex(Elf(), dir / "all.hex", 1), CONV_OK);
+        ASSERT_EQ(Elf2Bin(Elf(), dir / "all.bin", 1), CONV_OK);
+        EXPECT_EQ(HexBytes(dir / "all.hex", dir / "back.bin"), ReadFile(dir / "all.bin"));
+    }
+}
+
+TEST(FirmwareData, IsPlacedAtItsRunAddressNotItsLoadAddress) {
+    for (const char* name : {"flash-le.elf", "flash-be.elf"}) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        ASSERT_EQ(Elf2Hex(Fixture(name), dir / "fw.hex", 0), CONV_OK);
+        // The data segment (the second) is stored in flash but runs at 0x20000000.
+        const std::string data = testfiles::ReadText(dir / "fw-1.hex");
+        EXPECT_EQ(data.substr(0, 26), ":020000042000DA\r\n:10000000");
+    }
+}
+
+} // namespace

@@ -1,0 +1,249 @@
+// ELF/AXF to BIN: file naming, Multiple and All In One images, failures, stop.
+#include "elf_to_bin.h"
+
+#include "elf_builder.h"
+#include "stream_helpers.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace elftest;
+using testfiles::ReadFile;
+using testfiles::TempDir;
+namespace fs = std::filesystem;
+
+TEST(ElfToBin, SegmentFileNames) {
+    struct Case {
+        const char* dest;
+        int count;
+        int index;
+        const char* name;
+    } cases[] = {
+        {"/out/fw.bin", 3, 0, "/out/fw-0.bin"},
+        {"/out/fw.bin", 3, 2, "/out/fw-2.bin"},
+        {"fw.BIN", 3, 1, "fw-1.BIN"},
+        {"fw.img", 3, 0, "fw.img-0"},
+        {"fw", 3, 0, "fw-0"},
+        {"fw.bin", 1, 0, "fw.bin"},
+        {"fw.bin", 0, 0, "fw.bin"},
+        {".bin", 2, 1, ".bin-1"},
+        {"bin", 2, 0, "bin-0"},
+        {"a.bin", 16, 15, "a-15.bin"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SegmentFileName(c.dest, c.count, c.index, ".bin"), c.name) << c.dest;
+    EXPECT_EQ(SegmentFileName("fw.Hex", 2, 1, ".hex"), "fw-1.Hex");
+}
+
+class ElfToBinFiles : public testing::Test {
+protected:
+    std::string Source(const ElfSpec& spec) {
+        testfiles::WriteFile(dir / "in.elf", BuildElf(spec));
+        return dir / "in.elf";
+    }
+    Bytes Out(const std::string& name) { return ReadFile(dir / name); }
+    bool Exists(const std::string& name) { return fs::exists(dir / name); }
+    TempDir dir;
+};
+
+// Three headers in program-header order 0x2000, empty, 0x1000.
+ElfSpec ThreeHeaders() {
+    return {{0x2000, Pattern(0x40, 1)}, {0, {}, PT_GNU_STACK}, {0x1000, Pattern(5, 7)}};
+}
+
+TEST_F(ElfToBinFiles, MultipleWritesOneFilePerHeaderInHeaderOrder) {
+    ASSERT_EQ(Elf2Bin(Source(ThreeHeaders()), dir / "fw.bin", 0), CONV_OK);
+    EXPECT_EQ(Out("fw-0.bin"), Pattern(0x40, 1));
+    EXPECT_TRUE(Exists("fw-1.bin"));
+    EXPECT_EQ(Out("fw-1.bin"), Bytes{});
+    EXPECT_EQ(Out("fw-2.bin"), Pattern(5, 7));
+    EXPECT_FALSE(Exists("fw.bin"));
+}
+
+TEST_F(ElfToBinFiles, MultipleCopiesLargeSegmentsAcrossBlocks) {
+    const Bytes big = Pattern(3 * 65536 + 17, 3);
+    ASSERT_EQ(Elf2Bin(Source({{0x08000000, big}}), dir / "fw.bin", 0), CONV_OK);
+    EXPECT_EQ(Out("fw.bin"), big); // one header: the name as given
+}
+
+TEST_F(ElfToBinFiles, NoProgramHeadersCreatesNothing) {
+    EXPECT_EQ(Elf2Bin(Source({}), dir / "fw.bin", 0), CONV_OK);
+    EXPECT_FALSE(Exists("fw.bin"));
+}
+
+TEST_F(ElfToBinFiles, AllInOneFillsGapsWithFF) {
+    const ElfSpec spec{{0x08000200, Pattern(0x10, 0x50)}, {0x08000000, Pattern(0x100, 0)}};
+    ASSERT_EQ(Elf2Bin(Source(spec), dir / "fw.bin", 1), CONV_OK);
+    Bytes expected = Pattern(0x100, 0);
+    expected.resize(0x200, 0xFF);
+    const Bytes second = Pattern(0x10, 0x50);
+    expected.insert(expected.end(), second.begin(), second.end());
+    EXPECT_EQ(Out("fw.bin"), expected);
+}
+
+TEST_F(ElfToBinFiles, AllInOnePlacesOverlappingSegmentsAtTheirAddresses) {
+    // A: 0x1000..0x1100; B inside A; C overlaps A's end and reaches further; D shares A's start.
+    const ElfSpec spec{{0x1000, Bytes(0x100, 0xAA)},
+                       {0x1080, Bytes(0x20, 0xBB)},
+                       {0x10F0, Bytes(0x40, 0xCC)},
+                       {0x1000, Bytes(0x8, 0xDD)},
+                       {0x1200, Bytes(0x4, 0xEE)}};
+    ASSERT_EQ(Elf2Bin(Source(spec), dir / "fw.bin", 1), CONV_OK);
+    // Sorted order is A, D, B, C, E (the exchange sort leaves A before D): each entry wins the
+    // bytes it shares with the entries before it.
+    Bytes expected(0x100, 0xAA);
+    std::fill(expected.begin(), expected.begin() + 8, 0xDD);
+    std::fill(expected.begin() + 0x80, expected.begin() + 0xA0, 0xBB);
+    expected.resize(0xF0);
+    expected.resize(0x130, 0xCC);
+    expected.resize(0x200, 0xFF);
+    expected.resize(0x204, 0xEE);
+    EXPECT_EQ(Out("fw.bin"), expected);
+}
+
+TEST_F(ElfToBinFiles, AllInOneStartsAtAnEmptyLowestEntry) {
+    const ElfSpec spec{{0x1000, Pattern(4, 1)}, {0x0FF0, {}, PT_NOTE}};
+    ASSERT_EQ(Elf2Bin(Source(spec), dir / "fw.bin", 1), CONV_OK);
+    Bytes expected(0x14, 0xFF);
+    std::copy_n(Pattern(4, 1).begin(), 4, expected.begin() + 0x10);
+    EXPECT_EQ(Out("fw.bin"), expected);
+}
+
+TEST_F(ElfToBinFiles, AllInOneOfEmptyEntriesIsAnEmptyFile) {
+    const ElfSpec spec{{0x1000, {}}, {0x2000, {}}};
+    ASSERT_EQ(Elf2Bin(Source(spec), dir / "fw.bin", 1), CONV_OK);
+    EXPECT_TRUE(Exists("fw.bin"));
+    EXPECT_EQ(Out("fw.bin"), Bytes{});
+}
+
+TEST_F(ElfToBinFiles, AllInOneSizeLimit) {
+    struct Case {
+        const char* name;
+        ElfSpec spec;
+        ResultCode code;
+    } cases[] = {
+        // A stack marker at address 0 starts the image 128 MiB below the code.
+        {"empty entry at 0",
+         {{0, {}, PT_GNU_STACK}, {0x08000000, Pattern(4, 0)}},
+         CONV_ERR_ELF_TOO_BIG},
+        {"one byte over", {{0, {1}}, {0x8000000, {2}}}, CONV_ERR_ELF_TOO_BIG},
+        {"past 4 GiB", {{0x10, {1}}, {0xFFFFFFF0, Pattern(0x20, 0)}}, CONV_ERR_ELF_TOO_BIG},
+        // The size runs to the highest end of any entry, not the end of the last one sorted.
+        {"overlapped entry reaches furthest",
+         {{0, {1}, PT_LOAD, 0x8000001}, {0x10, {2}}},
+         CONV_ERR_ELF_TOO_BIG},
+        {"overlap inside the limit", {{0, Bytes(16)}, {8, {3}}}, CONV_OK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir / "fw.bin");
+        EXPECT_EQ(Elf2Bin(Source(c.spec), dir / "fw.bin", 1), c.code);
+        EXPECT_EQ(Exists("fw.bin"), c.code == CONV_OK);
+    }
+}
+
+TEST_F(ElfToBinFiles, AllInOneOfExactlyTheLimit) {
+    ASSERT_EQ(Elf2Bin(Source({{0x7FFFFFF, {0xBB}}, {0, {0xAA}}}), dir / "fw.bin", 1), CONV_OK);
+    ASSERT_EQ(fs::file_size(dir / "fw.bin"), MAX_ELF_IMAGE_SIZE);
+    FILE* image = std::fopen((dir / "fw.bin").c_str(), "rb");
+    uint8_t head[2], tail[2];
+    std::fread(head, 1, 2, image);
+    fseeko(image, -2, SEEK_END);
+    std::fread(tail, 1, 2, image);
+    std::fclose(image);
+    EXPECT_EQ(head[0], 0xAA);
+    EXPECT_EQ(head[1], 0xFF);
+    EXPECT_EQ(tail[0], 0xFF);
+    EXPECT_EQ(tail[1], 0xBB);
+}
+
+TEST_F(ElfToBinFiles, BigEndianFileGivesTheSameUnswappedBytes) {
+    const std::string le = Source(ThreeHeaders());
+    ASSERT_EQ(Elf2Bin(le, dir / "le.bin", 0), CONV_OK);
+    ASSERT_EQ(Elf2Bin(le, dir / "le.all", 1), CONV_OK);
+    const std::string be = Source(BigEndianTwin(ThreeHeaders()));
+    ASSERT_EQ(Elf2Bin(be, dir / "be.bin", 0), CONV_OK);
+    ASSERT_EQ(Elf2Bin(be, dir / "be.all", 1), CONV_OK);
+    for (const char* index : {"-0", "-1", "-2"})
+        EXPECT_EQ(Out(std::string("be") + index + ".bin"), Out(std::string("le") + index + ".bin"));
+    EXPECT_EQ(Out("be.all"), Out("le.all"));
+    EXPECT_EQ(Out("be-0.bin"), Pattern(0x40, 1));
+}
+
+TEST_F(ElfToBinFiles, SegmentPastTheEndOfTheFileKeepsTheBytesThatExist) {
+    // The last segment claims 0x30 bytes; only 0x10 follow it in the file.
+    const ElfSpec spec{{0x100, Pattern(8, 0)}, {0x200, Pattern(0x10, 0x40), PT_LOAD, 0x30}};
+    for (int allInOne : {0, 1}) {
+        SCOPED_TRACE(allInOne);
+        EXPECT_EQ(Elf2Bin(Source(spec), dir / "fw.bin", allInOne), CONV_ERR_ELF_INVALID);
+    }
+    EXPECT_EQ(Out("fw-0.bin"), Pattern(8, 0));
+    EXPECT_EQ(Out("fw-1.bin"), Pattern(0x10, 0x40));
+    Bytes merged = Pattern(8, 0);
+    merged.resize(0x100, 0xFF);
+    const Bytes tail = Pattern(0x10, 0x40);
+    merged.insert(merged.end(), tail.begin(), tail.end());
+    EXPECT_EQ(Out("fw.bin"), merged);
+}
+
+TEST_F(ElfToBinFiles, Failures) {
+    const std::string source = Source(ThreeHeaders());
+    EXPECT_EQ(Elf2Bin(dir / "missing.elf", dir / "fw.bin", 0), CONV_ERR_OPEN_SOURCE);
+    EXPECT_EQ(Elf2Bin(source, dir / "no/such/fw.bin", 1), CONV_ERR_CREATE_DEST);
+    EXPECT_EQ(Elf2Bin(dir.path().string(), dir / "fw.bin", 0), CONV_ERR_READ_SOURCE);
+
+    testfiles::WriteText(dir / "text.elf", "not an ELF file at all, just some text to read here");
+    EXPECT_EQ(Elf2Bin(dir / "text.elf", dir / "bad.bin", 1), CONV_ERR_ELF_INVALID);
+    EXPECT_FALSE(Exists("bad.bin"));
+
+    // The second file can't be created: the first stays complete, no third is made.
+    fs::create_directory(dir / "fw-1.bin");
+    EXPECT_EQ(Elf2Bin(source, dir / "fw.bin", 0), CONV_ERR_CREATE_DEST);
+    EXPECT_EQ(Out("fw-0.bin"), Pattern(0x40, 1));
+    EXPECT_FALSE(Exists("fw-2.bin"));
+}
+
+TEST_F(ElfToBinFiles, WriteFailureIsReported) {
+    const std::string source = Source({{0x1000, Pattern(100, 0)}});
+    EXPECT_EQ(Elf2Bin(source, "/dev/full", 0), CONV_ERR_WRITE_DEST);
+    EXPECT_EQ(Elf2Bin(source, "/dev/full", 1), CONV_ERR_WRITE_DEST);
+}
+
+TEST(ElfCopySegment, ReadErrorAndMissingStreams) {
+    FailingSource source(Pattern(0x100, 0));
+    FILE* sink = std::tmpfile();
+    EXPECT_EQ(ElfCopySegment(source.get(), sink, 0x80, 0x10), CONV_OK);
+    EXPECT_EQ(ElfCopySegment(source.get(), sink, 0x200, 0), CONV_ERR_READ_SOURCE);
+    EXPECT_EQ(ElfCopySegment(nullptr, sink, 1, 0), CONV_ERR_BAD_PARAM);
+    EXPECT_EQ(ElfCopySegment(source.get(), nullptr, 1, 0), CONV_ERR_BAD_PARAM);
+    EXPECT_EQ(ftello(sink), 0x80 + 0x100); // the readable bytes of the failed copy are kept
+    std::fclose(sink);
+}
+
+TEST(ElfCopySegment, StopBeforeTheCopyIsDiscarded) {
+    const Bytes data = Pattern(70000, 0);
+    TempDir dir;
+    testfiles::WriteFile(dir / "src", data);
+    FILE* source = std::fopen((dir / "src").c_str(), "rb");
+    FILE* sink = std::tmpfile();
+    RequestStop();
+    EXPECT_EQ(ElfCopySegment(source, sink, 70000, 0), CONV_OK);
+    EXPECT_EQ(ftello(sink), 70000);
+    std::fclose(source);
+    std::fclose(sink);
+}
+
+TEST_F(ElfToBinFiles, StopDuringACopy) {
+    const Bytes big = Pattern(8 << 20, 5);
+    const std::string source = Source({{0x08000000, big}});
+    StoppingReader reader(dir / "pipe.bin", 65536, g_stopRequested);
+    EXPECT_EQ(Elf2Bin(source, reader.path(), 0), CONV_ERR_STOPPED);
+    const Bytes& written = reader.Finish();
+    EXPECT_GE(written.size(), 65536u);
+    EXPECT_LT(written.size(), big.size());
+    EXPECT_TRUE(std::equal(written.begin(), written.end(), big.begin()));
+}
+
+} // namespace
