@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Times Morvane's engine (through bench/morvane-engine-run) against objcopy and srec_cat on a
+# 16 MiB random image, the commands of one section taking turns in every round. Prints median
+# times, the ratio of ours to each peer, peak memory, and the write system calls of BIN to HEX.
+#   bench/bench.sh [SECTION...]      sections: hex2bin bin2hex (all by default)
+# Environment: ROUNDS (7), MORVANE_BENCH_BUILD (build-bench, a Release build of the driver).
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${MORVANE_BENCH_BUILD:-$ROOT/build-bench}
+ROUNDS=${ROUNDS:-7}
+RUN=$BUILD/bench/morvane-engine-run
+IMAGE_SIZE=$((16 * 1024 * 1024))
+BASE=0x08000000
+
+for tool in objcopy srec_cat strace /usr/bin/time; do
+    command -v "$tool" >/dev/null || { echo "bench: $tool is missing" >&2; exit 1; }
+done
+
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DMORVANE_GUI=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$BUILD" --target morvane-engine-run -j2 >/dev/null
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/morvane-bench-XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+cd "$WORK"
+
+head -c "$IMAGE_SIZE" /dev/urandom >img.bin
+"$RUN" bin2hex img.bin img.hex "$BASE"
+
+# calc FORMAT EXPRESSION: arithmetic through awk.
+calc() { awk "BEGIN { printf \"$1\", $2 }"; }
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+maximum() { sort -n | tail -1; }
+
+# compare TITLE LABEL COMMAND [LABEL COMMAND]...
+# The first command is ours, the others are its peers. Each round runs every command once, in
+# turn, so that a busy machine slows all of them alike.
+compare() {
+    local title=$1 labels=() commands=() round i start end
+    shift
+    while [ $# -gt 0 ]; do labels+=("$1"); commands+=("$2"); shift 2; done
+    rm -f t.* m.*
+    for ((round = 0; round < ROUNDS; round++)); do
+        for i in "${!commands[@]}"; do
+            start=$(date +%s%N)
+            /usr/bin/time -f %M -o mem.out bash -c "${commands[$i]}"
+            end=$(date +%s%N)
+            echo $(((end - start) / 1000)) >>"t.$i"
+            cat mem.out >>"m.$i"
+        done
+    done
+    local ours
+    ours=$(median <t.0)
+    printf '\n%s (%d rounds, median)\n' "$title" "$ROUNDS"
+    printf '  %-34s %10s %14s %12s\n' command "time (ms)" "ours / this" "peak (MiB)"
+    for i in "${!commands[@]}"; do
+        local time memory
+        time=$(median <"t.$i")
+        memory=$(maximum <"m.$i")
+        printf '  %-34s %10s %14s %12s\n' "${labels[$i]}" "$(calc %.1f "$time / 1000")" \
+            "$(calc %.2f "$ours / $time")" "$(calc %.1f "$memory / 1024")"
+    done
+}
+
+# peak_kib COMMAND: the peak resident memory of one run, in KiB.
+peak_kib() {
+    /usr/bin/time -f %M -o mem.out bash -c "$1"
+    cat mem.out
+}
+
+section_hex2bin() {
+    compare "HEX to BIN, 16 MiB image at $BASE" \
+        "morvane-engine-run hex2bin" "'$RUN' hex2bin img.hex ours.bin" \
+        "objcopy -I ihex -O binary" "objcopy -I ihex -O binary img.hex objcopy.bin" \
+        "srec_cat -intel -o -binary" "srec_cat img.hex -intel -offset -$BASE -o srec.bin -binary"
+    cmp -s ours.bin img.bin && cmp -s objcopy.bin img.bin && cmp -s srec.bin img.bin ||
+        { echo "bench: the HEX to BIN outputs differ" >&2; exit 1; }
+    local peak
+    peak=$(peak_kib "'$RUN' hex2bin img.hex ours.bin")
+    printf '  peak memory of ours: %s MiB; image + 8 MiB = %s MiB\n' \
+        "$(calc %.1f "$peak / 1024")" "$(calc %.1f "$IMAGE_SIZE / 1048576 + 8")"
+}
+
+section_bin2hex() {
+    compare "BIN to HEX, 16 MiB image at $BASE" \
+        "morvane-engine-run bin2hex" "'$RUN' bin2hex img.bin ours.hex $BASE" \
+        "objcopy -I binary -O ihex" \
+        "objcopy -I binary -O ihex --change-addresses $BASE img.bin objcopy.hex" \
+        "srec_cat -binary -o -intel (16 B)" \
+        "srec_cat img.bin -binary -offset $BASE -o srec.hex -intel -output_block_size=16"
+    objcopy -I ihex -O binary ours.hex back.bin && cmp -s back.bin img.bin ||
+        { echo "bench: objcopy does not read back the image from our HEX" >&2; exit 1; }
+    head -c 1048576 img.bin >small.bin
+    printf '  peak memory of ours: %s MiB on 16 MiB, %s MiB on 1 MiB\n' \
+        "$(calc %.1f "$(peak_kib "'$RUN' bin2hex img.bin ours.hex $BASE") / 1024")" \
+        "$(calc %.1f "$(peak_kib "'$RUN' bin2hex small.bin small.hex $BASE") / 1024")"
+    strace -f -c -e trace=write -o strace.out "$RUN" bin2hex small.bin small.hex "$BASE"
+    local writes records
+    writes=$(awk '$NF == "write" { print $4 }' strace.out)
+    records=$(wc -l <small.hex)
+    printf '  strace -c -e trace=write, 1 MiB image: %s write calls for %s records\n' \
+        "$writes" "$records"
+    sed 's/^/    /' strace.out
+}
+
+sections=("$@")
+[ ${#sections[@]} -gt 0 ] || sections=(hex2bin bin2hex)
+echo "Morvane engine bench: $(nproc) cores, objcopy $(objcopy --version | head -1 | awk '{print $NF}'), $(srec_cat -version | head -1)"
+for section in "${sections[@]}"; do
+    "section_$section"
+done
