@@ -3,12 +3,17 @@
 // Success exits 0; a failure prints the operation's message on stderr and exits 1; wrong usage
 // exits 2. The streams are opened with the modes the job windows use.
 #include "base_address.h"
+#include "byte_swap.h"
+#include "elf_to_bin.h"
+#include "elf_to_hex.h"
 #include "hex_reader.h"
 #include "hex_writer.h"
 #include "result.h"
+#include "segment_table.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -71,6 +76,35 @@ ResultCode RunHexInfo(char** args) {
     return rc;
 }
 
+// The segment choice: 0 Multiple, 1 All In One.
+template <ResultCode (*Convert)(const std::string&, const std::string&, int)>
+ResultCode RunElfConversion(char** args) {
+    if (std::strcmp(args[2], "0") != 0 && std::strcmp(args[2], "1") != 0) {
+        std::fputs("Error: The choice must be 0 (Multiple) or 1 (All In One).\n", stderr);
+        return kReported;
+    }
+    return Convert(args[0], args[1], args[2][0] - '0');
+}
+
+ResultCode RunElfInfo(char** args) {
+    Stream source(args[0], "rb");
+    if (!source)
+        return CONV_ERR_OPEN_SOURCE;
+    SegmentTable segments;
+    segments.count = MAX_SEGMENTS;
+    const ResultCode rc = ElfReadSegments(source.get(), segments);
+    if (rc == CONV_OK) {
+        for (const std::string& line : ElfInfoLines(segments))
+            std::printf("%s\n", line.c_str());
+    }
+    return rc;
+}
+
+ResultCode RunSwap(char** args) {
+    g_swapStopRequested = false;
+    return WithStreams(args, "rb", "wb", SwapBytes);
+}
+
 struct Command {
     const char* name;
     const char* arguments;
@@ -83,6 +117,10 @@ constexpr Command kCommands[] = {
     {"bin2hex", "SRC DST BASE", 3, RunBin2Hex},
     {"hex2bin", "SRC DST", 2, RunHex2Bin},
     {"hexinfo", "SRC", 1, RunHexInfo},
+    {"elf2bin", "SRC DST 0|1", 3, RunElfConversion<Elf2Bin>},
+    {"elf2hex", "SRC DST 0|1", 3, RunElfConversion<Elf2Hex>},
+    {"elfinfo", "SRC", 1, RunElfInfo},
+    {"swap", "SRC DST", 2, RunSwap},
 };
 
 int Usage() {
