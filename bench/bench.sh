@@ -2,9 +2,13 @@
 # Times Morvane's engine (through bench/morvane-engine-run) against objcopy and srec_cat on a
 # 16 MiB random image, the commands of one section taking turns in every round. Prints median
 # times, the ratio of ours to each peer, peak memory, and the write system calls of BIN to HEX.
-#   bench/bench.sh [SECTION...]      sections: hex2bin bin2hex (all by default)
+#   bench/bench.sh [SECTION...]      the sections of SECTIONS by default
 # Environment: ROUNDS (7), MORVANE_BENCH_BUILD (build-bench, a Release build of the driver).
+# A section is a function section_NAME that calls compare (and may print more); list its NAME
+# in SECTIONS. The 16 MiB image img.bin and its HEX img.hex at BASE are in the working folder.
 set -euo pipefail
+
+SECTIONS=(hex2bin bin2hex)
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${MORVANE_BENCH_BUILD:-$ROOT/build-bench}
@@ -104,7 +108,7 @@ section_bin2hex() {
 }
 
 sections=("$@")
-[ ${#sections[@]} -gt 0 ] || sections=(hex2bin bin2hex)
+[ ${#sections[@]} -gt 0 ] || sections=("${SECTIONS[@]}")
 echo "Morvane engine bench: $(nproc) cores, objcopy $(objcopy --version | head -1 | awk '{print $NF}'), $(srec_cat -version | head -1)"
 for section in "${sections[@]}"; do
     "section_$section"

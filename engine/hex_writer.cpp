@@ -29,6 +29,8 @@ off_t SourceSize(FILE* source) {
 } // namespace
 
 ResultCode Bin2Hex(FILE* source, FILE* destination, uint32_t base) {
+    if (source == nullptr || destination == nullptr)
+        return CONV_ERR_BAD_PARAM;
     const off_t size = SourceSize(source);
     if (size < 0)
         return CONV_ERR_READ_SOURCE;

@@ -9,5 +9,5 @@
 // Converts the whole of `source` ("rb") into records on `destination` ("w"), the first byte at
 // `base`. Every record is flushed as it is written, so after a stop or a failure the destination
 // holds every record written until then. Returns CONV_OK, CONV_ERR_STOPPED, CONV_ERR_ADDRESS_4G,
-// CONV_ERR_READ_SOURCE or CONV_ERR_WRITE_DEST.
+// CONV_ERR_READ_SOURCE, CONV_ERR_WRITE_DEST, or CONV_ERR_BAD_PARAM when a stream is missing.
 ResultCode Bin2Hex(FILE* source, FILE* destination, uint32_t base);

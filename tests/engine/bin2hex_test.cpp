@@ -218,6 +218,13 @@ TEST(Bin2Hex, ReportsAFullDevice) {
     std::fclose(out);
 }
 
+TEST(Bin2Hex, RefusesMissingStreams) {
+    FILE* out = std::fopen("/dev/null", "w");
+    EXPECT_EQ(Bin2Hex(nullptr, out, 0), CONV_ERR_BAD_PARAM);
+    EXPECT_EQ(Bin2Hex(out, nullptr, 0), CONV_ERR_BAD_PARAM);
+    std::fclose(out);
+}
+
 TEST(Bin2Hex, ReportsAnUnreadableSource) {
     testfiles::TempDir dir;
     std::filesystem::create_directory(dir / "folder.bin");
