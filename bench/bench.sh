@@ -8,7 +8,7 @@
 # in SECTIONS. The 16 MiB image img.bin and its HEX img.hex at BASE are in the working folder.
 set -euo pipefail
 
-SECTIONS=(hex2bin bin2hex)
+SECTIONS=(hex2bin bin2hex elf2bin elf2hex swap)
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${MORVANE_BENCH_BUILD:-$ROOT/build-bench}
@@ -17,7 +17,7 @@ RUN=$BUILD/bench/morvane-engine-run
 IMAGE_SIZE=$((16 * 1024 * 1024))
 BASE=0x08000000
 
-for tool in objcopy srec_cat strace /usr/bin/time; do
+for tool in objcopy srec_cat strace /usr/bin/time arm-none-eabi-objcopy arm-none-eabi-ld; do
     command -v "$tool" >/dev/null || { echo "bench: $tool is missing" >&2; exit 1; }
 done
 
@@ -105,6 +105,69 @@ section_bin2hex() {
     printf '  strace -c -e trace=write, 1 MiB image: %s write calls for %s records\n' \
         "$writes" "$records"
     sed 's/^/    /' strace.out
+}
+
+# elf_of IMAGE ELF: an ELF/AXF file whose one segment is IMAGE, at BASE.
+elf_of() { arm-none-eabi-ld -b binary --section-start=.data="$BASE" -e 0 -o "$2" "$1"; }
+
+# peaks LABEL COMMAND [LABEL COMMAND]...: the peak memory of one run of each of ours.
+peaks() {
+    local line="  peak memory of ours:"
+    while [ $# -gt 0 ]; do
+        line+=" $(calc %.1f "$(peak_kib "$2") / 1024") MiB $1;"
+        shift 2
+    done
+    echo "${line%;}"
+}
+
+section_elf2bin() {
+    elf_of img.bin img.elf
+    head -c 1048576 img.bin >low.bin
+    cp low.bin high.bin
+    elf_of low.bin small.elf
+    # Two 1 MiB segments 127 MiB apart: a merged image of 128 MiB, almost all gap.
+    for part in low high; do
+        arm-none-eabi-objcopy -I binary -O elf32-littlearm -B arm \
+            --rename-section .data=.$part $part.bin $part.o
+    done
+    printf 'SECTIONS\n{\n  .low 0x08000000 : { *(.low) }\n  .high 0x0FF00000 : { *(.high) }\n}\n' \
+        >gap.ld
+    arm-none-eabi-ld -T gap.ld -e 0 -o gap.elf low.o high.o
+    compare "ELF to BIN, one 16 MiB segment at $BASE" \
+        "morvane-engine-run elf2bin" "'$RUN' elf2bin img.elf ours.bin 0" \
+        "arm-none-eabi-objcopy -O binary" "arm-none-eabi-objcopy -O binary img.elf objcopy.bin"
+    cmp -s ours.bin img.bin && cmp -s objcopy.bin img.bin ||
+        { echo "bench: the ELF to BIN outputs differ" >&2; exit 1; }
+    peaks "on 16 MiB" "'$RUN' elf2bin img.elf ours.bin 0" \
+        "on 1 MiB" "'$RUN' elf2bin small.elf small.bin 0"
+    compare "ELF to BIN All In One, two 1 MiB segments 127 MiB apart" \
+        "morvane-engine-run elf2bin (1)" "'$RUN' elf2bin gap.elf ours-gap.bin 1" \
+        "objcopy -O binary --gap-fill 0xff" \
+        "arm-none-eabi-objcopy -O binary --gap-fill 0xff gap.elf objcopy-gap.bin"
+    cmp -s ours-gap.bin objcopy-gap.bin ||
+        { echo "bench: the merged ELF to BIN outputs differ" >&2; exit 1; }
+    rm -f ours-gap.bin objcopy-gap.bin
+}
+
+section_elf2hex() {
+    [ -f img.elf ] || elf_of img.bin img.elf
+    [ -f small.elf ] || { head -c 1048576 img.bin >low.bin && elf_of low.bin small.elf; }
+    compare "ELF to HEX, one 16 MiB segment at $BASE" \
+        "morvane-engine-run elf2hex" "'$RUN' elf2hex img.elf ours.hex 0" \
+        "arm-none-eabi-objcopy -O ihex" "arm-none-eabi-objcopy -O ihex img.elf objcopy.hex"
+    objcopy -I ihex -O binary ours.hex back.bin && cmp -s back.bin img.bin ||
+        { echo "bench: objcopy does not read back the image from our HEX" >&2; exit 1; }
+    peaks "on 16 MiB" "'$RUN' elf2hex img.elf ours.hex 0" \
+        "on 1 MiB" "'$RUN' elf2hex small.elf small.hex 0"
+}
+
+section_swap() {
+    head -c 1048576 img.bin >small.bin
+    compare "Swap of 4-byte units, 16 MiB image" \
+        "morvane-engine-run swap" "'$RUN' swap img.bin ours.swp" \
+        "srec_cat -byte-swap 4" "srec_cat img.bin -binary -byte-swap 4 -o srec.swp -binary"
+    cmp -s ours.swp srec.swp || { echo "bench: the swapped images differ" >&2; exit 1; }
+    peaks "on 16 MiB" "'$RUN' swap img.bin ours.swp" "on 1 MiB" "'$RUN' swap small.bin small.swp"
 }
 
 sections=("$@")
