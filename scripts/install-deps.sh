@@ -8,7 +8,8 @@ packages=(
   qt6-base-dev libgl-dev libx11-dev
   fonts-dejavu-core
   xvfb xauth xdotool x11-utils
-  binutils binutils-arm-none-eabi srecord strace
+  binutils binutils-arm-none-eabi srecord strace time
+  clang libclang-rt-14-dev
 )
 
 missing=()
