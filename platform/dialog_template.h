@@ -8,11 +8,11 @@ enum class ControlKind { Button, Edit, Static };
 
 struct DialogItem {
     ControlKind kind;
-    int id;          // -1 for controls without an id (IDC_STATIC)
+    int id; // -1 for controls without an id (IDC_STATIC)
     const char* text;
-    uint32_t style;  // WS_*, BS_*, ES_*, SS_* bits of win_defs.h
+    uint32_t style; // WS_*, BS_*, ES_*, SS_* bits of win_defs.h
     int x, y, cx, cy;
-    int iconId = 0;  // static icon controls (SS_ICON): the icon resource shown
+    int iconId = 0; // static icon controls (SS_ICON): the icon resource shown
 };
 
 struct DialogTemplate {

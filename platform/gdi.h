@@ -126,6 +126,10 @@ protected:
 class CPaintDC : public CDC {
 public:
     explicit CPaintDC(class CWnd* wnd);
+    ~CPaintDC() override;
+
+private:
+    std::unique_ptr<QPainter> m_own;
 };
 
 // The screen's context (wnd == nullptr) or a window's context outside its paint: for measuring and

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 
 class CMenu;
@@ -36,8 +37,18 @@ public:
     // The message procedure's default for the message: the widget's own Qt handling of the event
     // being dispatched, or the kind's handling of a message sent by code.
     LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // The default handling of the message being processed (CWnd::Default).
+    LRESULT CurrentDefault();
     // Sends a message to the window's handler, as SendMessage does.
     LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam);
+    // The window's text (caption or control text).
+    virtual std::string Text() const;
+    // A control of this top-level window took the focus (the dialog manager follows it).
+    virtual void ChildFocused(WindowHost* child);
+    // A window that the mouse cannot hit: WindowFromPoint passes it by (static controls).
+    virtual bool HitTransparent() const { return false; }
+    // The style bits changed (ModifyStyle, BM_SETSTYLE).
+    virtual void StyleChanged() {}
 
     // Timers of the window (SetTimer ids to Qt timer ids).
     void StartTimer(UINT_PTR id, UINT elapse);
@@ -45,8 +56,8 @@ public:
 
     QWidget* const widget;
     int id = 0;
-    std::uint32_t style = 0;
-    std::uint32_t exStyle = 0;
+    std::uint32_t winStyle = 0;
+    std::uint32_t winExStyle = 0;
     bool trackLeave = false;             // one WM_MOUSELEAVE requested (TME_LEAVE)
     bool disabledTop = false;            // a top-level window disabled by EnableWindow(false)
     bool placed = false;                 // moved or centred by the code since creation
@@ -60,19 +71,29 @@ protected:
     virtual bool BaseEvent(QEvent* event) = 0;
     // The kind's handling of a message that has no Qt event behind it.
     virtual LRESULT DefaultMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    // Called first thing in the widget's destructor.
-    void Destroying();
 
+public:
+    // Detaches the handlers and stops the timers; called first thing in the widget's destructor.
+    void Destroying();
+    bool Dispatching() const { return frame != nullptr; }
+
+protected:
 private:
     struct Frame {
         UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
         QEvent* event;
         bool deferred;     // a key press waits for both WM_KEYDOWN and WM_CHAR defaults
         bool wantsDefault; // the handler asked for the default handling
         bool baseDone;
         bool baseResult;
     };
+    // Dispatches the event as one message; the widget handles the event only if the handler asks
+    // for the default handling.
     bool Route(UINT message, WPARAM wParam, LPARAM lParam, QEvent* event);
+    // Dispatches one message of a key press; returns whether the handler asked for the default.
+    bool RouteDeferred(UINT message, WPARAM wParam, LPARAM lParam, QEvent* event);
     bool HandleKey(class QKeyEvent* event);
     bool HandleMouse(class QMouseEvent* event);
     bool InputBlocked() const;
@@ -96,10 +117,24 @@ protected:
     bool BaseEvent(QEvent* event) override { return Base::event(event); }
 };
 
+// Destroys a window and its children now; while one of them is handling a message, they are
+// detached from their handlers now and deleted once the event loop runs again.
+void DestroyWidget(QWidget* widget);
+
 // The top-level window whose child the widget is (the widget itself for a top-level window).
 WindowHost* TopLevelHost(const QWidget* widget);
 
-// The input state of the message being processed, for GetKeyState and the message position.
+// The input state of the message being processed, for GetKeyState.
 void RecordInput(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+bool KeyDown(UINT virtualKey);
+POINT CursorPoint();
+// Applies the window's ICON_BIG / ICON_SMALL icons to its widget.
+void ApplyWindowIcon(WindowHost* host);
+// Shows the window menu of a top-level window at a screen position (by default below the
+// caption) and sends the chosen entry to the window as WM_SYSCOMMAND.
+void ShowWindowMenu(WindowHost* host);
+void ShowWindowMenu(WindowHost* host, QPoint globalPos);
+// The brush of a system colour, owned by the platform.
+HBRUSH SysColorBrush(int index);
 
 } // namespace platform

@@ -186,14 +186,15 @@ protected:
     // the platform's own background. The stock NULL_BRUSH leaves the background unpainted.
     virtual HBRUSH CtlColor(CDC* dc, UINT ctlColor);
 
-    // Pre-subclassing hooks used by the dialog when it builds the window.
+    // Takes a widget the platform made for this object, which then owns it.
     void AttachCreated(QWidget* widget);
 
-private:
-    friend class platform::WindowHost;
-    friend class CDialog;
     platform::WindowHost* Host() const;
+
+private:
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+
+    bool m_ownsWidget = false; // made by this object (a dialog), not subclassed
 };
 
 // A static table that maps control ids to click handlers of a window class:

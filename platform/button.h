@@ -1,0 +1,24 @@
+// CButton: a push button, or an owner-drawn one (BS_OWNERDRAW) that paints itself in DrawItem.
+#pragma once
+
+#include "wnd.h"
+
+class CButton : public CWnd {
+public:
+    // Paints an owner-drawn button; the device context and state come in the request.
+    virtual void DrawItem(DRAWITEMSTRUCT* item);
+
+    UINT GetButtonStyle() const { return UINT(GetStyle() & 0xFFFFu); }
+    void SetButtonStyle(UINT style, bool redraw = true) { SendMessage(BM_SETSTYLE, style, redraw); }
+    // BST_PUSHED while held down, BST_FOCUS with the keyboard focus.
+    UINT GetState() const;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    // BM_SETSTYLE: the default stores the style and repaints when asked.
+    virtual LRESULT OnSetStyle(WPARAM style, LPARAM redraw);
+    // The click, reflected to the button before its parent sees it: true keeps it from the parent.
+    virtual bool OnClicked();
+    bool OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+};
