@@ -229,7 +229,6 @@ INT_PTR CDialog::DoModal() {
             if (!host->placed)
                 CenterWindow();
             host->widget->show();
-            host->widget->raise();
             host->widget->activateWindow();
             QEventLoop loop;
             m_loop = &loop;
