@@ -1,0 +1,44 @@
+// CFileDialog: the Open and Save As dialogs, run modally, with MFC filter strings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "win_defs.h"
+
+class CWnd;
+
+// Open dialogs have no read-only check box on this platform, so the flag is always met.
+constexpr std::uint32_t OFN_HIDEREADONLY = 0x00000004u;
+
+class CFileDialog {
+public:
+    // openFileDialog: true for Open, false for Save As. defExt: the extension (without a dot)
+    // appended to a chosen name that has none; nullptr for none. fileName: the name proposed
+    // at the start; nullptr for none. flags: OFN_HIDEREADONLY; the Open dialog never requires
+    // the file to exist and the Save As dialog never asks about overwriting (the callers ask).
+    // filter: pairs of description and patterns, all separated and closed by '|', the list
+    // closed by "||", e.g. "ELF/AXF Files (*.elf;*.axf)|*.elf;*.axf|All Files (*.*)|*.*||";
+    // patterns are separated by ';' and "*.*" matches every file. parent: the owner; nullptr
+    // for the application's main window.
+    explicit CFileDialog(bool openFileDialog, const char* defExt = nullptr,
+                         const char* fileName = nullptr, std::uint32_t flags = OFN_HIDEREADONLY,
+                         const char* filter = nullptr, CWnd* parent = nullptr);
+
+    // Shows the dialog and waits for the user: IDOK when a file was chosen, IDCANCEL otherwise.
+    int DoModal();
+
+    // The full path of the chosen file.
+    std::string GetPathName() const { return path_; }
+    // The chosen file's extension without the dot: the text after the last dot of the file
+    // name, empty when the name has none.
+    std::string GetFileExt() const;
+
+private:
+    bool open_;
+    std::string defExt_;
+    std::string fileName_;
+    std::string filter_;
+    CWnd* parent_;
+    std::string path_;
+};

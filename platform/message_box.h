@@ -1,0 +1,13 @@
+// Message boxes: a caption, a text and OK or Yes/No buttons, with no icon.
+#pragma once
+
+#include <string_view>
+
+#include "win_defs.h"
+
+// Shows text in a modal message box owned by the application's main window (AfxGetMainWnd(),
+// or no owner before there is one) and captioned with the application's name (m_pszAppName).
+// type: MB_OK (one OK button) or MB_YESNO (Yes and No, Yes the default); other bits are not
+// offered and give MB_OK. Returns IDOK, IDYES or IDNO, the button clicked. Escape and the close
+// box answer IDOK in an OK box and IDNO in a Yes/No box.
+int AfxMessageBox(std::string_view text, UINT type = MB_OK);
