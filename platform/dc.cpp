@@ -78,7 +78,7 @@ bool CDC::CreateCompatibleDC(CDC* reference) {
     m_target->font =
         reference && reference->m_target ? reference->m_target->font : platform::DefaultGuiFont();
     // A new memory context holds a 1 × 1 monochrome bitmap until another is selected.
-    m_target->stockBitmap = std::make_unique<GdiBitmap>();
+    m_target->stockBitmap.reset(platform::Tracked(new GdiBitmap));
     m_target->stockBitmap->image = platform::MakeMonoImage(1, 1);
     m_target->stockBitmap->bitsPixel = 1;
     m_target->stockBitmap->stock = true;
@@ -98,7 +98,7 @@ bool CDC::DeleteDC() {
 }
 
 HGDIOBJ CDC::SelectObject(HGDIOBJ object) {
-    auto* bitmap = dynamic_cast<GdiBitmap*>(object);
+    auto* bitmap = dynamic_cast<GdiBitmap*>(platform::LookupGdi(object));
     if (!m_target || !m_target->memory || !bitmap)
         return nullptr;
     if (bitmap->selectedInto && bitmap->selectedInto != this)
@@ -108,7 +108,7 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ object) {
     previous->selectedInto = nullptr;
     m_target->bitmap = bitmap;
     bitmap->selectedInto = this;
-    return previous;
+    return const_cast<void*>(previous->handle);
 }
 
 CBitmap* CDC::SelectObject(CBitmap* bitmap) {

@@ -15,6 +15,29 @@ using platform::GdiObject;
 
 namespace platform {
 
+namespace {
+// Never destroyed: stock objects leave it during the program's exit.
+std::map<const void*, GdiObject*>& Objects() {
+    static auto* objects = new std::map<const void*, GdiObject*>;
+    return *objects;
+}
+} // namespace
+
+GdiObject::~GdiObject() {
+    if (handle)
+        Objects().erase(handle);
+}
+
+void TrackGdi(const void* handle, GdiObject* object) {
+    object->handle = handle;
+    Objects()[handle] = object;
+}
+
+GdiObject* LookupGdi(const void* handle) {
+    const auto it = Objects().find(handle);
+    return it == Objects().end() ? nullptr : it->second;
+}
+
 QColor ToQColor(COLORREF colour) {
     return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
 }
@@ -38,7 +61,7 @@ HBRUSH SysColorBrush(int index) {
     static std::map<int, std::unique_ptr<GdiBrush>> brushes;
     std::unique_ptr<GdiBrush>& brush = brushes[index];
     if (!brush) {
-        brush = std::make_unique<GdiBrush>();
+        brush.reset(Tracked(new GdiBrush));
         brush->stock = true;
         brush->sysColour = index;
     }
@@ -50,16 +73,17 @@ HBRUSH SysColorBrush(int index) {
 HGDIOBJ GetStockObject(int which) {
     if (which != NULL_BRUSH)
         return nullptr;
-    static GdiBrush hollow = [] {
-        GdiBrush b;
-        b.stock = true;
-        b.hollow = true;
-        return b;
+    static GdiBrush* const hollow = [] {
+        auto* brush = Tracked(new GdiBrush);
+        brush->stock = true;
+        brush->hollow = true;
+        return brush;
     }();
-    return &hollow;
+    return hollow;
 }
 
-bool DeleteObject(HGDIOBJ object) {
+bool DeleteObject(HGDIOBJ handle) {
+    GdiObject* object = platform::LookupGdi(handle);
     if (!object || object->stock)
         return false;
     // A bitmap selected into a device context can't be deleted.
@@ -69,8 +93,8 @@ bool DeleteObject(HGDIOBJ object) {
     return true;
 }
 
-int GetObject(HGDIOBJ object, int size, void* out) {
-    auto* bitmap = dynamic_cast<GdiBitmap*>(object);
+int GetObject(HGDIOBJ handle, int size, void* out) {
+    auto* bitmap = dynamic_cast<GdiBitmap*>(platform::LookupGdi(handle));
     if (!bitmap || !out || size < int(sizeof(BITMAP)))
         return 0;
     BITMAP info;
@@ -84,7 +108,7 @@ int GetObject(HGDIOBJ object, int size, void* out) {
 }
 
 HBRUSH CreateSolidBrush(COLORREF colour) {
-    auto* brush = new GdiBrush;
+    auto* brush = platform::Tracked(new GdiBrush);
     brush->colour = platform::ToQColor(colour);
     return brush;
 }
@@ -160,7 +184,7 @@ bool CBitmap::CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel
         return false;
     if (bitsPerPixel != 1 && bitsPerPixel != 24 && bitsPerPixel != 32)
         return false;
-    auto* bitmap = new GdiBitmap;
+    auto* bitmap = platform::Tracked(new GdiBitmap);
     bitmap->bitsPixel = int(bitsPerPixel);
     if (bitsPerPixel == 1) {
         bitmap->image = platform::MakeMonoImage(width, height);

@@ -19,7 +19,8 @@ struct GdiIcon;
 class PaintTarget;
 } // namespace platform
 
-using HGDIOBJ = platform::GdiObject*;
+// Any drawing object, as GetStockObject, SelectObject and DeleteObject take it.
+using HGDIOBJ = void*;
 using HBITMAP = platform::GdiBitmap*;
 using HBRUSH = platform::GdiBrush*;
 using HICON = platform::GdiIcon*;

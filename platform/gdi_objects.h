@@ -13,10 +13,19 @@
 
 namespace platform {
 
+// Every object handed out as a handle is tracked, so that a handle of any kind (HGDIOBJ) finds
+// its object again and a stale one is refused.
 struct GdiObject {
-    virtual ~GdiObject() = default;
+    virtual ~GdiObject();
     bool stock = false;
+    const void* handle = nullptr;
 };
+void TrackGdi(const void* handle, GdiObject* object);
+GdiObject* LookupGdi(const void* handle);
+template <class T> T* Tracked(T* object) {
+    TrackGdi(static_cast<const void*>(object), object);
+    return object;
+}
 
 // A bitmap's pixels are kept as 32-bit RGB (colour) or 1-bit (mask) images; bitsPixel is the depth
 // the bitmap was made with.

@@ -36,7 +36,7 @@ const platform::IcoImage* ChooseImage(const std::vector<platform::IcoImage>& ima
 }
 
 GdiBitmap* NewBitmap(const QImage& image, int bitsPixel) {
-    auto* bitmap = new GdiBitmap;
+    auto* bitmap = platform::Tracked(new GdiBitmap);
     bitmap->image = image;
     bitmap->bitsPixel = bitsPixel;
     return bitmap;
