@@ -1,29 +1,110 @@
-// Turns a fuzzer's input into the streams and files the engine reads.
+// Turns a fuzzer's input into the streams and files the engine reads, and checks what the engine
+// left behind. A failed check aborts, which libFuzzer reports as a finding with the input.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <sys/types.h>
 
 namespace fuzzinput {
 
-// A read-only stream over the input bytes; the engine sees an ordinary FILE*.
-inline FILE* OpenMemory(const uint8_t* data, size_t size) {
-    return fmemopen(const_cast<uint8_t*>(data), size, "rb");
+// Stops the run with a message naming the broken expectation.
+[[noreturn]] inline void Fail(const char* what) {
+    std::fprintf(stderr, "fuzz check failed: %s\n", what);
+    std::abort();
+}
+inline void Check(bool condition, const char* what) {
+    if (!condition)
+        Fail(what);
 }
 
-// A sink that keeps only the number of bytes written, so large images cost no disk.
-inline FILE* OpenCountingSink(size_t* written) {
-    cookie_io_functions_t io{};
-    io.write = [](void* cookie, const char*, size_t size) -> ssize_t {
-        *static_cast<size_t*>(cookie) += size;
+// A read-only stream over bytes that behaves like a regular file: it seeks anywhere, also past
+// the end, where reads find the end of the file. (fmemopen refuses such seeks.)
+class MemoryFile {
+public:
+    MemoryFile(const uint8_t* data, size_t size) : data_(data), size_(size) {
+        cookie_io_functions_t io{};
+        io.read = &Read;
+        io.seek = &Seek;
+        stream_ = fopencookie(this, "rb", io);
+        if (stream_ == nullptr)
+            Fail("fopencookie");
+    }
+    ~MemoryFile() { std::fclose(stream_); }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+    FILE* get() const { return stream_; }
+
+private:
+    static ssize_t Read(void* cookie, char* buffer, size_t size) {
+        auto* self = static_cast<MemoryFile*>(cookie);
+        if (self->position_ >= self->size_)
+            return 0;
+        const size_t n = std::min(size, self->size_ - static_cast<size_t>(self->position_));
+        std::memcpy(buffer, self->data_ + self->position_, n);
+        self->position_ += static_cast<off64_t>(n);
+        return static_cast<ssize_t>(n);
+    }
+    static int Seek(void* cookie, off64_t* offset, int whence) {
+        auto* self = static_cast<MemoryFile*>(cookie);
+        const off64_t base = whence == SEEK_SET   ? 0
+                             : whence == SEEK_CUR ? self->position_
+                                                  : static_cast<off64_t>(self->size_);
+        if (base + *offset < 0)
+            return -1;
+        self->position_ = *offset = base + *offset;
+        return 0;
+    }
+
+    const uint8_t* data_;
+    size_t size_;
+    off64_t position_ = 0;
+    FILE* stream_;
+};
+
+// A destination that keeps only the number of bytes written and a hash of them, so large images
+// cost neither disk nor memory.
+class HashingSink {
+public:
+    HashingSink() {
+        cookie_io_functions_t io{};
+        io.write = &Write;
+        stream_ = fopencookie(this, "wb", io);
+        if (stream_ == nullptr)
+            Fail("fopencookie");
+    }
+    ~HashingSink() { Close(); }
+    HashingSink(const HashingSink&) = delete;
+    HashingSink& operator=(const HashingSink&) = delete;
+    FILE* get() const { return stream_; }
+    // Flushes what the stream still buffers; size() and hash() are final afterwards.
+    void Close() {
+        if (stream_ != nullptr)
+            std::fclose(stream_);
+        stream_ = nullptr;
+    }
+    uint64_t size() const { return size_; }
+    uint64_t hash() const { return hash_; }
+
+private:
+    static ssize_t Write(void* cookie, const char* buffer, size_t size) {
+        auto* self = static_cast<HashingSink*>(cookie);
+        for (size_t i = 0; i < size; ++i) // FNV-1a
+            self->hash_ = (self->hash_ ^ static_cast<uint8_t>(buffer[i])) * 0x100000001B3ull;
+        self->size_ += size;
         return static_cast<ssize_t>(size);
-    };
-    *written = 0;
-    return fopencookie(written, "wb", io);
-}
+    }
+
+    FILE* stream_;
+    uint64_t size_ = 0;
+    uint64_t hash_ = 0xCBF29CE484222325ull;
+};
 
 // A private folder for the ELF jobs, which open their own files by path; emptied per input.
 class Workspace {
@@ -31,34 +112,35 @@ public:
     Workspace() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "morvane-fuzz-XXXXXX").string();
-        root_ = mkdtemp(pattern.data());
+        if (mkdtemp(pattern.data()) == nullptr)
+            Fail("mkdtemp");
+        root_ = pattern;
     }
     ~Workspace() { std::filesystem::remove_all(root_); }
 
+    // Empties the folder and writes the source file into it.
     std::string WriteSource(const uint8_t* data, size_t size) {
-        Clear();
-        const std::string path = (root_ / "in.elf").string();
+        for (const auto& entry : std::filesystem::directory_iterator(root_))
+            std::filesystem::remove_all(entry.path());
+        const std::string path = Path(kSource);
         FILE* file = std::fopen(path.c_str(), "wb");
-        std::fwrite(data, 1, size, file);
-        std::fclose(file);
+        if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0)
+            Fail("writing the source file");
         return path;
     }
-    std::string Dest(const char* name) const { return (root_ / name).string(); }
-    // Every file the operation may write lies in the folder; nothing else may appear.
-    bool OnlyExpectedFiles(const std::string& stem) const {
+    std::string Path(const std::string& name) const { return (root_ / name).string(); }
+    // The names of the files in the folder besides the source.
+    std::set<std::string> Outputs() const {
+        std::set<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(root_)) {
-            const std::string name = entry.path().filename().string();
-            if (name != "in.elf" && name.rfind(stem, 0) != 0)
-                return false;
+            if (entry.path().filename() != kSource)
+                names.insert(entry.path().filename().string());
         }
-        return true;
+        return names;
     }
 
 private:
-    void Clear() {
-        for (const auto& entry : std::filesystem::directory_iterator(root_))
-            std::filesystem::remove_all(entry.path());
-    }
+    static constexpr const char* kSource = "in.elf";
     std::filesystem::path root_;
 };
 
