@@ -75,26 +75,21 @@ LRESULT DialogHost::DefaultMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // The default button follows the focus: a push button that takes the focus becomes the default,
 // and when the focus leaves the push buttons the dialog's own default button is default again.
+// Every other push button is then an ordinary one.
 void DialogHost::ChildFocused(WindowHost* child) {
-    WindowHost* currentDefault = nullptr;
+    auto pushButton = [](WindowHost* host) {
+        return host &&
+               (host->Send(WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
+    };
+    WindowHost* wanted = pushButton(child) ? child : Child(defId);
+    if (!pushButton(wanted))
+        wanted = nullptr;
     for (QObject* object : children()) {
         auto* widget = qobject_cast<QWidget*>(object);
         WindowHost* host = widget && !widget->isWindow() ? WindowHost::Of(widget) : nullptr;
-        if (host && (host->Send(WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)) {
-            currentDefault = host;
-            break;
-        }
+        if (host && host != wanted && (host->Send(WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON))
+            host->Send(BM_SETSTYLE, BS_PUSHBUTTON, 1);
     }
-    const LRESULT code = child->Send(WM_GETDLGCODE, 0, 0);
-    WindowHost* wanted = child;
-    if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
-        wanted = Child(defId);
-        if (wanted &&
-            !(wanted->Send(WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
-            wanted = nullptr;
-    }
-    if (currentDefault && currentDefault != wanted)
-        currentDefault->Send(BM_SETSTYLE, BS_PUSHBUTTON, 1);
     if (wanted && (wanted->Send(WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON))
         wanted->Send(BM_SETSTYLE, BS_DEFPUSHBUTTON, 1);
 }

@@ -376,8 +376,19 @@ bool WindowHost::HandleEvent(QEvent* event) {
         lastExplicitEnabled = enabled;
         return Route(WM_ENABLE, enabled, 0, event);
     }
-    case QEvent::ApplicationPaletteChange:
-        return Route(WM_SYSCOLORCHANGE, 0, 0, event);
+    case QEvent::ApplicationPaletteChange: {
+        // Qt tells the top-level windows; as the framework does, they tell every window inside.
+        QPointer<QWidget> guard(widget);
+        const bool result = Route(WM_SYSCOLORCHANGE, 0, 0, event);
+        if (guard && widget->isWindow()) {
+            for (QWidget* child : widget->findChildren<QWidget*>()) {
+                WindowHost* host = Of(child);
+                if (host && !child->isWindow())
+                    host->Send(WM_SYSCOLORCHANGE, 0, 0);
+            }
+        }
+        return result;
+    }
     case QEvent::Timer: {
         const int qtId = static_cast<QTimerEvent*>(event)->timerId();
         for (const auto& [id, running] : timers) {
