@@ -8,6 +8,7 @@
 #include "elf_to_hex.h"
 #include "hex_reader.h"
 #include "hex_writer.h"
+#include "info_lines.h"
 #include "result.h"
 #include "segment_table.h"
 
@@ -71,8 +72,10 @@ ResultCode RunHexInfo(char** args) {
     uint32_t length = 0;
     uint32_t lowest = 0;
     const ResultCode rc = HexScan(source.get(), &length, &lowest);
-    if (rc == CONV_OK)
-        std::printf("Total Length\t=     0x%X\nBase Address\t=     0x%.8X\n", length, lowest);
+    if (rc == CONV_OK) {
+        for (const std::string& line : HexInfoLines(length, lowest))
+            std::printf("%s\n", line.c_str());
+    }
     return rc;
 }
 

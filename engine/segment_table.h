@@ -3,10 +3,8 @@
 
 #include "result.h"
 
-#include <array>
 #include <cstdint>
 #include <cstdio>
-#include <string>
 
 constexpr int MAX_SEGMENTS = 16;
 
@@ -24,6 +22,3 @@ ResultCode ElfReadSegments(FILE* stream, SegmentTable& table);
 
 // Orders entries 0 to count-1 by ascending unsigned address (exchange sort, fixed order).
 void SortSegments(SegmentTable& table);
-
-// The ELF info report: the segment count line and the lines of the first three entries.
-std::array<std::string, 4> ElfInfoLines(const SegmentTable& table);

@@ -1,4 +1,5 @@
 // The ELF/AXF segment table: header checks, both byte orders, limits, sorting, the info lines.
+#include "info_lines.h"
 #include "segment_table.h"
 
 #include "elf_builder.h"
