@@ -12,7 +12,7 @@ namespace platform {
 namespace {
 
 // Faces metric-compatible with the Windows sans-serif dialog faces come first.
-const char* const kSansFaces[] = {"Liberation Sans", "Arimo", "DejaVu Sans"};
+const char* const kSansFaces[] = {"DejaVu Sans Condensed", "DejaVu Sans", "Liberation Sans"};
 
 const char* const kWindowsSansFaces[] = {
     "MS Sans Serif", "Microsoft Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "Tahoma", "Arial"};
