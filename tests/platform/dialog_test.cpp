@@ -178,14 +178,20 @@ TEST(Dialog, TimerFiresWithItsIdUntilKilled) {
 TEST(Dialog, ControlsArePlacedInDialogUnitsOfTheFont) {
     FormDlg dlg;
     RunModal(dlg, [&] {
-        // 8-point sans serif at 96 dpi: the dialog manager's base units come out as 6 × 13 or so.
-        RECT rect{90, 80, 140, 94};
-        dlg.MapDialogRect(&rect);
-        const QRect ok = Control(dlg, IDOK)->geometry();
-        EXPECT_EQ(ok, QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
-        EXPECT_GE(ok.width(), 50 * 5 / 4);
-        EXPECT_LE(ok.width(), 50 * 7 / 4);
-        EXPECT_EQ(dlg.Widget()->size(), QSize(200 * ok.width() / 50, 100 * ok.height() / 14))
+        // 8-point sans serif at 96 dpi: base units of about 6 x 13 pixels, as on Windows.
+        RECT base{0, 0, 4, 8};
+        dlg.MapDialogRect(&base);
+        EXPECT_GE(base.right, 5);
+        EXPECT_LE(base.right, 7);
+        EXPECT_GE(base.bottom, 12);
+        EXPECT_LE(base.bottom, 14);
+        RECT ok{90, 80, 140, 94};
+        dlg.MapDialogRect(&ok);
+        EXPECT_EQ(Control(dlg, IDOK)->geometry(),
+                  QRect(ok.left, ok.top, ok.right - ok.left, ok.bottom - ok.top));
+        RECT client{0, 0, 200, 100};
+        dlg.MapDialogRect(&client);
+        EXPECT_EQ(dlg.Widget()->size(), QSize(client.right, client.bottom))
             << "the client area is the template's size";
         dlg.EndDialog(0);
     });

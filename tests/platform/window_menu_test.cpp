@@ -1,0 +1,161 @@
+// The window menu: standard entries as the styles allow, entries the code appends, and every
+// choice routed to OnSysCommand; the close commands reach OnCancel.
+#include "modal_driver.h"
+
+#include "dialog.h"
+#include "menu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT kAbout = 0x0010;
+
+DialogTemplate MenuTemplate(uint32_t style) {
+    return {902,
+            "Menu",
+            WS_POPUP | WS_CAPTION | DS_MODALFRAME | style,
+            0,
+            120,
+            60,
+            "MS Sans Serif",
+            8,
+            {{ControlKind::Edit, 40, "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, 5, 5, 100,
+              12}}};
+}
+
+class MenuDlg : public CDialog {
+public:
+    explicit MenuDlg(const DialogTemplate* t) : CDialog(t) {}
+
+    std::vector<UINT> commands;
+    bool menuAvailable = false;
+
+    bool OnInitDialog() override {
+        CDialog::OnInitDialog();
+        if (CMenu* menu = GetSystemMenu(false)) {
+            menuAvailable = true;
+            menu->AppendMenu(MF_SEPARATOR);
+            menu->AppendMenu(MF_STRING, kAbout, "&About Morvane...");
+        }
+        return true;
+    }
+    void OnSysCommand(UINT id, LPARAM param) override {
+        commands.push_back(id & 0xFFF0);
+        if ((id & 0xFFF0) != kAbout)
+            CDialog::OnSysCommand(id, param);
+    }
+};
+
+// Opens the window menu with Alt+Space (the command SC_KEYMENU), hands it to choose, and returns
+// its entries' texts.
+std::vector<std::string> OpenMenu(CDialog& dlg, const std::function<void(QMenu*)>& choose) {
+    std::vector<std::string> texts;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions()) {
+            std::string text = action->isSeparator() ? "-" : action->text().toStdString();
+            if (!action->isSeparator() && !action->isEnabled())
+                text += " (grayed)";
+            texts.push_back(text);
+        }
+        choose(menu);
+    });
+    QTest::keyClick(dlg.GetFocus()->Widget(), Qt::Key_Space, Qt::AltModifier);
+    return texts;
+}
+
+void Choose(QMenu* menu, const std::string& text) {
+    for (QAction* action : menu->actions()) {
+        if (action->text().toStdString() == text) {
+            menu->setActiveAction(action);
+            QTest::keyClick(menu, Qt::Key_Return);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no entry " << text;
+    menu->close();
+}
+
+TEST(WindowMenu, ListsStandardAndAppendedEntriesAndRoutesTheChoice) {
+    const DialogTemplate t = MenuTemplate(WS_SYSMENU | WS_MINIMIZEBOX);
+    MenuDlg dlg(&t);
+    std::vector<std::string> texts;
+    const INT_PTR result = RunModal(dlg, [&] {
+        texts = OpenMenu(dlg, [](QMenu* menu) { Choose(menu, "&About Morvane..."); });
+        dlg.EndDialog(5);
+    });
+    EXPECT_EQ(texts, (std::vector<std::string>{"&Restore (grayed)", "Mi&nimize", "-",
+                                               "&Close\tAlt+F4", "-", "&About Morvane..."}));
+    EXPECT_EQ(dlg.commands, (std::vector<UINT>{SC_KEYMENU, kAbout}));
+    EXPECT_EQ(result, 5);
+}
+
+TEST(WindowMenu, MnemonicChoosesTheEntry) {
+    const DialogTemplate t = MenuTemplate(WS_SYSMENU);
+    MenuDlg dlg(&t);
+    RunModal(dlg, [&] {
+        OpenMenu(dlg, [](QMenu* menu) { QTest::keyClick(menu, Qt::Key_A); });
+        dlg.EndDialog(0);
+    });
+    EXPECT_EQ(dlg.commands, (std::vector<UINT>{SC_KEYMENU, kAbout}));
+}
+
+TEST(WindowMenu, CloseEndsTheDialogThroughOnCancel) {
+    const DialogTemplate t = MenuTemplate(WS_SYSMENU);
+    MenuDlg dlg(&t);
+    const INT_PTR result =
+        RunModal(dlg, [&] { OpenMenu(dlg, [](QMenu* menu) { Choose(menu, "&Close\tAlt+F4"); }); });
+    EXPECT_EQ(dlg.commands, (std::vector<UINT>{SC_KEYMENU, SC_CLOSE}));
+    EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST(WindowMenu, AltF4IsTheCloseCommand) {
+    const DialogTemplate t = MenuTemplate(WS_SYSMENU);
+    MenuDlg dlg(&t);
+    const INT_PTR result = RunModal(
+        dlg, [&] { QTest::keyClick(dlg.GetFocus()->Widget(), Qt::Key_F4, Qt::AltModifier); });
+    EXPECT_EQ(dlg.commands, std::vector<UINT>{SC_CLOSE});
+    EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST(WindowMenu, MinimizeMinimizesTheWindow) {
+    const DialogTemplate t = MenuTemplate(WS_SYSMENU | WS_MINIMIZEBOX);
+    MenuDlg dlg(&t);
+    bool iconic = false;
+    RunModal(dlg, [&] {
+        OpenMenu(dlg, [](QMenu* menu) { Choose(menu, "Mi&nimize"); });
+        iconic = dlg.IsIconic();
+        dlg.EndDialog(0);
+    });
+    EXPECT_EQ(dlg.commands, (std::vector<UINT>{SC_KEYMENU, SC_MINIMIZE}));
+    EXPECT_TRUE(iconic);
+}
+
+TEST(WindowMenu, WindowWithoutSystemMenuHasNone) {
+    const DialogTemplate t = MenuTemplate(0);
+    MenuDlg dlg(&t);
+    bool popup = true;
+    RunModal(dlg, [&] {
+        QTimer::singleShot(0, [&] { popup = QApplication::activePopupWidget() != nullptr; });
+        QTest::keyClick(dlg.GetFocus()->Widget(), Qt::Key_Space, Qt::AltModifier);
+        QTest::qWait(20);
+        dlg.EndDialog(0);
+    });
+    EXPECT_FALSE(dlg.menuAvailable);
+    EXPECT_FALSE(popup);
+}
+
+} // namespace
