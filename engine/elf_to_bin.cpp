@@ -93,8 +93,10 @@ ResultCode Elf2BinAllInOne(FILE* source, SegmentTable& segments, const std::stri
 ResultCode ElfCopySegment(FILE* source, FILE* dest, uint32_t length, uint32_t offset) {
     if (!source || !dest)
         return CONV_ERR_BAD_PARAM;
-    // A failed seek shows up as a short read.
-    fseeko(source, static_cast<off_t>(offset), SEEK_SET);
+    // An offset past the end of the file shows up as a short read; a stream that can't be
+    // positioned at all would hand out the wrong bytes.
+    if (fseeko(source, static_cast<off_t>(offset), SEEK_SET) != 0)
+        return CONV_ERR_READ_SOURCE;
     g_stopRequested.store(false, std::memory_order_relaxed);
 
     uint8_t block[kBlockSize];

@@ -13,7 +13,8 @@
 constexpr uint64_t MAX_ELF_IMAGE_SIZE = 0x8000000;
 
 // Appends `length` bytes of `source` ("rb"), read from file offset `offset`, to `dest` ("wb").
-// Clears g_stopRequested on entry and tests it before every block it copies.
+// Clears g_stopRequested on entry and tests it before every block it copies. A source that ends
+// early gives CONV_ERR_ELF_INVALID, one that fails or can't be positioned CONV_ERR_READ_SOURCE.
 ResultCode ElfCopySegment(FILE* source, FILE* dest, uint32_t length, uint32_t offset);
 
 // Name of entry `index`'s file in Multiple mode: `destPath` itself for one entry, otherwise

@@ -51,8 +51,10 @@ ResultCode Elf2HexSegment(FILE* source, FILE* dest, uint32_t address, uint32_t l
                           uint32_t offset, bool writeEnd) {
     if (uint64_t{address} + length > uint64_t{1} << 32)
         return CONV_ERR_ADDRESS_4G;
-    // A failed seek shows up as a short read.
-    fseeko(source, static_cast<off_t>(offset), SEEK_SET);
+    // An offset past the end of the file shows up as a short read; a stream that can't be
+    // positioned at all would hand out the wrong bytes.
+    if (fseeko(source, static_cast<off_t>(offset), SEEK_SET) != 0)
+        return CONV_ERR_READ_SOURCE;
     g_stopRequested.store(false, std::memory_order_relaxed);
 
     // Records start at the segment's own address, not realigned to multiples of 16.

@@ -9,7 +9,8 @@
 
 // Writes the segment at `address` (`length` bytes from file offset `offset` of `source`, "rb")
 // as HEX records to `dest` ("w"), with the end-of-file record when `writeEnd` is set.
-// Clears g_stopRequested on entry and tests it before every data record.
+// Clears g_stopRequested on entry and tests it before every data record. A source that ends
+// early gives CONV_ERR_ELF_INVALID, one that fails or can't be positioned CONV_ERR_READ_SOURCE.
 ResultCode Elf2HexSegment(FILE* source, FILE* dest, uint32_t address, uint32_t length,
                           uint32_t offset, bool writeEnd);
 

@@ -39,7 +39,9 @@ ResultCode ReadExactly(FILE* stream, uint8_t* buffer, size_t size) {
 } // namespace
 
 ResultCode ElfReadSegments(FILE* stream, SegmentTable& table) {
-    fseeko(stream, 0, SEEK_SET);
+    // A stream that can't be positioned (a pipe) would hand out the wrong bytes.
+    if (fseeko(stream, 0, SEEK_SET) != 0)
+        return CONV_ERR_READ_SOURCE;
     uint8_t header[kHeaderSize];
     if (ResultCode code = ReadExactly(stream, header, sizeof header))
         return code;
@@ -53,8 +55,9 @@ ResultCode ElfReadSegments(FILE* stream, SegmentTable& table) {
     const uint16_t phentsize = fields.Half(42);
     const uint16_t phnum = fields.Half(44);
 
-    // A failed seek shows up as a short read below.
-    fseeko(stream, static_cast<off_t>(phoff), SEEK_SET);
+    // An offset past the end of the file shows up as a short read below.
+    if (fseeko(stream, static_cast<off_t>(phoff), SEEK_SET) != 0)
+        return CONV_ERR_READ_SOURCE;
     if (phentsize != kProgramHeaderSize)
         return CONV_ERR_ELF_INVALID;
     if (phnum > table.count)

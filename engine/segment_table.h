@@ -17,7 +17,8 @@ struct SegmentTable {
 };
 
 // Checks the ELF header of `stream` ("rb") and fills `table` in program-header order.
-// `table.count` must hold the capacity (MAX_SEGMENTS) on entry.
+// `table.count` must hold the capacity (MAX_SEGMENTS) on entry. A read error, or a stream that
+// can't be positioned (a pipe), gives CONV_ERR_READ_SOURCE.
 ResultCode ElfReadSegments(FILE* stream, SegmentTable& table);
 
 // Orders entries 0 to count-1 by ascending unsigned address (exchange sort, fixed order).

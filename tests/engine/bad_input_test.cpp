@@ -16,6 +16,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -316,6 +317,87 @@ TEST(BadInput, Folders) {
         {{"out-0.hex", HexFile(0, true)}, {"out-1.hex", kFolder}},
         [&](const TempDir& dir) { return Elf2Hex(twoEntries, dir / "out.hex", 0); },
         folderAt("out-1.hex"));
+}
+
+// A pipe holding `bytes`, opened by path like a file; it can be read but not positioned.
+class Pipe {
+public:
+    explicit Pipe(const testfiles::Bytes& bytes) {
+        int ends[2];
+        EXPECT_EQ(pipe(ends), 0);
+        // Fits in the pipe's buffer, so the write completes before anyone reads.
+        EXPECT_EQ(write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        close(ends[1]);
+        readEnd_ = ends[0];
+    }
+    ~Pipe() { close(readEnd_); }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+    std::string path() const { return "/proc/self/fd/" + std::to_string(readEnd_); }
+
+private:
+    int readEnd_;
+};
+
+// A pipe as the source: HEX info reads it once and succeeds; every operation that must position
+// its source is refused with a read error instead of reading the wrong bytes.
+TEST(BadInput, Pipes) {
+    // Its segments lie at 0x1000 and 0x2000, apart from the program headers.
+    const testfiles::Bytes elf = testfiles::ReadFile(ELF_TEST_DATA "/flash-le.elf");
+    const testfiles::Bytes hex = testfiles::ReadFile(kCorpus / "hex" / "types-03-05.hex");
+    const auto scan = [](const std::string& source, const TempDir&) {
+        FILE* in = std::fopen(source.c_str(), "r");
+        uint32_t length = 0, lowest = 0;
+        const ResultCode rc = HexScan(in, &length, &lowest);
+        std::fclose(in);
+        return rc;
+    };
+    const auto convert = [](const std::string& source, const TempDir& dir) {
+        FILE* in = std::fopen(source.c_str(), "r");
+        FILE* out = std::fopen((dir / "out.bin").c_str(), "wb");
+        const ResultCode rc = Hex2Bin(in, out);
+        std::fclose(in);
+        std::fclose(out);
+        return rc;
+    };
+    const auto table = [](const std::string& source, const TempDir&) {
+        FILE* in = std::fopen(source.c_str(), "rb");
+        SegmentTable segments;
+        segments.count = MAX_SEGMENTS;
+        const ResultCode rc = ElfReadSegments(in, segments);
+        std::fclose(in);
+        return rc;
+    };
+    const auto bin = [](int allInOne) {
+        return [allInOne](const std::string& source, const TempDir& dir) {
+            return Elf2Bin(source, dir / "out.bin", allInOne);
+        };
+    };
+    const auto toHex = [](int allInOne) {
+        return [allInOne](const std::string& source, const TempDir& dir) {
+            return Elf2Hex(source, dir / "out.hex", allInOne);
+        };
+    };
+    const struct {
+        const char* what;
+        const testfiles::Bytes& bytes;
+        ResultCode code;
+        Listing leaves;
+        std::function<ResultCode(const std::string&, const TempDir&)> operation;
+    } cases[] = {
+        {"HexScan", hex, CONV_OK, {}, scan},
+        {"Hex2Bin", hex, CONV_ERR_READ_SOURCE, {{"out.bin", 0}}, convert},
+        {"ElfReadSegments", elf, CONV_ERR_READ_SOURCE, {}, table},
+        {"Elf2Bin Multiple", elf, CONV_ERR_READ_SOURCE, {}, bin(0)},
+        {"Elf2Bin All In One", elf, CONV_ERR_READ_SOURCE, {}, bin(1)},
+        {"Elf2Hex Multiple", elf, CONV_ERR_READ_SOURCE, {}, toHex(0)},
+        {"Elf2Hex All In One", elf, CONV_ERR_READ_SOURCE, {}, toHex(1)},
+    };
+    for (const auto& c : cases) {
+        const Pipe pipe(c.bytes);
+        Expect(c.what, pipe.path(), c.code, c.leaves,
+               [&](const TempDir& dir) { return c.operation(pipe.path(), dir); });
+    }
 }
 
 } // namespace
