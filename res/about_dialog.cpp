@@ -19,8 +19,8 @@ std::span<const DialogTemplate> AboutDialogTemplates() {
             Label("Morvane V3.0 (BUILD 20140228)", 35, 8, 131, 8, SS_NOPREFIX),
             Label("Copyright (C) 2014 Morvane", 35, 47, 119, 8),
             DefButton(IDOK, "OK", 132, 73, 40, 14, WS_GROUP),
-            Label("www.morvane.example", 35, 21, 72, 8),
-            Label("mail@morvane.example", 35, 34, 74, 8),
+            Label("www.morvane.test", 35, 21, 72, 8),
+            Label("mail@morvane.test", 35, 34, 74, 8),
             EtchedLine(4, 66, 173, 1),
         },
     }};
