@@ -1,0 +1,27 @@
+#include "main_app.h"
+
+#include "main_dlg.h"
+#include "single_instance.h"
+#include "x11_windows.h"
+
+// The message-box caption is the application's name.
+CMainApp::CMainApp() : CWinApp("Morvane") {}
+
+bool CMainApp::InitInstance() {
+    HWND found = nullptr;
+    EnumWindows(FindInstanceProc, reinterpret_cast<LPARAM>(&found));
+    if (found) {
+        ShowWindow(found, SW_SHOWNORMAL);
+        SetForegroundWindow(found);
+        return false;
+    }
+
+    AfxEnableControlContainer();
+    Enable3dControlsStatic();
+
+    CMainDlg dlg;
+    m_pMainWnd = &dlg;
+    dlg.DoModal();
+    m_pMainWnd = nullptr;
+    return false;
+}
