@@ -8,7 +8,7 @@
 # in SECTIONS. The 16 MiB image img.bin and its HEX img.hex at BASE are in the working folder.
 set -euo pipefail
 
-SECTIONS=(hex2bin bin2hex elf2bin elf2hex swap)
+SECTIONS=(hex2bin bin2hex elf2bin elf2hex swap limits)
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${MORVANE_BENCH_BUILD:-$ROOT/build-bench}
@@ -168,6 +168,70 @@ section_swap() {
         "srec_cat -byte-swap 4" "srec_cat img.bin -binary -byte-swap 4 -o srec.swp -binary"
     cmp -s ours.swp srec.swp || { echo "bench: the swapped images differ" >&2; exit 1; }
     peaks "on 16 MiB" "'$RUN' swap img.bin ours.swp" "on 1 MiB" "'$RUN' swap small.bin small.swp"
+}
+
+# run_measured COMMAND: runs one command, keeps its exit status in $status, its wall time in
+# $seconds and its peak resident memory in $peak (KiB).
+run_measured() {
+    local start end
+    start=$(date +%s%N)
+    status=0
+    /usr/bin/time -f %M -o mem.out bash -c "$1" 2>/dev/null || status=$?
+    end=$(date +%s%N)
+    seconds=$(calc %.2f "($end - $start) / 1e9")
+    peak=$(tail -n 1 mem.out)
+}
+
+# limit_row LABEL COMMAND STATUS SIZE BUDGET_KIB: runs COMMAND, which must exit with STATUS and
+# leave out.bin of SIZE bytes (no out.bin with SIZE -) within BUDGET_KIB of memory.
+limit_row() {
+    local label=$1 command=$2 expected=$3 size=$4 budget=$5 verdict=ok actual=-
+    rm -f out.bin
+    run_measured "$command"
+    [ -e out.bin ] && actual=$(stat -c %s out.bin)
+    [ "$status" -eq "$expected" ] && [ "$actual" = "$size" ] ||
+        verdict="WRONG: exit status $status, out.bin size $actual"
+    [ "$peak" -le "$budget" ] || verdict="OVER BUDGET"
+    printf '  %-44s %8s %10s %12s  %s\n' "$label" "$seconds" "$(calc %.1f "$peak / 1024")" \
+        "$(calc %.1f "$budget / 1024")" "$verdict"
+    rm -f out.bin
+    [ "$verdict" = ok ] || limits_failed=1
+}
+
+# The 128 MiB limits of HEX to BIN (the image is held in memory: image + 8 MiB at most) and of
+# ELF to BIN All In One (written as it goes: 8 MiB at most), at the limit and one byte over.
+section_limits() {
+    local limit=$((128 * 1024 * 1024)) top
+    printf '\001' >one.bin
+    # HEX files with one byte at BASE and one byte at the top of a 128 MiB image, or one above.
+    for top in $((BASE + limit - 1)) $((BASE + limit)); do
+        "$RUN" bin2hex one.bin low.hex "$BASE"
+        "$RUN" bin2hex one.bin high.hex "$(printf '0x%X' "$top")"
+        { grep -v '^:00000001FF' low.hex; cat high.hex; } >"limit-$top.hex"
+    done
+    # ELF files with the same two bytes as two segments (objcopy names symbols after the file).
+    for part in low high; do
+        cp one.bin "one-$part.bin"
+        arm-none-eabi-objcopy -I binary -O elf32-littlearm -B arm \
+            --rename-section .data=.$part "one-$part.bin" "one-$part.o"
+    done
+    for top in $((BASE + limit - 1)) $((BASE + limit)); do
+        printf 'SECTIONS\n{\n  .low %s : { *(.low) }\n  .high %s : { *(.high) }\n}\n' \
+            "$BASE" "$(printf '0x%X' "$top")" >limit.ld
+        arm-none-eabi-ld -T limit.ld -e 0 -o "limit-$top.elf" one-low.o one-high.o
+    done
+    local at=$((BASE + limit - 1)) over=$((BASE + limit)) mib=1024 limits_failed=0
+    printf '\nLimits: images of 128 MiB (peak resident memory by /usr/bin/time)\n'
+    printf '  %-44s %8s %10s %12s\n' command "time (s)" "peak (MiB)" "budget (MiB)"
+    limit_row "hex2bin, image of exactly 128 MiB" "'$RUN' hex2bin limit-$at.hex out.bin" \
+        0 "$limit" $((limit / 1024 + 8 * mib))
+    limit_row "hex2bin, one byte over (refused)" "'$RUN' hex2bin limit-$over.hex out.bin" \
+        1 0 $((8 * mib))
+    limit_row "elf2bin All In One, exactly 128 MiB" "'$RUN' elf2bin limit-$at.elf out.bin 1" \
+        0 "$limit" $((8 * mib))
+    limit_row "elf2bin All In One, one byte over (refused)" \
+        "'$RUN' elf2bin limit-$over.elf out.bin 1" 1 - $((8 * mib))
+    [ $limits_failed -eq 0 ] || { echo "bench: a limit run failed or used too much memory" >&2; exit 1; }
 }
 
 sections=("$@")
