@@ -246,4 +246,20 @@ TEST_F(ElfToBinFiles, StopDuringACopy) {
     EXPECT_TRUE(std::equal(written.begin(), written.end(), big.begin()));
 }
 
+TEST_F(ElfToBinFiles, StopDuringAllInOne) {
+    // The stop comes during the second segment, after the gap before it has been filled.
+    const Bytes head = Pattern(0x10, 1);
+    const Bytes big = Pattern(8 << 20, 5);
+    const std::string source = Source({{0x08000000, head}, {0x08001000, big}});
+    Bytes image = head;
+    image.resize(0x1000, 0xFF);
+    image.insert(image.end(), big.begin(), big.end());
+    StoppingReader reader(dir / "pipe.bin", 0x1000 + 65536, g_stopRequested);
+    EXPECT_EQ(Elf2Bin(source, reader.path(), 1), CONV_ERR_STOPPED);
+    const Bytes& written = reader.Finish();
+    EXPECT_GE(written.size(), 0x1000u + 65536u);
+    EXPECT_LT(written.size(), image.size());
+    EXPECT_TRUE(std::equal(written.begin(), written.end(), image.begin()));
+}
+
 } // namespace
