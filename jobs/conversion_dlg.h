@@ -1,0 +1,16 @@
+// A job window that converts a source file into a destination: the set-up opens both streams.
+#pragma once
+
+#include "job_dlg.h"
+
+class CConversionDlg : public CJobDlg {
+public:
+    using CJobDlg::CJobDlg;
+
+    std::string m_destPath; // set by the caller before DoModal
+
+protected:
+    // Opens the source, then the destination, which is created or emptied; a destination that
+    // can't be opened closes the source again.
+    ResultCode PrepareJob() override;
+};

@@ -1,0 +1,65 @@
+#include "job_workers.h"
+
+#include "byte_swap.h"
+#include "elf_to_bin.h"
+#include "elf_to_hex.h"
+#include "hex_reader.h"
+#include "hex_writer.h"
+#include "job_state.h"
+#include "worker_thread.h"
+
+namespace {
+
+// The pause before an engine starts. A Stop pressed meanwhile is cleared when the engine starts;
+// the swap has its own flag and starts at once.
+constexpr unsigned kConversionDelayMs = 150;
+constexpr unsigned kReportDelayMs = 250;
+
+unsigned Finish(JobState& job, ResultCode result) {
+    job.result = result;
+    return static_cast<unsigned>(result);
+}
+
+} // namespace
+
+unsigned Bin2HexThreadProc(void*) {
+    Sleep(kConversionDelayMs);
+    JobState& job = g_bin2hexJob;
+    return Finish(job, Bin2Hex(job.source, job.dest, job.baseAddress));
+}
+
+unsigned Hex2BinThreadProc(void*) {
+    Sleep(kConversionDelayMs);
+    JobState& job = g_hex2binJob;
+    return Finish(job, Hex2Bin(job.source, job.dest));
+}
+
+unsigned Elf2BinThreadProc(void*) {
+    Sleep(kConversionDelayMs);
+    JobState& job = g_elf2binJob;
+    return Finish(job, Elf2Bin(job.sourcePath, job.destPath, job.allInOne));
+}
+
+unsigned Elf2HexThreadProc(void*) {
+    Sleep(kConversionDelayMs);
+    JobState& job = g_elf2hexJob;
+    return Finish(job, Elf2Hex(job.sourcePath, job.destPath, job.allInOne));
+}
+
+unsigned SwapThreadProc(void*) {
+    JobState& job = g_swapJob;
+    return Finish(job, SwapBytes(job.source, job.dest));
+}
+
+unsigned HexInfoThreadProc(void*) {
+    Sleep(kReportDelayMs);
+    JobState& job = g_hexInfoJob;
+    return Finish(job, HexScan(job.source, &job.totalLength, &job.baseAddress));
+}
+
+unsigned ElfInfoThreadProc(void*) {
+    Sleep(kReportDelayMs);
+    JobState& job = g_elfInfoJob;
+    job.segments.count = MAX_SEGMENTS;
+    return Finish(job, ElfReadSegments(job.source, job.segments));
+}

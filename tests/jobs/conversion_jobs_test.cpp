@@ -1,0 +1,361 @@
+// The five conversion job windows on real files: success, every failure of the set-up and of the
+// engines, the Stop button before and after the engine has started, and keys that must not end a
+// job window.
+#include "conversion_kinds.h"
+#include "fed_pipe.h"
+#include "modal_driver.h"
+#include "resource.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+using jobfiles::Bytes;
+using modal::Script;
+using testfiles::ReadText;
+using testfiles::TempDir;
+
+class ConversionJob : public ::testing::TestWithParam<ConversionKind> {
+protected:
+    std::unique_ptr<CConversionDlg> Make(const std::string& source, const std::string& dest) {
+        auto dlg = GetParam().make();
+        dlg->m_sourcePath = source;
+        dlg->m_destPath = dest;
+        return dlg;
+    }
+    TempDir dir;
+};
+
+std::string KindName(const ::testing::TestParamInfo<ConversionKind>& info) {
+    return info.param.name;
+}
+
+// Escape while running and after the end, and two Stop clicks as soon as the window shows (before
+// the engine has started, so they are lost; the swap keeps them, so it gets none): the window
+// stays open, shows its success text, and only the Close button ends it.
+TEST_P(ConversionJob, SucceedsAndClosesOnlyThroughItsButton) {
+    const ConversionKind& kind = GetParam();
+    const std::string source = dir / "source", dest = dir / "dest";
+    testfiles::WriteFile(source, kind.source);
+    testfiles::WriteText(dest, "old contents");
+    auto dlg = Make(source, dest);
+
+    std::string running, button, done;
+    bool stopEnabled = false;
+    int focus = 0;
+    Script script;
+    script
+        .When(kind.caption,
+              [&](CWnd* w) {
+                  running = modal::Text(w, IDC_STATUS);
+                  button = modal::Text(w, IDC_STOP);
+                  stopEnabled = w->GetDlgItem(IDC_STOP)->IsWindowEnabled();
+                  focus = modal::FocusId(w);
+                  modal::PressKey(w, Qt::Key_Escape);
+                  if (kind.name != "Swap") {
+                      modal::Click(w, IDC_STOP);
+                      modal::Click(w, IDC_STOP);
+                  }
+              })
+        .WhenText(kind.caption, IDC_STOP, "Close",
+                  [&](CWnd* w) {
+                      done = modal::Text(w, IDC_STATUS);
+                      modal::PressKey(w, Qt::Key_Escape);
+                  })
+        .Pause(150)
+        .When(kind.caption, [](CWnd* w) { modal::Click(w, IDC_STOP); });
+
+    EXPECT_EQ(script.Run([&] { return dlg->DoModal(); }), 0);
+    EXPECT_EQ(running, kind.runningText);
+    EXPECT_EQ(button, "Stop");
+    EXPECT_TRUE(stopEnabled);
+    EXPECT_EQ(focus, IDC_STOP);
+    EXPECT_EQ(done, kind.successText);
+    EXPECT_EQ(script.Shown(), std::vector<std::string>{kind.caption});
+    EXPECT_EQ(ReadText(dest), kind.expected);
+    EXPECT_EQ(jobfiles::OpenDescriptorsTo(source), 0);
+}
+
+// A missing source: no window, and the destination is neither created nor emptied.
+TEST_P(ConversionJob, MissingSourceShowsNoWindowAndLeavesTheDestination) {
+    const std::string dest = dir / "dest";
+    testfiles::WriteText(dest, "keep");
+    auto dlg = Make(dir / "missing", dest);
+    Script script;
+    EXPECT_EQ(script.Run([&] { return dlg->DoModal(); }), CONV_ERR_OPEN_SOURCE);
+    EXPECT_TRUE(script.Shown().empty());
+    EXPECT_EQ(ReadText(dest), "keep");
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+}
+
+// A destination in a folder that does not exist. The windows that open the destination show
+// nothing; the ELF kinds learn it from their engine, after their window has shown.
+TEST_P(ConversionJob, DestinationInMissingFolderEndsWithCreateDest) {
+    const ConversionKind& kind = GetParam();
+    const std::string source = dir / "source";
+    testfiles::WriteFile(source, kind.source);
+    auto dlg = Make(source, dir / "no-such-folder/dest");
+    Script script;
+    EXPECT_EQ(script.Run([&] { return dlg->DoModal(); }), CONV_ERR_CREATE_DEST);
+    EXPECT_EQ(script.Shown(), kind.engineOpensFiles ? std::vector<std::string>{kind.caption}
+                                                    : std::vector<std::string>{});
+    EXPECT_EQ(jobfiles::OpenDescriptorsTo(source), 0) << "the source is closed again";
+}
+
+uintmax_t SizeOf(const std::string& path) {
+    std::error_code missing;
+    const uintmax_t size = std::filesystem::file_size(path, missing);
+    return missing ? 0 : size;
+}
+
+// A click on Stop while the engine works: the window shows the stop and keeps what was written.
+TEST_P(ConversionJob, StopWhileTheEngineRunsShowsCanceled) {
+    const ConversionKind& kind = GetParam();
+    const std::string dest = dir / "dest";
+    std::string stopped;
+    Script script;
+    std::unique_ptr<CConversionDlg> dlg;
+    std::optional<FedPipe> pipe;
+
+    if (kind.name == "Hex2Bin" || kind.name == "Swap") {
+        // A pipe kept full: once the engine has taken more than the pipe holds, it is running.
+        pipe.emplace(dir / "pipe");
+        ASSERT_TRUE(pipe->ok());
+        pipe->KeepFull(kind.name == "Hex2Bin" ? jobfiles::HexLines(1000) : Bytes(64 * 1024, 0x5A));
+        dlg = Make(pipe->path(), dest);
+        script.Then(
+            "the engine reading the pipe", [&] { return pipe->Drained(); },
+            [&] { modal::Click(modal::FindShown(kind.caption), IDC_STOP); });
+    } else {
+        // BIN to HEX measures its source and the ELF engines seek in theirs, so these read a
+        // large sparse file instead; the destination grows while they work.
+        constexpr uint32_t kLarge = 0xC0000000;
+        const std::string source = dir / "large";
+        const Bytes head = kind.engineOpensFiles ? jobfiles::ElfHeadOfOneSegment(kLarge) : Bytes{};
+        testfiles::WriteFile(source, head);
+        ASSERT_EQ(truncate(source.c_str(), static_cast<off_t>(head.size() + kLarge)), 0);
+        dlg = Make(source, dest);
+        script.Then(
+            "the destination growing", [&] { return SizeOf(dest) > 1000; },
+            [&] { modal::Click(modal::FindShown(kind.caption), IDC_STOP); });
+    }
+    script.WhenText(kind.caption, IDC_STOP, "Close", [&](CWnd* w) {
+        stopped = modal::Text(w, IDC_STATUS);
+        if (pipe)
+            pipe->Close();
+        modal::Click(w, IDC_STOP);
+    });
+
+    EXPECT_EQ(script.Run([&] { return dlg->DoModal(); }), 0);
+    EXPECT_EQ(stopped, kStoppedText);
+    if (kind.name == "Hex2Bin") {
+        EXPECT_EQ(SizeOf(dest), 0u) << "HEX to BIN writes nothing before its scan has ended";
+    } else {
+        EXPECT_GT(SizeOf(dest), 0u) << "what was written before the stop stays";
+        if (kind.name == "Bin2Hex" || kind.name == "Elf2Hex") {
+            EXPECT_EQ(ReadText(dest).find(jobfiles::kEndRecord), std::string::npos);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ConversionJob, ::testing::ValuesIn(ConversionKinds()), KindName);
+
+// Where a failure case's source comes from.
+enum class From { File, Pipe, Folder };
+
+// Engine and set-up failures that end a job window with their code.
+struct FailureCase {
+    std::string name;
+    std::string kind;
+    From from;
+    Bytes source;     // the file's contents
+    std::string dest; // empty: a file in the test's folder
+    int code;
+    bool shown;               // the window showed before it ended
+    bool asked = false;       // the segment question came first (answered Multiple)
+    uint32_t baseAddress = 0; // BIN2HEX only
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class JobFailure : public ::testing::TestWithParam<FailureCase> {};
+
+elftest::ElfSpec OneSegment(uint32_t address, Bytes data) {
+    return elftest::ElfSpec{{address, std::move(data)}};
+}
+
+TEST_P(JobFailure, EndsTheWindowWithTheCode) {
+    const FailureCase& c = GetParam();
+    const ConversionKind& kind = KindNamed(c.kind);
+    TempDir dir;
+    std::optional<FedPipe> pipe;
+    std::string source = dir / "source";
+    switch (c.from) {
+    case From::File:
+        testfiles::WriteFile(source, c.source);
+        break;
+    case From::Pipe:
+        pipe.emplace(dir / "pipe");
+        source = pipe->path();
+        break;
+    case From::Folder:
+        std::filesystem::create_directory(source);
+        break;
+    }
+    auto dlg = kind.make();
+    if (auto* bin2hex = dynamic_cast<CBin2HexDlg*>(dlg.get()))
+        bin2hex->m_baseAddress = c.baseAddress;
+    dlg->m_sourcePath = source;
+    dlg->m_destPath = c.dest.empty() ? dir / "dest" : c.dest;
+
+    Script script;
+    if (c.asked)
+        script.When("ELF/AXF", [](CWnd* w) { modal::PressKey(w, Qt::Key_Return); });
+    EXPECT_EQ(script.Run([&] { return dlg->DoModal(); }), c.code);
+    std::vector<std::string> shown;
+    if (c.asked)
+        shown.push_back("ELF/AXF");
+    if (c.shown)
+        shown.push_back(kind.caption);
+    EXPECT_EQ(script.Shown(), shown);
+}
+
+const Bytes kBadChecksum = [] {
+    const std::string text = ":0400000001020304F3\r\n:00000001FF\r\n";
+    return Bytes(text.begin(), text.end());
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JobFailure,
+    ::testing::Values(
+        FailureCase{"Hex2BinInvalidRecord", "Hex2Bin", From::File, kBadChecksum, "",
+                    CONV_ERR_HEX_INVALID, true},
+        FailureCase{
+            "Hex2BinFromFolder", "Hex2Bin", From::Folder, {}, "", CONV_ERR_READ_SOURCE, true},
+        FailureCase{"Hex2BinCannotWrite", "Hex2Bin", From::File, KindNamed("Hex2Bin").source,
+                    "/dev/full", CONV_ERR_WRITE_DEST, true},
+        FailureCase{"Bin2HexPast4G",
+                    "Bin2Hex",
+                    From::File,
+                    {1, 2, 3, 4},
+                    "",
+                    CONV_ERR_ADDRESS_4G,
+                    true,
+                    false,
+                    0xFFFFFFFE},
+        FailureCase{"Bin2HexFromPipe", "Bin2Hex", From::Pipe, {}, "", CONV_ERR_READ_SOURCE, true},
+        FailureCase{"Bin2HexCannotWrite",
+                    "Bin2Hex",
+                    From::File,
+                    {1, 2, 3, 4},
+                    "/dev/full",
+                    CONV_ERR_WRITE_DEST,
+                    true},
+        FailureCase{"Elf2BinNotElf",
+                    "Elf2Bin",
+                    From::File,
+                    {'n', 'o', 't', ' ', 'E', 'L', 'F'},
+                    "",
+                    CONV_ERR_ELF_INVALID,
+                    false},
+        FailureCase{"Elf2BinSeventeenHeaders", "Elf2Bin", From::File, jobfiles::ElfWithSegments(17),
+                    "", CONV_ERR_TOO_MANY_SEGMENTS, false},
+        FailureCase{"Elf2HexSeventeenHeaders", "Elf2Hex", From::File, jobfiles::ElfWithSegments(17),
+                    "", CONV_ERR_TOO_MANY_SEGMENTS, false},
+        FailureCase{"Elf2BinCutSegment", "Elf2Bin", From::File,
+                    elftest::BuildElf({{0x1000, {}, elftest::PT_LOAD, 0x100, 0x10000}}), "",
+                    CONV_ERR_ELF_INVALID, true},
+        FailureCase{"Elf2BinCannotWrite", "Elf2Bin", From::File, jobfiles::ElfWithSegments(1),
+                    "/dev/full", CONV_ERR_WRITE_DEST, true},
+        FailureCase{"Elf2BinMultipleCannotCreate", "Elf2Bin", From::File,
+                    jobfiles::ElfWithSegments(2), "/no-such-folder/out.bin", CONV_ERR_CREATE_DEST,
+                    true, true},
+        FailureCase{"Elf2HexPast4G", "Elf2Hex", From::File,
+                    elftest::BuildElf(OneSegment(0xFFFFFFFE, {1, 2, 3, 4})), "",
+                    CONV_ERR_ADDRESS_4G, true},
+        FailureCase{"SwapCannotWrite",
+                    "Swap",
+                    From::File,
+                    {1, 2, 3, 4},
+                    "/dev/full",
+                    CONV_ERR_WRITE_DEST,
+                    true},
+        FailureCase{"SwapFromFolder", "Swap", From::Folder, {}, "", CONV_ERR_READ_SOURCE, true}),
+    [](const auto& info) { return info.param.name; });
+
+// The swap has its own stop flag, cleared only by its set-up: a Stop before the swap has read
+// anything is kept, and the swap ends after its first unit.
+TEST(SwapJob, EarlyStopIsKept) {
+    TempDir dir;
+    CSwapDlg dlg;
+    FedPipe pipe(dir / "pipe");
+    ASSERT_TRUE(pipe.ok());
+    dlg.m_sourcePath = pipe.path();
+    dlg.m_destPath = dir / "dest";
+    std::string status;
+    Script script;
+    script.When("Swap Endiness", [](CWnd* w) { modal::Click(w, IDC_STOP); })
+        .Pause(300)
+        .Then(
+            "feed", [] { return true; },
+            [&] {
+                pipe.Write({1, 2, 3, 4, 5, 6, 7, 8});
+                pipe.Close();
+            })
+        .WhenText("Swap Endiness", IDC_STOP, "Close", [&](CWnd* w) {
+            status = modal::Text(w, IDC_STATUS);
+            modal::Click(w, IDC_STOP);
+        });
+    EXPECT_EQ(script.Run([&] { return dlg.DoModal(); }), 0);
+    EXPECT_EQ(status, kStoppedText);
+    EXPECT_EQ(ReadText(dir / "dest"), "\x04\x03\x02\x01");
+}
+
+// Two clicks while the engine waits for its source change nothing on the screen; the window
+// stays open until the job has ended.
+TEST(Hex2BinJob, StopClicksBeforeTheEndLeaveTheWindowOpen) {
+    TempDir dir;
+    CHex2BinDlg dlg;
+    FedPipe pipe(dir / "pipe");
+    ASSERT_TRUE(pipe.ok());
+    dlg.m_sourcePath = pipe.path();
+    dlg.m_destPath = dir / "dest";
+    std::string statusAfterClicks, buttonAfterClicks, status;
+    Script script;
+    script
+        .When("HEX2BIN",
+              [](CWnd* w) {
+                  modal::Click(w, IDC_STOP);
+                  modal::Click(w, IDC_STOP);
+              })
+        .Pause(400)
+        .When("HEX2BIN",
+              [&](CWnd* w) {
+                  statusAfterClicks = modal::Text(w, IDC_STATUS);
+                  buttonAfterClicks = modal::Text(w, IDC_STOP);
+                  pipe.KeepFull(jobfiles::HexLines(1000));
+              })
+        // The first clicks may have come before the engine started; this one comes after.
+        .Then(
+            "the engine reading the pipe", [&] { return pipe.Drained(); },
+            [] { modal::Click(modal::FindShown("HEX2BIN"), IDC_STOP); })
+        .WhenText("HEX2BIN", IDC_STOP, "Close", [&](CWnd* w) {
+            status = modal::Text(w, IDC_STATUS);
+            pipe.Close();
+            modal::Click(w, IDC_STOP);
+        });
+    EXPECT_EQ(script.Run([&] { return dlg.DoModal(); }), 0);
+    EXPECT_EQ(statusAfterClicks, "Converting HEX to BIN  .....");
+    EXPECT_EQ(buttonAfterClicks, "Stop");
+    EXPECT_EQ(status, kStoppedText);
+}
+
+} // namespace
