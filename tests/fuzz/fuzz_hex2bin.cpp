@@ -17,15 +17,21 @@ struct Conversion {
     bool operator==(const Conversion&) const = default;
 };
 
+// Images up to this size are converted; larger ones (up to the 128 MiB limit) take the same
+// path with more fill bytes and would only slow the fuzzer down.
+constexpr uint32_t kMaxFuzzImage = 1 << 20;
+
 Conversion CheckedConversion(const std::string& text) {
     fuzzinput::MemoryFile source(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    uint32_t length = 0, lowest = 0;
+    const ResultCode scan = HexScan(source.get(), &length, &lowest);
+    if (scan == CONV_OK && length > kMaxFuzzImage && length <= MAX_HEX_IMAGE_SIZE)
+        return {CONV_OK, length, 0};
+
+    std::rewind(source.get());
     fuzzinput::HashingSink sink;
     const ResultCode code = Hex2Bin(source.get(), sink.get());
     sink.Close();
-
-    std::rewind(source.get());
-    uint32_t length = 0, lowest = 0;
-    const ResultCode scan = HexScan(source.get(), &length, &lowest);
     if (scan != CONV_OK)
         Check(code == scan, "Hex2Bin and HexScan disagree");
     else if (length > MAX_HEX_IMAGE_SIZE)

@@ -69,7 +69,8 @@ private:
 };
 
 // A destination that keeps only the number of bytes written and a hash of them, so large images
-// cost neither disk nor memory.
+// cost neither disk nor memory. The hash takes 8 bytes a step and does not depend on how the
+// stream cuts the bytes into writes.
 class HashingSink {
 public:
     HashingSink() {
@@ -90,20 +91,43 @@ public:
         stream_ = nullptr;
     }
     uint64_t size() const { return size_; }
-    uint64_t hash() const { return hash_; }
+    uint64_t hash() const {
+        uint64_t tail = 0;
+        std::memcpy(&tail, pending_, size_ % 8);
+        return Mix(Mix(hash_, tail), size_);
+    }
 
 private:
+    static uint64_t Mix(uint64_t hash, uint64_t word) {
+        hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+        return hash ^ hash >> 29;
+    }
     static ssize_t Write(void* cookie, const char* buffer, size_t size) {
         auto* self = static_cast<HashingSink*>(cookie);
-        for (size_t i = 0; i < size; ++i) // FNV-1a
-            self->hash_ = (self->hash_ ^ static_cast<uint8_t>(buffer[i])) * 0x100000001B3ull;
-        self->size_ += size;
+        for (size_t i = 0; i < size;) {
+            const size_t held = self->size_ % 8;
+            if (held == 0 && size - i >= 8) {
+                uint64_t word;
+                std::memcpy(&word, buffer + i, 8);
+                self->hash_ = Mix(self->hash_, word);
+                self->size_ += 8;
+                i += 8;
+                continue;
+            }
+            self->pending_[held] = buffer[i++];
+            if (++self->size_ % 8 == 0) {
+                uint64_t word;
+                std::memcpy(&word, self->pending_, 8);
+                self->hash_ = Mix(self->hash_, word);
+            }
+        }
         return static_cast<ssize_t>(size);
     }
 
     FILE* stream_;
     uint64_t size_ = 0;
-    uint64_t hash_ = 0xCBF29CE484222325ull;
+    uint64_t hash_ = 0;
+    char pending_[8] = {};
 };
 
 // A private folder for the ELF jobs, which open their own files by path; emptied per input.
