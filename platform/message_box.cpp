@@ -3,17 +3,28 @@
 #include <QMessageBox>
 
 #include "app.h"
+#include "dialog_template.h"
 #include "wnd.h"
+
+namespace {
+
+const char* AppName() {
+    CWinApp* app = AfxGetApp();
+    if (app != nullptr && app->m_pszAppName != nullptr)
+        return app->m_pszAppName;
+    const char* title = FindStringResource(AFX_IDS_APP_TITLE);
+    return title != nullptr ? title : "";
+}
+
+} // namespace
 
 int AfxMessageBox(std::string_view text, UINT type) {
     const bool yesNo = (type & 0xFu) == MB_YESNO;
-    CWinApp* app = AfxGetApp();
     CWnd* owner = AfxGetMainWnd();
 
     QMessageBox box(owner != nullptr ? owner->Widget() : nullptr);
     box.setIcon(QMessageBox::NoIcon);
-    box.setWindowTitle(
-        QString::fromUtf8(app != nullptr && app->m_pszAppName != nullptr ? app->m_pszAppName : ""));
+    box.setWindowTitle(QString::fromUtf8(AppName()));
     box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
     if (yesNo) {

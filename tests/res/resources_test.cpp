@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dialog_template.h"
+#include "message_box.h"
 #include "resource.h"
 
 namespace {
@@ -88,9 +89,11 @@ TEST(Icons, AreStoredInTheFormsTheWindowsUse) {
     }
 }
 
-TEST(Strings, HoldTheSystemMenuEntryAndNothingElse) {
+TEST(Strings, HoldTheSystemMenuEntryAndTheApplicationTitle) {
     ASSERT_NE(FindStringResource(IDS_ABOUTBOX), nullptr);
     EXPECT_STREQ(FindStringResource(IDS_ABOUTBOX), "&About Morvane...");
+    ASSERT_NE(FindStringResource(AFX_IDS_APP_TITLE), nullptr);
+    EXPECT_STREQ(FindStringResource(AFX_IDS_APP_TITLE), "Morvane");
     EXPECT_EQ(FindStringResource(102), nullptr);
 }
 

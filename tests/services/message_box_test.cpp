@@ -53,8 +53,9 @@ void Respond(QMessageBox* box, Answer answer) {
 }
 
 // Shows the box while the main window runs modally, as the program does.
-int ShowFromMainWindow(const char* text, UINT type, Answer answer, Shown& shown) {
-    CWinApp app("Morvane");
+int ShowFromMainWindow(const char* text, UINT type, Answer answer, Shown& shown,
+                       const char* appName = "Morvane") {
+    CWinApp app(appName);
     CDialog main(&kMain);
     app.m_pMainWnd = &main;
     int result = -1;
@@ -100,4 +101,12 @@ TEST(MessageBox, ShowsCaptionTextAndButtonsWithoutIconAndReturnsTheAnswer) {
                                      : QMessageBox::StandardButtons(QMessageBox::Ok));
         EXPECT_NE(shown.owner, nullptr) << "not owned by the main window";
     }
+}
+
+TEST(MessageBox, TakesTheCaptionFromTheResourcesWhenTheApplicationHasNoName) {
+    Shown shown;
+    EXPECT_EQ(ShowFromMainWindow("Note: Please specify the HEX file.", MB_OK, Answer::ClickOk,
+                                 shown, nullptr),
+              IDOK);
+    EXPECT_EQ(shown.caption, QStringLiteral("Morvane"));
 }
