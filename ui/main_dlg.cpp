@@ -149,6 +149,24 @@ void CMainDlg::OnAbout() {
 
 namespace {
 const ClickHandler<CMainDlg> kClicks[] = {
+    {IDC_HEX2BIN_CONVERT, &CMainDlg::OnHex2BinConvert},
+    {IDC_BIN2HEX_CONVERT, &CMainDlg::OnBin2HexConvert},
+    {IDC_ELF2BIN_CONVERT, &CMainDlg::OnElf2BinConvert},
+    {IDC_ELF2HEX_CONVERT, &CMainDlg::OnElf2HexConvert},
+    {IDC_ELF2BIN_ELFINFO, &CMainDlg::OnElf2BinElfInfo},
+    {IDC_ELF2HEX_ELFINFO, &CMainDlg::OnElf2HexElfInfo},
+    {IDC_HEXINFO, &CMainDlg::OnHexInfo},
+    {IDC_SWAP, &CMainDlg::OnSwap},
+    {IDC_BROWSE_HEX2BIN_SRC, &CMainDlg::OnBrowseHex2BinSource},
+    {IDC_BROWSE_HEX2BIN_DST, &CMainDlg::OnBrowseHex2BinDest},
+    {IDC_BROWSE_BIN2HEX_SRC, &CMainDlg::OnBrowseBin2HexSource},
+    {IDC_BROWSE_BIN2HEX_DST, &CMainDlg::OnBrowseBin2HexDest},
+    {IDC_BROWSE_ELF2BIN_SRC, &CMainDlg::OnBrowseElf2BinSource},
+    {IDC_BROWSE_ELF2BIN_DST, &CMainDlg::OnBrowseElf2BinDest},
+    {IDC_BROWSE_ELF2HEX_SRC, &CMainDlg::OnBrowseElf2HexSource},
+    {IDC_BROWSE_ELF2HEX_DST, &CMainDlg::OnBrowseElf2HexDest},
+    {IDC_BROWSE_SWAP_SRC, &CMainDlg::OnBrowseSwapSource},
+    {IDC_BROWSE_SWAP_DST, &CMainDlg::OnBrowseSwapDest},
     {IDC_ABOUT, &CMainDlg::OnAbout},
 };
 } // namespace

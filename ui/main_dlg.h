@@ -8,12 +8,34 @@
 
 #include <array>
 
+struct RequestCommand;
+struct BrowseCommand;
+
 class CMainDlg : public CDialog {
 public:
     explicit CMainDlg(CWnd* parent = nullptr);
     ~CMainDlg() override;
 
-    // Handlers of the buttons.
+    // Handlers of the buttons. The commands check their panel's fields and run a job window.
+    void OnHex2BinConvert();
+    void OnBin2HexConvert();
+    void OnElf2BinConvert();
+    void OnElf2HexConvert();
+    void OnElf2BinElfInfo();
+    void OnElf2HexElfInfo();
+    void OnHexInfo();
+    void OnSwap();
+    // The browse buttons fill a field from a file dialog.
+    void OnBrowseHex2BinSource();
+    void OnBrowseHex2BinDest();
+    void OnBrowseBin2HexSource();
+    void OnBrowseBin2HexDest();
+    void OnBrowseElf2BinSource();
+    void OnBrowseElf2BinDest();
+    void OnBrowseElf2HexSource();
+    void OnBrowseElf2HexDest();
+    void OnBrowseSwapSource();
+    void OnBrowseSwapDest();
     void OnAbout();
 
     // The edits and buttons of the template, in the order they are bound.
@@ -40,6 +62,9 @@ protected:
     CIconButton& Button(int id);
 
 private:
+    void RunRequest(const RequestCommand& command);
+    void Browse(const BrowseCommand& command);
+
     HICON m_hIcon;
     std::array<CEdit, kFieldIds.size()> m_fields;
     std::array<CIconButton, kButtonIds.size()> m_buttons;
