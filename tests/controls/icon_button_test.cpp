@@ -291,6 +291,21 @@ TEST_F(IconButtonTest, ClickFocusesTheButtonAndReachesTheWindow) {
     EXPECT_EQ(dlg.clicks[kConvert], 1);
 }
 
+TEST_F(IconButtonTest, OpeningADialogEndsTheHover) {
+    Frame during = Frame::Raised;
+    Run([&] {
+        dlg.GotoDlgCtrl(&dlg.browse);
+        Hover(dlg.browse);
+        ASSERT_EQ(FrameOf(Grab(dlg.browse)), Frame::Raised);
+        ButtonsDlg other;
+        RunModal(other, [&] {
+            during = FrameOf(Grab(dlg.browse));
+            other.EndDialog(0);
+        });
+    });
+    EXPECT_EQ(during, Frame::None);
+}
+
 TEST_F(IconButtonTest, DisablingMovesTheFocusToTheNextTabStop) {
     std::vector<int> focus;
     Run([&] {

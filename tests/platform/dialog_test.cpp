@@ -294,6 +294,33 @@ TEST(Dialog, PreTranslateMessageChangesAndSwallowsCharacters) {
     EXPECT_EQ(typed, QString("ABC"));
 }
 
+// An edit field that refuses digits in its own character handler.
+class NoDigitsEdit : public CEdit {
+protected:
+    void OnChar(UINT ch, UINT repeat, UINT flags) override {
+        if (ch < '0' || ch > '9')
+            CEdit::OnChar(ch, repeat, flags);
+    }
+};
+
+TEST(Dialog, CharacterHandlerOfAControlSeesTypedCharacters) {
+    FormDlg dlg;
+    NoDigitsEdit edit;
+    QString typed;
+    dlg.init = [&] {
+        edit.SubclassDlgItem(kName, &dlg);
+        return true;
+    };
+    RunModal(dlg, [&] {
+        QTest::keyClicks(Control(dlg, kName), "a1b2");
+        QTest::keyClick(Control(dlg, kName), Qt::Key_Left);
+        QTest::keyClicks(Control(dlg, kName), "c");
+        typed = qobject_cast<QLineEdit*>(Control(dlg, kName))->text();
+        dlg.EndDialog(0);
+    });
+    EXPECT_EQ(typed, QString("acb"));
+}
+
 TEST(Dialog, LimitTextHoldsForTypingAndPasting) {
     FormDlg dlg;
     QString typed, pasted;

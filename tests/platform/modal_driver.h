@@ -1,5 +1,6 @@
 // Drives a dialog from a test while it runs modally: the steps run from the dialog's own event
-// loop once its window is active.
+// loop once its window is active, and must end the dialog; one still running 5 s after the steps
+// fails the test and is ended with -999.
 #pragma once
 
 #include "dialog.h"
@@ -15,12 +16,16 @@
 
 inline INT_PTR RunModal(CDialog& dialog, const std::function<void()>& steps) {
     QObject scope;
-    QTimer::singleShot(0, &scope, [&dialog, &steps] {
+    QTimer::singleShot(0, &scope, [&dialog, &steps, &scope] {
         if (!dialog.Widget())
             return;
         if (!QTest::qWaitForWindowActive(dialog.Widget()))
             ADD_FAILURE() << "the dialog's window did not become active";
         steps();
+        QTimer::singleShot(5000, &scope, [&dialog] {
+            ADD_FAILURE() << "the dialog did not end";
+            dialog.EndDialog(-999);
+        });
     });
     return dialog.DoModal();
 }

@@ -7,9 +7,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +132,41 @@ TEST(WindowMenu, AltF4IsTheCloseCommand) {
         dlg, [&] { QTest::keyClick(dlg.GetFocus()->Widget(), Qt::Key_F4, Qt::AltModifier); });
     EXPECT_EQ(dlg.commands, std::vector<UINT>{SC_CLOSE});
     EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST(WindowMenu, CloseBoxIsTheCloseCommand) {
+    const DialogTemplate t = MenuTemplate(WS_SYSMENU);
+    MenuDlg dlg(&t);
+    const INT_PTR result = RunModal(dlg, [&] {
+        // What the window manager sends when the close box is clicked.
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        QApplication::instance()->notify(dlg.Widget(), &close);
+    });
+    EXPECT_EQ(dlg.commands, std::vector<UINT>{SC_CLOSE});
+    EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST(WindowMenu, RightClickOnTheFaceOpensIt) {
+    const DialogTemplate t = MenuTemplate(WS_SYSMENU);
+    MenuDlg dlg(&t);
+    std::vector<std::string> texts;
+    RunModal(dlg, [&] {
+        QTimer::singleShot(0, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* action : menu->actions())
+                    texts.push_back(action->text().toStdString());
+                Choose(menu, "&About Morvane...");
+            }
+        });
+        const QPoint face(dlg.Widget()->width() - 4, dlg.Widget()->height() - 4);
+        QTest::mouseClick(dlg.Widget()->windowHandle(), Qt::RightButton, {}, face);
+        QTest::qWait(20);
+        dlg.EndDialog(0);
+    });
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "&About Morvane...");
+    EXPECT_EQ(dlg.commands, std::vector<UINT>{kAbout});
 }
 
 TEST(WindowMenu, MinimizeMinimizesTheWindow) {
