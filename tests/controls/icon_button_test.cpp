@@ -171,8 +171,22 @@ protected:
         });
     }
     static QImage Grab(CWnd& wnd) { return wnd.Widget()->grab().toImage(); }
-    static void Hover(CWnd& wnd) { QTest::mouseMove(wnd.Widget()); }
-    void Away() { QTest::mouseMove(Control(dlg, kFirstEdit)); }
+    // Moves the pointer onto a button and waits until it shows the raised frame of a hover (an
+    // X server reports the move a little later), or away from it until it is no longer under it.
+    static void Hover(CWnd& button) {
+        QTest::mouseMove(button.Widget());
+        (void)QTest::qWaitFor([&button] { return RaisedNow(button); }, 2000);
+    }
+    void Away() {
+        QWidget* edit = Control(dlg, kFirstEdit);
+        QTest::mouseMove(edit);
+        (void)QTest::qWaitFor([edit] { return edit->underMouse(); }, 2000);
+        QCoreApplication::processEvents();
+    }
+    static bool RaisedNow(CWnd& button) {
+        const QImage image = Grab(button);
+        return Pixel(image, image.width() / 2, 0) == kLight;
+    }
 
     PaletteScope palette;
     ButtonsDlg dlg;
