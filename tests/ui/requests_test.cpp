@@ -1,0 +1,445 @@
+// The eight command buttons of the main window with real files and the real job windows: every
+// check of every command with its exact message, the checks that are not made after a failed
+// one, the overwrite question, the hand-over to the job windows, and the message of a failed job.
+#include "modal_script.h"
+#include "window_driver.h"
+
+#include "main_dlg.h"
+#include "request_checks.h"
+#include "result.h"
+#include "test_files.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <unistd.h>
+
+namespace {
+
+using testfiles::Bytes;
+namespace fs = std::filesystem;
+
+// A folder the test works in, with a source of each kind and destinations that already exist.
+class Workspace {
+public:
+    Workspace() : previous_(fs::current_path()) {
+        fs::current_path(dir_.path());
+        testfiles::WriteFile("fw.hex", Text(":020000040800F2\r\n"
+                                            ":1000000000010203040506070809"
+                                            "0A0B0C0D0E0F78\r\n"
+                                            ":00000001FF\r\n"));
+        testfiles::WriteFile("fw.bin", Bytes{1, 2, 3, 4, 5, 6, 7, 8});
+        fs::copy_file(fs::path(MORVANE_ELF_DIR) / "flash-le.elf", "fw.elf");
+        testfiles::WriteFile("old.bin", Text("old"));
+        testfiles::WriteFile("old.hex", Text("old"));
+        testfiles::WriteFile("bad.hex", Text(":10000000ZZ\r\n"));
+    }
+    ~Workspace() { fs::current_path(previous_); }
+
+    static Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+private:
+    fs::path previous_;
+    testfiles::TempDir dir_;
+};
+
+struct RequestCase {
+    const char* name;
+    int button;
+    std::map<int, std::string> fields;
+    std::deque<QMessageBox::StandardButton> answers;
+    std::vector<std::string> events;
+};
+
+std::string Box(const std::string& text) {
+    return "box: " + text;
+}
+
+// Runs the main window with the fields filled, presses the button, and lets the script answer
+// what comes up; checks that the request left the fields as they were.
+void Request(ModalScript& script, int button, const std::map<int, std::string>& fields) {
+    CMainDlg dlg;
+    RunMainWindow(dlg, [&] {
+        for (const auto& [id, text] : fields)
+            dlg.GetDlgItem(id)->SetWindowText(text);
+        QTest::mouseClick(Control(dlg, button), Qt::LeftButton);
+        for (int id : CMainDlg::kFieldIds) {
+            const auto typed = fields.find(id);
+            EXPECT_EQ(dlg.GetDlgItem(id)->GetWindowText(),
+                      typed == fields.end() ? "" : typed->second)
+                << "field " << id;
+        }
+        dlg.EndDialog(0);
+    });
+    for (const QString& caption : script.boxCaptions)
+        EXPECT_EQ(caption.toStdString(), "Morvane");
+}
+
+// The same with the boxes answered in order; returns what came up.
+std::vector<std::string> Request(int button, const std::map<int, std::string>& fields,
+                                 std::deque<QMessageBox::StandardButton> answers = {}) {
+    ModalScript script;
+    script.answers = std::move(answers);
+    Request(script, button, fields);
+    return script.events;
+}
+
+class Requests : public ::testing::TestWithParam<RequestCase> {};
+
+TEST_P(Requests, ShowWhatTheirChecksAndJobsGive) {
+    const RequestCase& c = GetParam();
+    Workspace workspace;
+    EXPECT_EQ(Request(c.button, c.fields, c.answers), c.events);
+}
+
+const std::string kHexSourceNote = "Note: Please specify the HEX file to be converted.";
+const std::string kBinDestNote = "Note: Please specify the path for the BIN file to be generated.";
+const std::string kHexDestNote = "Note: Please specify the path for the HEX file to be generated.";
+const std::string kBinOverwrite =
+    "The specified BIN file already exists. Do you want to overwrite it?";
+const std::string kHexOverwrite =
+    "The specified HEX file already exists. Do you want to overwrite it?";
+const std::string kElfSourceNote = "Note: Please specify the ELF/AXF file to be converted.";
+const std::string kBaseNote = "Note: Please specify the base address for conversion.";
+const std::string kBaseError = "Error: The specified base address is invalid.";
+const auto kYes = QMessageBox::Yes;
+const auto kNo = QMessageBox::No;
+
+const std::string kOpenError = ResultMessage(CONV_ERR_OPEN_SOURCE);
+const std::string kHexInvalid = ResultMessage(CONV_ERR_HEX_INVALID);
+const std::string kElfInvalid = ResultMessage(CONV_ERR_ELF_INVALID);
+
+INSTANTIATE_TEST_SUITE_P(
+    Hex2Bin, Requests,
+    ::testing::Values(
+        RequestCase{"BothEmpty", 1005, {}, {}, {Box(kHexSourceNote)}},
+        RequestCase{"DestEmpty", 1005, {{1000, "fw.hex"}}, {}, {Box(kBinDestNote)}},
+        RequestCase{"OnlyDestFilled", 1005, {{1001, "old.bin"}}, {}, {Box(kHexSourceNote)}},
+        RequestCase{"IdenticalWithoutRegardToCase",
+                    1005,
+                    {{1000, "C:\\Fw\\App.HEX"}, {1001, "c:\\fw\\app.hex"}},
+                    {},
+                    {Box("Error: The specified paths for HEX file and BIN file are identical.")}},
+        RequestCase{"ABlankIsFilled", 1005, {{1000, " "}}, {}, {Box(kBinDestNote)}},
+        RequestCase{"OverwriteNo",
+                    1005,
+                    {{1000, "fw.hex"}, {1001, "old.bin"}},
+                    {kNo},
+                    {Box(kBinOverwrite)}},
+        RequestCase{
+            "OverwriteYes",
+            1005,
+            {{1000, "fw.hex"}, {1001, "old.bin"}},
+            {kYes},
+            {Box(kBinOverwrite), "job: HEX2BIN", "ended: Converted HEX to BIN successfully."}},
+        RequestCase{"NewDestination",
+                    1005,
+                    {{1000, "fw.hex"}, {1001, "new.bin"}},
+                    {},
+                    {"job: HEX2BIN", "ended: Converted HEX to BIN successfully."}},
+        RequestCase{"MissingSourceFailsOnce",
+                    1005,
+                    {{1000, "none.hex"}, {1001, "new.bin"}},
+                    {},
+                    {Box(kOpenError)}},
+        RequestCase{"InvalidSourceFailsOnce",
+                    1005,
+                    {{1000, "bad.hex"}, {1001, "new.bin"}},
+                    {},
+                    {"job: HEX2BIN", Box(kHexInvalid)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Bin2Hex, Requests,
+    ::testing::Values(
+        RequestCase{"AllEmptyAsksForTheBaseAddressOnly", 1006, {}, {}, {Box(kBaseNote)}},
+        RequestCase{"BaseAddressBeforeFiles",
+                    1006,
+                    {{1002, "fw.bin"}, {1003, "new.hex"}},
+                    {},
+                    {Box(kBaseNote)}},
+        RequestCase{
+            "InvalidBaseAddressWithEmptyFiles", 1006, {{1004, "FF"}}, {}, {Box(kBaseError)}},
+        RequestCase{
+            "PrefixWithoutDigits", 1006, {{1004, "0x"}, {1002, "fw.bin"}}, {}, {Box(kBaseError)}},
+        RequestCase{"SourceEmpty",
+                    1006,
+                    {{1004, "0x8000000"}},
+                    {},
+                    {Box("Note: Please specify the BIN file to be converted.")}},
+        RequestCase{
+            "DestEmpty", 1006, {{1004, "0x8000000"}, {1002, "fw.bin"}}, {}, {Box(kHexDestNote)}},
+        RequestCase{"Identical",
+                    1006,
+                    {{1004, "0"}, {1002, "FW.BIN"}, {1003, "fw.bin"}},
+                    {},
+                    {Box("Error: The specified paths for BIN file and HEX file are identical.")}},
+        RequestCase{"OverwriteNo",
+                    1006,
+                    {{1004, "0x8000000"}, {1002, "fw.bin"}, {1003, "old.hex"}},
+                    {kNo},
+                    {Box(kHexOverwrite)}},
+        RequestCase{
+            "OverwriteYes",
+            1006,
+            {{1004, "0x8000000"}, {1002, "fw.bin"}, {1003, "old.hex"}},
+            {kYes},
+            {Box(kHexOverwrite), "job: BIN2HEX", "ended: Converted BIN to HEX successfully."}},
+        RequestCase{"MissingSourceFailsOnce",
+                    1006,
+                    {{1004, "1000"}, {1002, "none.bin"}, {1003, "new.hex"}},
+                    {},
+                    {Box(kOpenError)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Elf2Bin, Requests,
+    ::testing::Values(
+        RequestCase{"SourceEmpty", 1018, {{1013, "new.bin"}}, {}, {Box(kElfSourceNote)}},
+        RequestCase{"DestEmpty", 1018, {{1012, "fw.elf"}}, {}, {Box(kBinDestNote)}},
+        RequestCase{
+            "Identical",
+            1018,
+            {{1012, "fw.ELF"}, {1013, "FW.elf"}},
+            {},
+            {Box("Error: The specified paths for ELF/AXF file and BIN file are identical.")}},
+        RequestCase{"OverwriteNo",
+                    1018,
+                    {{1012, "fw.elf"}, {1013, "old.bin"}},
+                    {kNo},
+                    {Box(kBinOverwrite)}},
+        RequestCase{"OverwriteYesAsksForTheSegments",
+                    1018,
+                    {{1012, "fw.elf"}, {1013, "old.bin"}},
+                    {kYes},
+                    {Box(kBinOverwrite), "choice", "job: ELF2BIN",
+                     "ended: Converted ELF/AXF to BIN successfully."}},
+        RequestCase{"InvalidSourceFailsOnce",
+                    1018,
+                    {{1012, "fw.bin"}, {1013, "new.bin"}},
+                    {},
+                    {Box(kElfInvalid)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Elf2Hex, Requests,
+    ::testing::Values(
+        RequestCase{"SourceEmpty", 1021, {{1015, "new.hex"}}, {}, {Box(kElfSourceNote)}},
+        RequestCase{"DestEmpty", 1021, {{1014, "fw.elf"}}, {}, {Box(kHexDestNote)}},
+        RequestCase{
+            "Identical",
+            1021,
+            {{1014, "fw.elf"}, {1015, "fw.elf"}},
+            {},
+            {Box("Error: The specified paths for ELF/AXF file and HEX file are identical.")}},
+        RequestCase{"OverwriteNo",
+                    1021,
+                    {{1014, "fw.elf"}, {1015, "old.hex"}},
+                    {kNo},
+                    {Box(kHexOverwrite)}},
+        RequestCase{"NewDestination",
+                    1021,
+                    {{1014, "fw.elf"}, {1015, "new.hex"}},
+                    {},
+                    {"choice", "job: ELF2HEX", "ended: Converted ELF/AXF to HEX successfully."}},
+        RequestCase{"MissingSourceFailsOnce",
+                    1021,
+                    {{1014, "none.elf"}, {1015, "new.hex"}},
+                    {},
+                    {Box(kOpenError)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Swap, Requests,
+    ::testing::Values(
+        RequestCase{"SourceEmpty",
+                    1037,
+                    {{1034, "new.bin"}},
+                    {},
+                    {Box("Note: Please specify the BIN file to be swapped.")}},
+        RequestCase{"DestEmpty", 1037, {{1033, "fw.bin"}}, {}, {Box(kBinDestNote)}},
+        RequestCase{"Identical",
+                    1037,
+                    {{1033, "fw.bin"}, {1034, "Fw.Bin"}},
+                    {},
+                    {Box("Error: The specified paths for the src BIN file and ds BIN file are "
+                         "identical.")}},
+        RequestCase{"OverwriteNo",
+                    1037,
+                    {{1033, "fw.bin"}, {1034, "old.bin"}},
+                    {kNo},
+                    {Box(kBinOverwrite)}},
+        RequestCase{
+            "OverwriteYes",
+            1037,
+            {{1033, "fw.bin"}, {1034, "old.bin"}},
+            {kYes},
+            {Box(kBinOverwrite), "job: Swap Endiness", "ended: Swapped endiness successfully."}},
+        RequestCase{"MissingSourceFailsOnce",
+                    1037,
+                    {{1033, "none.bin"}, {1034, "new.bin"}},
+                    {},
+                    {Box(kOpenError)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The info commands check their source field alone: no destination, no comparison, no probe.
+INSTANTIATE_TEST_SUITE_P(
+    Info, Requests,
+    ::testing::Values(
+        RequestCase{"HexInfoEmpty",
+                    1025,
+                    {{1001, "old.bin"}},
+                    {},
+                    {Box("Note: Please specify the HEX file.")}},
+        RequestCase{"HexInfoIgnoresTheDestination",
+                    1025,
+                    {{1000, "fw.hex"}, {1001, "fw.hex"}},
+                    {},
+                    {"job: HEXINFO", "ended: Extracting HEX information ..."}},
+        RequestCase{"HexInfoOfAMissingFile", 1025, {{1000, "none.hex"}}, {}, {Box(kOpenError)}},
+        RequestCase{"ElfInfoTopEmpty",
+                    1023,
+                    {{1014, "fw.elf"}},
+                    {},
+                    {Box("Note: Please specify the ELF/AXF file.")}},
+        RequestCase{"ElfInfoTopUsesItsOwnPanel",
+                    1023,
+                    {{1012, "fw.elf"}, {1013, "old.bin"}},
+                    {},
+                    {"job: ELFINFO", "ended: Extracted information successfully!"}},
+        RequestCase{"ElfInfoSecondEmpty",
+                    1024,
+                    {{1012, "fw.elf"}},
+                    {},
+                    {Box("Note: Please specify the ELF/AXF file.")}},
+        RequestCase{"ElfInfoSecondUsesItsOwnPanel",
+                    1024,
+                    {{1014, "fw.elf"}, {1015, "fw.elf"}},
+                    {},
+                    {"job: ELFINFO", "ended: Extracted information successfully!"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Requests, QuestionHasYesAndNoAndNotesHaveOk) {
+    Workspace workspace;
+    {
+        ModalScript question;
+        question.answers = {kNo};
+        Request(question, 1005, {{1000, "fw.hex"}, {1001, "old.bin"}});
+        ASSERT_EQ(question.boxButtons.size(), 1u);
+        EXPECT_EQ(question.boxButtons[0], QMessageBox::Yes | QMessageBox::No);
+    }
+    ModalScript note;
+    Request(note, 1005, {});
+    ASSERT_EQ(note.boxButtons.size(), 1u);
+    EXPECT_EQ(note.boxButtons[0], QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+TEST(Requests, NoToTheQuestionLeavesTheDestinationAndYesReplacesIt) {
+    Workspace workspace;
+    Request(1037, {{1033, "fw.bin"}, {1034, "old.bin"}}, {kNo});
+    EXPECT_EQ(testfiles::ReadFile("old.bin"), Workspace::Text("old"));
+    Request(1037, {{1033, "fw.bin"}, {1034, "old.bin"}}, {kYes});
+    EXPECT_EQ(testfiles::ReadFile("old.bin"), (Bytes{4, 3, 2, 1, 8, 7, 6, 5}));
+}
+
+TEST(Requests, BaseAddressIsHandedToTheJob) {
+    Workspace workspace;
+    Request(1006, {{1004, "0x8000000"}, {1002, "fw.bin"}, {1003, "new.hex"}});
+    EXPECT_EQ(testfiles::ReadText("new.hex"), ":020000040800F2\r\n"
+                                              ":080000000102030405060708D4\r\n"
+                                              ":00000001FF\r\n");
+}
+
+int OpenDescriptors() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+TEST(Requests, TheProbeLeavesNoFileOpen) {
+    Workspace workspace;
+    const int before = OpenDescriptors();
+    int whileAsked = 0;
+    CMainDlg dlg;
+    WhenActive(
+        "Morvane",
+        [&](QWidget* box) {
+            whileAsked = OpenDescriptors();
+            QTest::mouseClick(qobject_cast<QMessageBox*>(box)->button(kNo), Qt::LeftButton);
+        },
+        true);
+    RunMainWindow(dlg, [&] {
+        dlg.GetDlgItem(1001)->SetWindowText("old.bin");
+        dlg.GetDlgItem(1000)->SetWindowText("fw.hex");
+        const int shown = OpenDescriptors();
+        QTest::mouseClick(Control(dlg, 1005), Qt::LeftButton);
+        EXPECT_EQ(whileAsked, shown) << "the probe's file is closed before the question";
+        EXPECT_EQ(OpenDescriptors(), shown);
+        dlg.EndDialog(0);
+    });
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// The same file named in another form is the same file: the request refuses it and the source
+// stays whole.
+struct SameFileCase {
+    const char* name;
+    int button;
+    int sourceField, destField;
+    const char* source;
+    std::string dest; // relative to the workspace; "@" stands for its absolute path
+    std::string error;
+};
+
+class SameFile : public ::testing::TestWithParam<SameFileCase> {};
+
+TEST_P(SameFile, IsRefusedAndTheSourceStaysWhole) {
+    const SameFileCase& c = GetParam();
+    Workspace workspace;
+    fs::create_directory("sub");
+    fs::create_symlink("fw.bin", "link.bin");
+    fs::create_symlink("fw.hex", "link.hex");
+    std::string dest = c.dest;
+    if (dest.starts_with('@'))
+        dest = (fs::current_path() / dest.substr(1)).string();
+    const Bytes before = testfiles::ReadFile(c.source);
+    const auto events =
+        Request(c.button, {{1004, "0"}, {c.sourceField, c.source}, {c.destField, dest}});
+    EXPECT_EQ(events, std::vector<std::string>{Box(c.error)});
+    EXPECT_EQ(testfiles::ReadFile(c.source), before);
+}
+
+const std::string kHex2BinSame =
+    "Error: The specified paths for HEX file and BIN file are identical.";
+const std::string kBin2HexSame =
+    "Error: The specified paths for BIN file and HEX file are identical.";
+const std::string kSwapSame =
+    "Error: The specified paths for the src BIN file and ds BIN file are identical.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, SameFile,
+    ::testing::Values(
+        SameFileCase{"Hex2BinAbsolute", 1005, 1000, 1001, "fw.hex", "@fw.hex", kHex2BinSame},
+        SameFileCase{"Hex2BinDotSlash", 1005, 1000, 1001, "fw.hex", "./fw.hex", kHex2BinSame},
+        SameFileCase{"Bin2HexDotDot", 1006, 1002, 1003, "fw.bin", "sub/../fw.bin", kBin2HexSame},
+        SameFileCase{"Bin2HexSymlink", 1006, 1002, 1003, "fw.bin", "link.bin", kBin2HexSame},
+        SameFileCase{"SwapAbsolute", 1037, 1033, 1034, "fw.bin", "@fw.bin", kSwapSame},
+        SameFileCase{"SwapSymlink", 1037, 1033, 1034, "fw.bin", "link.bin", kSwapSame},
+        SameFileCase{"Hex2BinSymlinkBack", 1005, 1000, 1001, "link.hex", "fw.hex", kHex2BinSame}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SamePaths, ComparesTextWithoutCaseAndFilesByIdentity) {
+    Workspace workspace;
+    EXPECT_TRUE(SamePaths("C:\\Fw\\App.HEX", "c:\\fw\\app.hex"));
+    EXPECT_TRUE(SamePaths("none.bin", "NONE.BIN")) << "texts compare even without a file";
+    EXPECT_TRUE(SamePaths("fw.bin", (fs::current_path() / "fw.bin").string()));
+    EXPECT_FALSE(SamePaths("fw.bin", "old.bin"));
+    EXPECT_FALSE(SamePaths("fw.bin", "new.bin")) << "a destination that does not exist yet";
+    EXPECT_FALSE(SamePaths("none.bin", "./none.bin")) << "no file: only the texts count";
+}
+
+} // namespace
