@@ -15,13 +15,15 @@ const ClickHandler<CJobDlg> kClicks[] = {{IDC_STOP, &CJobDlg::OnStop}};
 
 CJobDlg::CJobDlg(const JobKind& kind) : CDialog(kind.templateId), m_kind(kind) {}
 
-// Only a window ended from outside while its worker runs gets here with a thread: wait for the
-// worker, so that the next job of the kind never shares the state with it.
+// Only a window ended from outside while its worker runs gets here with a thread: stop and wait
+// for the worker, so that the next job of the kind never shares the state with it. The kinds'
+// own stop requests are gone by now, so both flags are raised.
 CJobDlg::~CJobDlg() {
     JobState& job = State();
     if (job.thread == nullptr)
         return;
-    RequestJobStop();
+    RequestStop();
+    g_swapStopRequested = true;
     delete job.thread;
     job.thread = nullptr;
     CloseFiles();
