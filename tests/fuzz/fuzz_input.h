@@ -44,7 +44,7 @@ public:
 private:
     static ssize_t Read(void* cookie, char* buffer, size_t size) {
         auto* self = static_cast<MemoryFile*>(cookie);
-        if (self->position_ >= self->size_)
+        if (static_cast<uint64_t>(self->position_) >= self->size_)
             return 0;
         const size_t n = std::min(size, self->size_ - static_cast<size_t>(self->position_));
         std::memcpy(buffer, self->data_ + self->position_, n);
