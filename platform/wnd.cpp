@@ -458,6 +458,15 @@ void CWnd::UpdateWindow() {
         host->widget->repaint();
 }
 
+CDC* CWnd::GetDC() {
+    return Host() ? new CWindowDC(this) : nullptr;
+}
+
+int CWnd::ReleaseDC(CDC* dc) {
+    delete dc;
+    return dc ? 1 : 0;
+}
+
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, void*) {
     WindowHost* host = Host();
     if (!host)

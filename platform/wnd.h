@@ -63,6 +63,11 @@ namespace platform {
 class WindowHost;
 }
 
+// Messages reach WindowProc, which calls the virtual handler of each (OnTimer, OnMouseMove, ...);
+// a handler that calls its base class gets the window's own handling (Default()), one that does
+// not replaces it. Input first passes PreTranslateMessage of the window it is aimed at and of each
+// parent up to the top-level window; true there swallows it, and a changed message is delivered
+// as changed. Everything runs on the user-interface thread.
 class CWnd {
 public:
     CWnd();
@@ -89,7 +94,9 @@ public:
     bool PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     virtual bool PreTranslateMessage(MSG* msg);
 
-    // Text, visibility, state.
+    // Text, visibility, state. ShowWindow returns whether the window was visible before,
+    // EnableWindow whether it was disabled before; a disabled top-level window takes no input but
+    // its controls keep their look.
     void SetWindowText(const std::string& text);
     std::string GetWindowText() const;
     void GetWindowText(std::string& text) const { text = GetWindowText(); }
@@ -127,6 +134,7 @@ public:
     // Painting.
     void Invalidate(bool erase = true);
     void UpdateWindow();
+    // A context for measuring text in the window's font outside its paint; ReleaseDC frees it.
     CDC* GetDC();
     int ReleaseDC(CDC* dc);
 
