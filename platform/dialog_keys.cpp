@@ -51,7 +51,7 @@ bool DialogKeys(CDialog* dialog, MSG* msg) {
     case VK_TAB: {
         if (code & DLGC_WANTTAB)
             return false;
-        const bool back = QApplication::keyboardModifiers() & Qt::ShiftModifier;
+        const bool back = GetKeyState(VK_SHIFT) & 0x8000;
         dialog->GotoDlgCtrl(dialog->GetNextDlgTabItem(focus, back));
         return true;
     }
