@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev
   qt6-base-dev libgl-dev libx11-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth xdotool x11-utils openbox
   binutils binutils-arm-none-eabi srecord strace time
   clang libclang-rt-14-dev
