@@ -48,7 +48,7 @@ start_x() {
     export DISPLAY=:$number
     openbox >/dev/null 2>&1 &
     pids+=($!)
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
         sleep 0.1
     done
@@ -148,3 +148,43 @@ finish() {
     echo "$((checks - failures)) passed, $failures failed"
     [ "$failures" -eq 0 ]
 }
+
+# Sizes of the templates, in dialog units, for click_control.
+MAIN_DLU="303 310"
+
+# Replaces the text of a main-window field: set_field X Y TEXT (the field's top-left corner).
+set_field() {
+    click_control "$main" "$1" "$2" 141 13 $MAIN_DLU
+    keys ctrl+a BackSpace
+    [ -n "$3" ] && type_text "$3"
+    return 0
+}
+
+# Presses a main-window button: press X Y CX CY.
+press() { click_control "$main" "$1" "$2" "$3" "$4" $MAIN_DLU; }
+
+# The message box over the main window (captioned Morvane as well): waits for it, keeps a
+# screenshot named $2 when given, and answers it with the key $1. Fails when no box came or it
+# stayed. (The boxes' texts are checked by the offscreen tests: a message box offers its text to
+# no X tool.)
+answer_box() {
+    local box
+    for _ in $(seq 100); do
+        box=$(windows_named Morvane | grep -vx "$main" | head -n 1)
+        [ -n "$box" ] && break
+        sleep 0.1
+    done
+    [ -z "$box" ] && return 1
+    sleep 0.3
+    [ -n "${2:-}" ] && shot "$box" "$2"
+    xdotool windowactivate --sync "$box" 2>/dev/null
+    keys "$1"
+    for _ in $(seq 50); do
+        [ -z "$(windows_named Morvane | grep -vx "$main")" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# No message box over the main window.
+no_box() { test -z "$(windows_named Morvane | grep -vx "$main")"; }
