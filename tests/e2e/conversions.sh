@@ -139,7 +139,8 @@ set_field 75 191 big.bin
 set_field 75 207 big.hex
 press 243 207 40 13
 job=$(wait_window BIN2HEX) || fail "no BIN2HEX window"
-sleep 1.5
+for _ in $(seq 100); do test -s big.hex && break; sleep 0.1; done # the job has started
+sleep 0.5
 click_control "$job" 123 34 37 14 167 55 # Stop
 sleep 1
 check "the stopped job's window stays" is_viewable "$job"
