@@ -35,6 +35,7 @@ public:
         fs::copy_file(fs::path(MORVANE_ELF_DIR) / "flash-le.elf", "fw.elf");
         testfiles::WriteFile("old.bin", Text("old"));
         testfiles::WriteFile("old.hex", Text("old"));
+        testfiles::WriteFile("seg-0.bin", Text("old"));
         testfiles::WriteFile("bad.hex", Text(":10000000ZZ\r\n"));
     }
     ~Workspace() { fs::current_path(previous_); }
@@ -217,6 +218,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {kYes},
                     {Box(kBinOverwrite), "choice", "job: ELF2BIN",
                      "ended: Converted ELF/AXF to BIN successfully."}},
+        RequestCase{"NamesDerivedFromTheDestinationAreNotProbed",
+                    1018,
+                    {{1012, "fw.elf"}, {1013, "seg.bin"}},
+                    {},
+                    {"choice", "job: ELF2BIN", "ended: Converted ELF/AXF to BIN successfully."}},
         RequestCase{"InvalidSourceFailsOnce",
                     1018,
                     {{1012, "fw.bin"}, {1013, "new.bin"}},
