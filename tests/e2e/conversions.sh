@@ -34,9 +34,17 @@ finish_job() {
     local caption=$1 tcx=$2 tcy=$3 bx=$4 by=$5 bcx=$6 bcy=$7 name=$8 job
     shift 8
     job=$(wait_window "$caption") || { fail "no $caption window"; return; }
+    import -silent -window "$job" "$work/running.png" 2>/dev/null
     for _ in $(seq 150); do "$@" 2>/dev/null && break; sleep 0.2; done
     check "$caption: the output equals the peer's" "$@"
-    sleep 0.6 # the completion step runs at the next tick of the window's timer
+    # The completion step runs at a tick of the window's timer after the job's end: wait a while
+    # for the window to change from how it looked when it appeared (unless it had already).
+    for _ in $(seq 15); do
+        import -silent -window "$job" "$work/now.png" 2>/dev/null
+        [ "$(compare -metric AE "$work/running.png" "$work/now.png" null: 2>&1)" != 0 ] && break
+        sleep 0.1
+    done
+    sleep 0.3
     shot "$job" "$name"
     click_control "$job" "$bx" "$by" "$bcx" "$bcy" "$tcx" "$tcy"
     check "$caption: Close ends the finished window" wait_no_window "$caption"
