@@ -1,24 +1,11 @@
 // The bench driver's ELF and swap commands: the ELF info lines, exit codes and messages.
-#include "test_files.h"
+#include "engine_run_driver.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome Drive(const testfiles::TempDir& dir, const std::string& arguments) {
-    const int status = testfiles::Run("cd '" + dir.path().string() + "' && '" ENGINE_RUN "' " +
-                                      arguments + " >stdout.txt 2>stderr.txt");
-    return {status, testfiles::ReadText(dir / "stdout.txt"),
-            testfiles::ReadText(dir / "stderr.txt")};
-}
 
 TEST(ElfEngineRun, Commands) {
     testfiles::TempDir dir;
