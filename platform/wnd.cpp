@@ -438,7 +438,11 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
     const QRect area = screen ? screen->availableGeometry() : QRect();
     const bool ownerShown = over && over->isVisible() && !over->isMinimized();
     const QRect target = ownerShown ? over->frameGeometry() : area;
-    const QSize size = w->frameGeometry().size();
+    // Frames are centred, not client areas: a window the window manager has not framed yet is
+    // taken to get a frame like its owner's. move() places the frame's top-left corner.
+    QSize size = w->frameGeometry().size();
+    if (over && size == w->size())
+        size += over->frameGeometry().size() - over->size();
     QPoint at = target.center() - QPoint(size.width() / 2, size.height() / 2);
     if (!area.isEmpty()) {
         at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - size.width())));

@@ -175,6 +175,50 @@ TEST(Dialog, TimerFiresWithItsIdUntilKilled) {
     EXPECT_EQ(dlg.ticks, (std::vector<UINT_PTR>{7, 7, 7}));
 }
 
+// The caption buttons a template asks for, and no more: the window manager is told of a close box
+// and window menu only with WS_SYSMENU, of a minimise box only with WS_MINIMIZEBOX, never of a
+// maximise box, and the window keeps the template's size.
+struct FrameCase {
+    const char* name;
+    uint32_t style;
+    bool systemMenu;
+    bool minimize;
+};
+
+class DialogFrame : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(DialogFrame, TemplateStylesGiveTheCaptionButtons) {
+    DialogTemplate t = kForm;
+    t.style = GetParam().style;
+    FormDlg dlg(&t);
+    Qt::WindowFlags flags;
+    QSize minimum, maximum;
+    dlg.init = [&] {
+        flags = dlg.Widget()->windowFlags();
+        minimum = dlg.Widget()->minimumSize();
+        maximum = dlg.Widget()->maximumSize();
+        dlg.EndDialog(IDOK);
+        return true;
+    };
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_EQ(bool(flags & Qt::WindowSystemMenuHint), GetParam().systemMenu);
+    EXPECT_EQ(bool(flags & Qt::WindowCloseButtonHint), GetParam().systemMenu);
+    EXPECT_EQ(bool(flags & Qt::WindowMinimizeButtonHint), GetParam().minimize);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(minimum, maximum) << "the window cannot be resized";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, DialogFrame,
+    ::testing::Values(
+        FrameCase{"CaptionOnly", WS_POPUP | WS_CAPTION | DS_MODALFRAME, false, false},
+        FrameCase{"SystemMenu", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, true, false},
+        FrameCase{"SystemMenuAndMinimize",
+                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Dialog, ControlsArePlacedInDialogUnitsOfTheFont) {
     FormDlg dlg;
     RunModal(dlg, [&] {
