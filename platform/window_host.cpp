@@ -224,18 +224,24 @@ bool WindowHost::PreTranslate(MSG* msg) {
     return false;
 }
 
-bool WindowHost::Route(UINT message, WPARAM wParam, LPARAM lParam, QEvent* event) {
-    Frame f{message, wParam, lParam, event, false, false, false, false};
+bool WindowHost::Dispatch(Frame& f) {
     Frame* saved = frame;
     frame = &f;
     QPointer<QWidget> guard(widget);
     if (owner)
-        owner->WindowProc(message, wParam, lParam);
+        owner->WindowProc(f.message, f.wParam, f.lParam);
     else
-        DefaultProc(message, wParam, lParam);
+        DefaultProc(f.message, f.wParam, f.lParam);
     if (!guard)
-        return true;
+        return false;
     frame = saved;
+    return true;
+}
+
+bool WindowHost::Route(UINT message, WPARAM wParam, LPARAM lParam, QEvent* event) {
+    Frame f{message, wParam, lParam, event, false, false, false, false};
+    if (!Dispatch(f))
+        return true;
     if (f.baseDone)
         return f.baseResult;
     event->accept();
@@ -244,17 +250,7 @@ bool WindowHost::Route(UINT message, WPARAM wParam, LPARAM lParam, QEvent* event
 
 bool WindowHost::RouteDeferred(UINT message, WPARAM wParam, LPARAM lParam, QEvent* event) {
     Frame f{message, wParam, lParam, event, true, false, false, false};
-    Frame* saved = frame;
-    frame = &f;
-    QPointer<QWidget> guard(widget);
-    if (owner)
-        owner->WindowProc(message, wParam, lParam);
-    else
-        DefaultProc(message, wParam, lParam);
-    if (!guard)
-        return false;
-    frame = saved;
-    return f.wantsDefault;
+    return Dispatch(f) && f.wantsDefault;
 }
 
 bool WindowHost::HandleKey(QKeyEvent* event) {

@@ -77,7 +77,6 @@ public:
     void Destroying();
     bool Dispatching() const { return frame != nullptr; }
 
-protected:
 private:
     struct Frame {
         UINT message;
@@ -89,6 +88,9 @@ private:
         bool baseDone;
         bool baseResult;
     };
+    // Runs the frame's message through the window's procedure with the frame current; false when
+    // the widget, and this host with it, was destroyed meanwhile.
+    bool Dispatch(Frame& f);
     // Dispatches the event as one message; the widget handles the event only if the handler asks
     // for the default handling.
     bool Route(UINT message, WPARAM wParam, LPARAM lParam, QEvent* event);
