@@ -55,4 +55,6 @@ ResultCode WriteDataRecord(FILE* dest, uint16_t offset, const uint8_t* data, uns
     return line.Write(dest);
 }
 
-ResultCode WriteEndRecord(FILE* dest) { return RecordLine(0, 0, 1).Write(dest); }
+ResultCode WriteEndRecord(FILE* dest) {
+    return RecordLine(0, 0, 1).Write(dest);
+}

@@ -6,7 +6,9 @@
 std::atomic<bool> g_stopRequested{false};
 std::atomic<bool> g_swapStopRequested{false};
 
-void RequestStop() { g_stopRequested.store(true, std::memory_order_relaxed); }
+void RequestStop() {
+    g_stopRequested.store(true, std::memory_order_relaxed);
+}
 
 namespace {
 
