@@ -28,6 +28,12 @@ public:
     // Shows the dialog and waits for the user: IDOK when a file was chosen, IDCANCEL otherwise.
     int DoModal();
 
+    // Settings the caller may make before DoModal: the folder the dialog starts in (nullptr or
+    // empty for the dialog's own choice).
+    struct {
+        const char* lpstrInitialDir = nullptr;
+    } m_ofn;
+
     // The full path of the chosen file.
     std::string GetPathName() const { return path_; }
     // The chosen file's extension without the dot: the text after the last dot of the file
