@@ -51,6 +51,17 @@ field_is() { # field_is X Y: prints the text of the main-window field at X Y
     click_control "$main" "$1" "$2" 141 13 $MAIN_DLU
     field_text
 }
+# Whether a main-window field is empty: copying an empty field would leave the clipboard as it
+# was, so a letter is typed at its end, read back alone, and taken away again.
+field_empty() {
+    local text
+    click_control "$main" "$1" "$2" 141 13 $MAIN_DLU
+    keys End
+    type_text Q
+    text=$(field_text)
+    keys End BackSpace
+    [ "$text" = Q ]
+}
 # The window still takes input: a text typed into a field reads back.
 responsive() {
     set_field 75 175 "0x10"
@@ -111,7 +122,7 @@ check "no message follows" no_box
 # drop X Y CX CY URI [--with-text]; the drag source's exit code in $dropped.
 drop() {
     eval "$(xdotool getwindowgeometry --shell "$main")"
-    "$XDND_DROP" "$main" $((X + ($1 * 2 + $3) * WIDTH / 606)) $((Y + ($2 * 2 + $4) * HEIGHT / 620)) \
+    "$XDND_DROP" "$main" $((($1 * 2 + $3) * WIDTH / 606)) $((($2 * 2 + $4) * HEIGHT / 620)) \
         "$5" ${6:-}
     dropped=$?
     sleep 0.3
@@ -135,15 +146,15 @@ shot "$main" dropped
 set_field 75 68 ""
 drop 75 68 141 13 "file://$work/fw.bin"$'\r\n'"file://$work/keep.bin" --with-text
 check_eq "two files are refused" 2 "$dropped"
-check_eq "the field stays empty" "" "$(field_is 75 68)"
+check "the field stays empty" field_empty 75 68
 drop 75 68 141 13 "https://example.com/fw.elf" --with-text
 check_eq "a web address is refused" 2 "$dropped"
-check_eq "the field stays empty" "" "$(field_is 75 68)"
+check "the field stays empty" field_empty 75 68
 set_field 75 84 ""
 drop 22 71 41 8 "file://$work/fw.bin" # the label beside the field
 check_eq "a drop beside the fields ends" 0 "$dropped"
-check_eq "and changes nothing" "" "$(field_is 75 68)"
-check_eq "nor the destination" "" "$(field_is 75 84)"
+check "and changes nothing" field_empty 75 68
+check "nor the destination" field_empty 75 84
 
 check "the program still runs" kill -0 "$app"
 keys alt+F4

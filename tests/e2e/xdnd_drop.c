@@ -1,7 +1,7 @@
 /* A drag source for the end-to-end tests: drops one URI on an X window through the XDND
  * protocol, as a file manager does. It offers text/uri-list, and text/plain as well with
  * --with-text, answers the target's requests for the data, and waits for the target's verdict.
- * Usage: xdnd_drop WINDOW ROOT_X ROOT_Y URI [--with-text]
+ * Usage: xdnd_drop WINDOW X Y URI [--with-text], X and Y inside the window
  * Exits 0 when the target took the drop, 2 when it refused it, 1 on any other failure. */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -75,7 +75,10 @@ int main(int argc, char** argv) {
     if (argc < 5 || !(dpy = XOpenDisplay(NULL)))
         return 1;
     target = (Window)strtoul(argv[1], NULL, 0);
-    const long x = atol(argv[2]), y = atol(argv[3]);
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(dpy, target, DefaultRootWindow(dpy), atoi(argv[2]), atoi(argv[3]), &x, &y,
+                          &child);
     const int withText = argc > 5 && strcmp(argv[5], "--with-text") == 0;
     snprintf(uriData, sizeof uriData, "%s\r\n", argv[4]);
     uriList = Intern("text/uri-list");
@@ -97,7 +100,8 @@ int main(int argc, char** argv) {
     XSetSelectionOwner(dpy, Intern("XdndSelection"), source, now);
 
     Send("XdndEnter", (long)source, 5L << 24, (long)uriList, withText ? (long)textPlain : 0, 0);
-    Send("XdndPosition", (long)source, 0, (x << 16) | y, (long)now, (long)Intern("XdndActionCopy"));
+    Send("XdndPosition", (long)source, 0, ((long)x << 16) | y, (long)now,
+         (long)Intern("XdndActionCopy"));
     int dropped = 0;
     while (NextEvent(&e)) {
         if (e.type == SelectionRequest) {

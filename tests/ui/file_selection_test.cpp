@@ -232,24 +232,23 @@ INSTANTIATE_TEST_SUITE_P(
                    {{1033, "a.bin"}, {1034, "b.bin"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// An Open dialog starts in the folder of the path in its field; a Save As dialog does not.
+// An Open dialog starts in the folder of the path in its field, wherever the last dialog was.
 TEST(Browse, OpenStartsInTheFolderOfItsField) {
     testfiles::TempDir dir;
-    const std::string sub = dir.path().string() + "/sub";
-    std::filesystem::create_directory(sub);
-    for (const auto& [button, field, inSub] :
-         {std::tuple{1007, 1000, true}, std::tuple{1035, 1033, true},
-          std::tuple{1036, 1034, false}}) {
+    for (const auto& [button, field, folder] :
+         {std::tuple{1007, 1000, "a"}, std::tuple{1035, 1033, "b"}, std::tuple{1016, 1012, "a"}}) {
+        const std::string path = dir.path().string() + "/" + folder;
+        std::filesystem::create_directories(path);
         CMainDlg dlg;
         DialogSeen seen;
         RunMainWindow(dlg, [&] {
-            dlg.GetDlgItem(field)->SetWindowText(sub + "/fw.bin");
+            dlg.GetDlgItem(field)->SetWindowText(path + "/fw.bin");
             AnswerFileDialog(&seen, "");
             QTest::mouseClick(Control(dlg, button), Qt::LeftButton);
             dlg.EndDialog(0);
         });
         ASSERT_TRUE(seen.shown);
-        EXPECT_EQ(seen.directory == sub, inSub) << button << ": " << seen.directory;
+        EXPECT_EQ(seen.directory, path) << button;
     }
 }
 
