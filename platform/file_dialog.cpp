@@ -68,7 +68,11 @@ int CFileDialog::DoModal() {
 }
 
 std::string CFileDialog::GetFileExt() const {
-    const std::string name = FileNameOf(path_);
+    return FileExtOf(path_);
+}
+
+std::string FileExtOf(const std::string& path) {
+    const std::string name = FileNameOf(path);
     const auto dot = name.find_last_of('.');
     return dot == std::string::npos ? std::string() : name.substr(dot + 1);
 }

@@ -48,3 +48,7 @@ private:
     CWnd* parent_;
     std::string path_;
 };
+
+// The extension of a path's file name without the dot, as GetFileExt reports it for a chosen file
+// (for a path the user gave by other means, such as a drop).
+std::string FileExtOf(const std::string& path);

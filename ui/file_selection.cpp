@@ -51,13 +51,6 @@ const BrowseCommand* const kBrowseCommands[] = {
     &kHex2BinSource, &kHex2BinDest,   &kBin2HexSource, &kBin2HexDest, &kElf2BinSource,
     &kElf2BinDest,   &kElf2HexSource, &kElf2HexDest,   &kSwapSource,  &kSwapDest};
 
-// The text after the last dot of the file name, as the file dialog reports it; empty for none.
-std::string FileExtension(const std::string& path) {
-    const std::string name = std::filesystem::path(path).filename().string();
-    const auto dot = name.find_last_of('.');
-    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
-}
-
 } // namespace
 
 void CMainDlg::Browse(const BrowseCommand& command) {
@@ -91,7 +84,7 @@ void CMainDlg::OnDropFiles(CPoint point, const std::string& path) {
         Field(command->field).GetWindowRect(&rect);
         if (point.x >= rect.left && point.x < rect.right && point.y >= rect.top &&
             point.y < rect.bottom) {
-            Choose(*command, path, FileExtension(path));
+            Choose(*command, path, FileExtOf(path));
             return;
         }
     }
