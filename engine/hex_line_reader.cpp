@@ -13,6 +13,8 @@ HexLineReader::HexLineReader(FILE* stream)
     : stream_(stream), buffer_(new (std::nothrow) char[kBufferSize]) {}
 
 bool HexLineReader::Next(const char** piece, size_t* length) {
+    if (atStart_)
+        SkipByteOrderMark();
     for (;;) {
         const size_t available = end_ - begin_;
         const char* start = buffer_.get() + begin_;
@@ -30,6 +32,17 @@ bool HexLineReader::Next(const char** piece, size_t* length) {
         begin_ += *length;
         return true;
     }
+}
+
+void HexLineReader::SkipByteOrderMark() {
+    static constexpr char kMark[] = "\xEF\xBB\xBF";
+    constexpr size_t kMarkLength = sizeof kMark - 1;
+    atStart_ = false;
+    while (end_ - begin_ < kMarkLength && !atEnd_ && Refill()) {
+    }
+    if (end_ - begin_ >= kMarkLength &&
+        std::memcmp(buffer_.get() + begin_, kMark, kMarkLength) == 0)
+        begin_ += kMarkLength;
 }
 
 bool HexLineReader::Refill() {
@@ -53,6 +66,7 @@ bool HexLineReader::Refill() {
 void HexLineReader::Restart() {
     begin_ = end_ = 0;
     atEnd_ = failed_ = false;
+    atStart_ = true;
 }
 
 void HexLineReader::GiveBack() {

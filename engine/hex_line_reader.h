@@ -8,7 +8,9 @@
 // Hands out the stream's lines as pieces of at most kMaxPiece characters, each ending after its
 // line feed when the line fits, the way a 1024-character line buffer reads them: a longer line
 // comes in several pieces, each handled as a line of its own. The text is read in large blocks
-// and the pieces point into the buffer, so nothing is allocated or copied per line.
+// and the pieces point into the buffer, so nothing is allocated or copied per line. A UTF-8
+// byte-order mark, which some editors put at the start of a text, is passed over, so that the
+// first line still begins with its colon.
 class HexLineReader {
 public:
     static constexpr size_t kMaxPiece = 1023;
@@ -20,13 +22,14 @@ public:
     // The next piece; false at the end of the stream or on a read error (see failed()).
     bool Next(const char** piece, size_t* length);
     bool failed() const { return failed_; }
-    // Forgets what is buffered; for use after the stream has been sought.
+    // Forgets what is buffered; for use after the stream has been sought back to its start.
     void Restart();
     // Moves the stream back to just after the last piece handed out.
     void GiveBack();
 
 private:
     bool Refill();
+    void SkipByteOrderMark();
 
     FILE* stream_;
     std::unique_ptr<char[]> buffer_;
@@ -34,4 +37,5 @@ private:
     size_t end_ = 0;
     bool atEnd_ = false;
     bool failed_ = false;
+    bool atStart_ = true; // nothing handed out yet: a byte-order mark may come first
 };

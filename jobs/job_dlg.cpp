@@ -58,6 +58,7 @@ bool CJobDlg::OnInitDialog() {
     return true;
 }
 
+// The request has refused folders, FIFOs and sockets by kind: what is opened here can't block.
 ResultCode CJobDlg::PrepareJob() {
     JobState& job = State();
     job.source = std::fopen(m_sourcePath.c_str(), m_kind.sourceMode);

@@ -1,6 +1,7 @@
 #include "file_dialog.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include "app.h"
@@ -42,8 +43,10 @@ CFileDialog::CFileDialog(bool openFileDialog, const char* defExt, const char* fi
 int CFileDialog::DoModal() {
     CWnd* owner = parent_ != nullptr ? parent_ : AfxGetMainWnd();
     QFileDialog dialog(owner != nullptr ? owner->Widget() : nullptr);
-    // Qt's own dialog, not the desktop's: the same on every desktop, and reachable by tests.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The desktop's own dialog where the platform theme offers one; Qt's own without a screen,
+    // where the offscreen tests reach into it.
+    if (QGuiApplication::platformName() == u"offscreen")
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(open_ ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
@@ -51,6 +54,8 @@ int CFileDialog::DoModal() {
     const QStringList filters = NameFilters(filter_);
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
+    if (m_ofn.lpstrInitialDir != nullptr && *m_ofn.lpstrInitialDir != '\0')
+        dialog.setDirectory(QString::fromUtf8(m_ofn.lpstrInitialDir));
     if (!fileName_.empty())
         dialog.selectFile(QString::fromStdString(fileName_));
 
@@ -63,7 +68,11 @@ int CFileDialog::DoModal() {
 }
 
 std::string CFileDialog::GetFileExt() const {
-    const std::string name = FileNameOf(path_);
+    return FileExtOf(path_);
+}
+
+std::string FileExtOf(const std::string& path) {
+    const std::string name = FileNameOf(path);
     const auto dot = name.find_last_of('.');
     return dot == std::string::npos ? std::string() : name.substr(dot + 1);
 }

@@ -28,6 +28,12 @@ public:
     // Shows the dialog and waits for the user: IDOK when a file was chosen, IDCANCEL otherwise.
     int DoModal();
 
+    // Settings the caller may make before DoModal: the folder the dialog starts in (nullptr or
+    // empty for the dialog's own choice).
+    struct {
+        const char* lpstrInitialDir = nullptr;
+    } m_ofn;
+
     // The full path of the chosen file.
     std::string GetPathName() const { return path_; }
     // The chosen file's extension without the dot: the text after the last dot of the file
@@ -42,3 +48,7 @@ private:
     CWnd* parent_;
     std::string path_;
 };
+
+// The extension of a path's file name without the dot, as GetFileExt reports it for a chosen file
+// (for a path the user gave by other means, such as a drop).
+std::string FileExtOf(const std::string& path);

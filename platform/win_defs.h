@@ -14,6 +14,7 @@ constexpr uint32_t WS_SYSMENU = 0x00080000u;
 constexpr uint32_t WS_GROUP = 0x00020000u;
 constexpr uint32_t WS_MINIMIZEBOX = 0x00020000u;
 constexpr uint32_t WS_TABSTOP = 0x00010000u;
+constexpr uint32_t WS_EX_ACCEPTFILES = 0x00000010u;
 constexpr uint32_t WS_EX_APPWINDOW = 0x00040000u;
 
 // Dialog styles.
@@ -145,6 +146,7 @@ constexpr UINT WM_LBUTTONUP = 0x0202;
 constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 constexpr UINT WM_RBUTTONDOWN = 0x0204;
 constexpr UINT WM_RBUTTONUP = 0x0205;
+constexpr UINT WM_DROPFILES = 0x0233;
 constexpr UINT WM_MOUSELEAVE = 0x02A3;
 constexpr UINT WM_PASTE = 0x0302;
 constexpr UINT EM_SETSEL = 0x00B1;

@@ -1,11 +1,14 @@
 #include "window_host.h"
 
+#include "dropped_file.h"
 #include "keys.h"
 #include "menu.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
@@ -404,6 +407,10 @@ bool WindowHost::HandleEvent(QEvent* event) {
             return true;
         }
         return BaseEvent(event);
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return HandleDrop(static_cast<QDropEvent*>(event));
     case QEvent::ContextMenu:
         if (widget->isWindow() && systemMenu && !InputBlocked()) {
             ShowWindowMenu(this, static_cast<QContextMenuEvent*>(event)->globalPos());
@@ -413,6 +420,34 @@ bool WindowHost::HandleEvent(QEvent* event) {
     default:
         return BaseEvent(event);
     }
+}
+
+// A drag that carries links to files is taken by the nearest window, from this one up to its
+// top-level window, that accepts files, and only when it names one local file; the file's path
+// goes to that window as WM_DROPFILES. Drags of plain text keep the widget's own handling.
+bool WindowHost::HandleDrop(QDropEvent* event) {
+    const QMimeData* data = event->mimeData();
+    if (!data->hasFormat("text/uri-list"))
+        return BaseEvent(event);
+    WindowHost* target = nullptr;
+    for (QWidget* w = widget; w && !target; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        if (WindowHost* host = Of(w); host && (host->winExStyle & WS_EX_ACCEPTFILES))
+            target = host;
+    }
+    const std::optional<std::string> path =
+        target && !InputBlocked() ? LocalPathFromUriList(data->data("text/uri-list").toStdString())
+                                  : std::nullopt;
+    if (!path) {
+        event->ignore();
+        return true;
+    }
+    event->acceptProposedAction();
+    if (event->type() == QEvent::Drop) {
+        const QPoint at = widget->mapTo(target->widget, event->position().toPoint());
+        target->Send(WM_DROPFILES, reinterpret_cast<WPARAM>(path->c_str()),
+                     MAKELPARAM(at.x(), at.y()));
+    }
+    return true;
 }
 
 void WindowHost::ChildFocused(WindowHost*) {}

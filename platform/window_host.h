@@ -98,6 +98,7 @@ private:
     bool RouteDeferred(UINT message, WPARAM wParam, LPARAM lParam, QEvent* event);
     bool HandleKey(class QKeyEvent* event);
     bool HandleMouse(class QMouseEvent* event);
+    bool HandleDrop(class QDropEvent* event);
     bool InputBlocked() const;
     bool PreTranslate(MSG* msg);
 

@@ -268,6 +268,16 @@ std::uint32_t CWnd::GetExStyle() const {
     return host ? host->winExStyle : 0;
 }
 
+void CWnd::DragAcceptFiles(bool accept) {
+    WindowHost* host = Host();
+    if (!host)
+        return;
+    host->winExStyle =
+        accept ? host->winExStyle | WS_EX_ACCEPTFILES : host->winExStyle & ~WS_EX_ACCEPTFILES;
+    if (accept)
+        host->widget->setAcceptDrops(true);
+}
+
 bool CWnd::ModifyStyle(std::uint32_t remove, std::uint32_t add, UINT) {
     WindowHost* host = Host();
     if (!host)
@@ -602,6 +612,9 @@ LRESULT CWnd::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWITEM:
         OnDrawItem(int(wParam), reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
         return 1;
+    case WM_DROPFILES:
+        OnDropFiles(point, reinterpret_cast<const char*>(wParam));
+        return 0;
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORDLG:
     case WM_CTLCOLOREDIT:
@@ -719,6 +732,10 @@ UINT CWnd::OnGetDlgCode() {
 }
 HBRUSH CWnd::CtlColor(CDC*, UINT) {
     return nullptr;
+}
+
+void CWnd::OnDropFiles(CPoint, const std::string&) {
+    Default();
 }
 
 void CWnd::OnDrawItem(int id, DRAWITEMSTRUCT* item) {

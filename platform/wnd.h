@@ -109,6 +109,9 @@ public:
     std::uint32_t GetStyle() const;
     std::uint32_t GetExStyle() const;
     bool ModifyStyle(std::uint32_t remove, std::uint32_t add, UINT swpFlags = 0);
+    // Files dragged from the desktop may be dropped on the window or on a child that does not
+    // take them itself (WS_EX_ACCEPTFILES); a drop sends WM_DROPFILES (OnDropFiles).
+    void DragAcceptFiles(bool accept = true);
 
     // Family and focus.
     int GetDlgCtrlID() const;
@@ -190,6 +193,9 @@ protected:
     virtual void OnSysColorChange();
     virtual UINT OnGetDlgCode();
     virtual void OnDrawItem(int id, DRAWITEMSTRUCT* item);
+    // One local file was dropped at point (client coordinates) of a window that accepts files:
+    // its path, decoded. A drag that carries anything else is refused before it can be dropped.
+    virtual void OnDropFiles(CPoint point, const std::string& path);
     // Reflected colour request: a brush to paint this control's background with, or nullptr for
     // the platform's own background. The stock NULL_BRUSH leaves the background unpainted.
     virtual HBRUSH CtlColor(CDC* dc, UINT ctlColor);

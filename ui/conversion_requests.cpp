@@ -152,9 +152,20 @@ void CMainDlg::RunRequest(const RequestCommand& command) {
             AfxMessageBox(command.identicalError, MB_OK);
             return;
         }
+        // Folders, FIFOs and sockets are refused by kind before any job opens them: a FIFO would
+        // block this thread, and a folder opens as a file here, so the destination would be
+        // emptied before the first read fails.
+        if (NamesNoFile(request.dest)) {
+            AfxMessageBox(ResultMessage(CONV_ERR_CREATE_DEST), MB_OK);
+            return;
+        }
         if (DestinationExists(request.dest) &&
             AfxMessageBox(command.overwriteQuestion, MB_YESNO) != IDYES)
             return;
+    }
+    if (NamesNoFile(request.source)) {
+        AfxMessageBox(ResultMessage(CONV_ERR_READ_SOURCE), MB_OK);
+        return;
     }
     const INT_PTR result = command.runJob(request);
     if (result != 0)

@@ -1,11 +1,14 @@
 // The ten browse buttons: one flow over a table. Each opens the platform's Open or Save As
 // dialog for its kind of file and puts the chosen path into its field; choosing a source in the
-// four conversion panels also proposes a destination when that field is empty.
+// four conversion panels also proposes a destination when that field is empty. A file dropped on
+// a path field is taken the same way.
 #include "main_dlg.h"
 
 #include "destination_path.h"
 #include "file_dialog.h"
 #include "resource.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -44,18 +47,46 @@ const BrowseCommand kElf2HexDest{false, kHexFiles, IDC_ELF2HEX_DST, 0, nullptr};
 const BrowseCommand kSwapSource{true, kBinFiles, IDC_SWAP_SRC, 0, nullptr};
 const BrowseCommand kSwapDest{false, kBinFiles, IDC_SWAP_DST, 0, nullptr};
 
+const BrowseCommand* const kBrowseCommands[] = {
+    &kHex2BinSource, &kHex2BinDest,   &kBin2HexSource, &kBin2HexDest, &kElf2BinSource,
+    &kElf2BinDest,   &kElf2HexSource, &kElf2HexDest,   &kSwapSource,  &kSwapDest};
+
 } // namespace
 
 void CMainDlg::Browse(const BrowseCommand& command) {
     CFileDialog dialog(command.open, command.kind.defaultExt, nullptr, OFN_HIDEREADONLY,
                        command.kind.filter);
+    // An Open dialog starts in the folder of the path already in its field.
+    const std::string folder =
+        std::filesystem::path(Field(command.field).GetWindowText()).parent_path().string();
+    if (command.open)
+        dialog.m_ofn.lpstrInitialDir = folder.c_str();
     if (dialog.DoModal() != IDOK)
         return;
-    const std::string path = dialog.GetPathName();
+    Choose(command, dialog.GetPathName(), dialog.GetFileExt());
+}
+
+// The chosen path goes into the command's field; a source proposes its destination.
+void CMainDlg::Choose(const BrowseCommand& command, const std::string& path,
+                      const std::string& ext) {
     Field(command.field).SetWindowText(path);
-    if (command.proposedField != 0 && Field(command.proposedField).GetWindowTextLength() == 0) {
+    if (command.proposedField != 0 && Field(command.proposedField).GetWindowTextLength() == 0)
         Field(command.proposedField)
-            .SetWindowText(DeriveDestinationPath(path, dialog.GetFileExt(), command.proposedExt));
+            .SetWindowText(DeriveDestinationPath(path, ext, command.proposedExt));
+}
+
+// A file dropped on a path field is taken as if it had been chosen with the field's browse
+// button; a drop anywhere else on the window is ignored.
+void CMainDlg::OnDropFiles(CPoint point, const std::string& path) {
+    ClientToScreen(&point);
+    for (const BrowseCommand* command : kBrowseCommands) {
+        RECT rect;
+        Field(command->field).GetWindowRect(&rect);
+        if (point.x >= rect.left && point.x < rect.right && point.y >= rect.top &&
+            point.y < rect.bottom) {
+            Choose(*command, path, FileExtOf(path));
+            return;
+        }
     }
 }
 

@@ -94,6 +94,7 @@ bool CMainDlg::OnInitDialog() {
         Button(id).LoadIcons(IDI_BROWSE, 0);
 
     Field(IDC_BASE_ADDR).SetLimitText(10);
+    DragAcceptFiles(); // a file dropped on a path field goes there
     return true;
 }
 

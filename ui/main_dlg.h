@@ -57,6 +57,7 @@ protected:
     void OnPaint() override;
     HICON OnQueryDragIcon() override;
     bool OnClick(int id) override;
+    void OnDropFiles(CPoint point, const std::string& path) override;
 
     CEdit& Field(int id);
     CIconButton& Button(int id);
@@ -64,6 +65,7 @@ protected:
 private:
     void RunRequest(const RequestCommand& command);
     void Browse(const BrowseCommand& command);
+    void Choose(const BrowseCommand& command, const std::string& path, const std::string& ext);
 
     HICON m_hIcon;
     std::array<CEdit, kFieldIds.size()> m_fields;

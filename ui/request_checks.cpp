@@ -1,28 +1,24 @@
 #include "request_checks.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <filesystem>
-
-namespace {
-
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-} // namespace
+#include <sys/stat.h>
+#include <unistd.h>
 
 bool SamePaths(const std::string& source, const std::string& dest) {
-    if (std::ranges::equal(source, dest, {}, LowerAscii, LowerAscii))
+    if (source == dest)
         return true;
     std::error_code error; // a path that names no file is not the same file as any other
     return std::filesystem::equivalent(source, dest, error) && !error;
 }
 
+bool NamesNoFile(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return false; // nothing there yet, or out of reach: opening it reports that
+    return S_ISDIR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode);
+}
+
 bool DestinationExists(const std::string& dest) {
-    FILE* probe = std::fopen(dest.c_str(), "r");
-    if (!probe)
-        return false;
-    std::fclose(probe);
-    return true;
+    struct stat info {};
+    return stat(dest.c_str(), &info) == 0 && access(dest.c_str(), R_OK) == 0;
 }

@@ -1,17 +1,21 @@
 #!/usr/bin/env python3
-"""Draws the program's icons pixel by pixel and writes them as Windows .ico files.
+"""Draws the program's icons pixel by pixel and writes them as Windows .ico files, and the
+desktop icon as PNG files at the sizes launchers and docks ask for.
 
 128.ico  the application: a chip with two conversion arrows, 32x32 in 24-bit colour and
          16x16 in 256 colours.
 133.ico  the browse buttons: a folder, 16x16 in 256 colours.
+packaging/morvane-SIZE.png  the application icon for the desktop: the 16 and 32 pixel images
+         of 128.ico, and the same chip drawn anti-aliased at 24, 48, 64, 128 and 256 pixels.
 
-Every image is stored as a bottom-up BMP with its AND mask; transparent pixels have the mask
-bit set and black colour bits. Run from anywhere: the files are written beside this script.
-Python standard library only.
+Every .ico image is stored as a bottom-up BMP with its AND mask; transparent pixels have the
+mask bit set and black colour bits. Run from anywhere: the files are written beside this script
+and into packaging/. Python standard library only.
 """
 
 import os
 import struct
+import zlib
 
 TRANSPARENT = None  # a pixel that shows the background
 
@@ -130,6 +134,79 @@ def chip32():
                 if c > 0:
                     img[y][x] = mix(img[y][x], paint(y), c)
     return img
+
+
+def chip_at(u, v):
+    """The colour of the chip at point (u, v) of its 32-unit square, or TRANSPARENT: the shapes
+    of chip32 as areas, for drawing at any size."""
+    right = CHIP_ARROWS[0]
+    left = CHIP_ARROWS[1]
+    lo, hi = 6.0, 26.0
+    if lo <= u < hi and lo <= v < hi:
+        # Rounded corners: a quarter circle of radius 1 in each corner square.
+        cx = lo + 1 if u < lo + 1 else hi - 1 if u >= hi - 1 else u
+        cy = lo + 1 if v < lo + 1 else hi - 1 if v >= hi - 1 else v
+        if (u - cx) ** 2 + (v - cy) ** 2 > 1.0:
+            return TRANSPARENT
+        if min(u - lo, v - lo, hi - u, hi - v) < 1:
+            return OUTLINE
+        if u - lo < 2 or v - lo < 2:
+            return BEVEL_LIGHT
+        if hi - u < 2 or hi - v < 2:
+            return BEVEL_DARK
+        if (u - 10.0) ** 2 + (v - 9.5) ** 2 <= 1.5**2:
+            return DOT
+        if 8.5 <= u <= 23.5 and 9.0 <= v <= 17.0 and inside_polygon(u, v, right):
+            return mix(ORANGE_TOP, ORANGE_BOTTOM, min(max((v - 9.0) / 8.0, 0), 1))
+        if 8.5 <= u <= 23.5 and 15.0 <= v <= 23.0 and inside_polygon(u, v, left):
+            return mix(CYAN_TOP, CYAN_BOTTOM, min(max((v - 15.0) / 8.0, 0), 1))
+        return mix(BODY_TOP, BODY_BOTTOM, (v - lo) / (hi - lo))
+    # Pins: four per side, lit on their first half, the outer unit shaded towards the middle.
+    for start in (9, 13, 17, 21):
+        for along, across in ((u, v), (v, u)):
+            if start <= along < start + 2 and (2 <= across < 6 or 26 <= across < 30):
+                colour = PIN_LIGHT if along < start + 1 else PIN_DARK
+                tip = across < 3 or across >= 29
+                return mix(colour, PIN_MID, 0.5) if tip else colour
+    return TRANSPARENT
+
+
+CHIP_ARROWS = (arrow(9.0, 23.5, 13.0, 1.1, 3.6, 5.5), arrow(23.0, 8.5, 19.0, 1.1, 3.6, 5.5))
+
+
+def chip_rgba(size, samples=4):
+    """The chip drawn at size x size pixels, each pixel the mean of samples x samples points."""
+    scale = 32.0 / size
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            r = g = b = a = 0
+            for j in range(samples):
+                for i in range(samples):
+                    c = chip_at((x + (i + 0.5) / samples) * scale, (y + (j + 0.5) / samples) * scale)
+                    if c is not TRANSPARENT:
+                        r, g, b, a = r + c[0], g + c[1], b + c[2], a + 1
+            row.append((round(r / a), round(g / a), round(b / a), round(255 * a / samples**2))
+                       if a else (0, 0, 0, 0))
+        rows.append(row)
+    return rows
+
+
+def rgba(img):
+    return [[(0, 0, 0, 0) if px is TRANSPARENT else px + (255,) for px in row] for row in img]
+
+
+def write_png(path, rows):
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+    raw = b"".join(b"\0" + bytes(v for px in row for v in px) for row in rows)
+    header = struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 6, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+                chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
 # --- 16x16 images drawn as pixel maps -------------------------------------------------------
@@ -287,6 +364,12 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     write_ico(os.path.join(here, "128.ico"), [(chip32(), 24), (chip16(), 8)])
     write_ico(os.path.join(here, "133.ico"), [(folder16(), 8)])
+    # The desktop icon: the hand-drawn pixels where they exist, the drawn shapes elsewhere.
+    packaging = os.path.join(here, "..", "..", "packaging")
+    images = {16: rgba(chip16()), 32: rgba(chip32())}
+    for size in (16, 24, 32, 48, 64, 128, 256):
+        write_png(os.path.join(packaging, "morvane-%d.png" % size),
+                  images.get(size) or chip_rgba(size))
 
 
 if __name__ == "__main__":

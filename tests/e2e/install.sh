@@ -1,24 +1,42 @@
 #!/usr/bin/env bash
 # `cmake --install` puts the program, its desktop entry and its icons where a Linux desktop finds
-# them, and the entry names the installed program and icon.
+# them: the entry passes desktop-file-validate and names the installed program and icon, and the
+# icon comes at every size launchers and docks ask for, in folders of the hicolor theme that the
+# theme's index declares for that size.
 # Usage: install.sh BUILD_FOLDER
 set -u
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 failures=0
-expect() { if "$@"; then echo "ok: $*"; else echo "FAIL: $*" >&2; failures=$((failures + 1)); fi; }
+checks=0
+expect() {
+    checks=$((checks + 1))
+    if "$@"; then echo "ok: $*"; else echo "FAIL: $*" >&2; failures=$((failures + 1)); fi
+}
 
 cmake --install "$1" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --install" >&2; exit 1; }
 entry=$prefix/share/applications/morvane.desktop
 expect test -x "$prefix/bin/morvane"
 expect test -f "$entry"
+expect desktop-file-validate "$entry"
 expect grep -qx 'Exec=morvane' "$entry"
 expect grep -qx 'Icon=morvane' "$entry"
 expect grep -qx 'Type=Application' "$entry"
-for size in 16 32; do
-    icon=$prefix/share/icons/hicolor/${size}x$size/apps/morvane.png
+
+# The size the theme's index gives a folder of its Directories list, or nothing.
+index=/usr/share/icons/hicolor/index.theme
+theme_size() {
+    awk -F= -v dir="$1" '
+        $1 == "Directories" { n = split($2, dirs, ","); for (i = 1; i <= n; i++) listed[dirs[i]] = 1 }
+        /^\[/ { section = substr($0, 2, length($0) - 2) }
+        section == dir && $1 == "Size" && listed[dir] { print $2 }' "$index"
+}
+for size in 16 24 32 48 64 128 256; do
+    folder=${size}x$size/apps
+    icon=$prefix/share/icons/hicolor/$folder/morvane.png
     expect test -f "$icon"
     expect sh -c "file '$icon' | grep -q 'PNG image data, $size x $size'"
+    expect test "$(theme_size "$folder")" = "$size"
 done
-echo "$((9 - failures)) passed, $failures failed"
+echo "$((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -119,6 +119,7 @@ const HexCase kHexCases[] = {
     {"type-ff.hex", CONV_ERR_HEX_INVALID, 0, 0, CONV_ERR_HEX_INVALID},
     {"types-03-05.hex", CONV_OK, 0, 16, CONV_OK},
     {"nul-in-record.hex", CONV_ERR_HEX_INVALID, 0, 0, CONV_ERR_HEX_INVALID},
+    {"bom-before-linear.hex", CONV_OK, 0x08000000, 16, CONV_OK},
     // Counts and long lines.
     {"count-ff-short.hex", CONV_ERR_HEX_INVALID, 0, 0, CONV_ERR_HEX_INVALID},
     {"count-ff-full.hex", CONV_OK, 0x100, 255, CONV_OK},

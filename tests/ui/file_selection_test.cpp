@@ -8,10 +8,13 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMimeData>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -50,6 +53,7 @@ struct DialogSeen {
     bool shown = false;
     QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
     QStringList filters;
+    std::string directory;
 };
 
 void AnswerFileDialog(DialogSeen* seen, const QString& choice) {
@@ -63,6 +67,7 @@ void AnswerFileDialog(DialogSeen* seen, const QString& choice) {
         seen->shown = true;
         seen->mode = dialog->acceptMode();
         seen->filters = dialog->nameFilters();
+        seen->directory = dialog->directory().absolutePath().toStdString();
         if (choice.isEmpty()) {
             dialog->reject();
             return;
@@ -225,6 +230,123 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    {{1033, "a.bin"}, {1034, "b.bin"}},
                    {{1033, "a.bin"}, {1034, "b.bin"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An Open dialog starts in the folder of the path in its field, wherever the last dialog was.
+TEST(Browse, OpenStartsInTheFolderOfItsField) {
+    testfiles::TempDir dir;
+    for (const auto& [button, field, folder] :
+         {std::tuple{1007, 1000, "a"}, std::tuple{1035, 1033, "b"}, std::tuple{1016, 1012, "a"}}) {
+        const std::string path = dir.path().string() + "/" + folder;
+        std::filesystem::create_directories(path);
+        CMainDlg dlg;
+        DialogSeen seen;
+        RunMainWindow(dlg, [&] {
+            dlg.GetDlgItem(field)->SetWindowText(path + "/fw.bin");
+            AnswerFileDialog(&seen, "");
+            QTest::mouseClick(Control(dlg, button), Qt::LeftButton);
+            dlg.EndDialog(0);
+        });
+        ASSERT_TRUE(seen.shown);
+        EXPECT_EQ(seen.directory, path) << button;
+    }
+}
+
+// A file dragged from a file manager and dropped on the main window: on a path field it is taken
+// as if chosen with the field's browse button; anywhere else, or when it is not one local file,
+// nothing changes.
+struct DropCase {
+    const char* name;
+    int target; // a control id, or 0 for the window's background
+    const char* uriList;
+    bool withText; // text/plain offered beside the link, as most file managers do
+    std::map<int, std::string> before;
+    std::map<int, std::string> after;
+};
+
+class Drop : public ::testing::TestWithParam<DropCase> {};
+
+TEST_P(Drop, PutsTheLocalPathIntoTheField) {
+    const DropCase& c = GetParam();
+    CMainDlg dlg;
+    std::map<int, std::string> after;
+    RunMainWindow(dlg, [&] {
+        for (const auto& [id, text] : c.before)
+            dlg.GetDlgItem(id)->SetWindowText(text);
+        QMimeData data;
+        data.setData("text/uri-list", c.uriList);
+        if (c.withText)
+            data.setText(QString::fromUtf8(c.uriList).trimmed());
+        QWidget* target = c.target ? Control(dlg, c.target) : dlg.Widget();
+        // The background: the left margin of the window, beside the panels.
+        const QPointF at = c.target ? QPointF(target->rect().center()) : QPointF(2, 150);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        for (int id : CMainDlg::kFieldIds) {
+            if (const std::string text = dlg.GetDlgItem(id)->GetWindowText(); !text.empty())
+                after[id] = text;
+        }
+        dlg.EndDialog(0);
+    });
+    EXPECT_EQ(after, c.after);
+}
+
+constexpr const char* kSpaced = "file:///home/u/a%20b/fw%201.hex\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    OnTheMainWindow, Drop,
+    ::testing::Values(
+        DropCase{"SourceWithText",
+                 1000,
+                 kSpaced,
+                 true,
+                 {},
+                 {{1000, "/home/u/a b/fw 1.hex"}, {1001, "/home/u/a b/fw 1.bin"}}},
+        DropCase{"SourceLinkAlone",
+                 1000,
+                 kSpaced,
+                 false,
+                 {},
+                 {{1000, "/home/u/a b/fw 1.hex"}, {1001, "/home/u/a b/fw 1.bin"}}},
+        DropCase{"SourceReplacesTheOldAndKeepsAFilledDestination",
+                 1012,
+                 "file:///t/app.axf",
+                 true,
+                 {{1012, "old.elf"}, {1013, "mine.bin"}},
+                 {{1012, "/t/app.axf"}, {1013, "mine.bin"}}},
+        DropCase{"Elf2HexSource",
+                 1014,
+                 "file:///t/app.elf",
+                 true,
+                 {},
+                 {{1014, "/t/app.elf"}, {1015, "/t/app.hex"}}},
+        DropCase{"Bin2HexSource",
+                 1002,
+                 "file://localhost/t/fw.bin",
+                 false,
+                 {},
+                 {{1002, "/t/fw.bin"}, {1003, "/t/fw.hex"}}},
+        DropCase{
+            "SwapSourceProposesNothing", 1033, "file:///t/fw.bin", true, {}, {{1033, "/t/fw.bin"}}},
+        DropCase{"Destination",
+                 1001,
+                 "file:///t/out.bin",
+                 true,
+                 {{1000, "in.hex"}},
+                 {{1000, "in.hex"}, {1001, "/t/out.bin"}}},
+        DropCase{"TwoFilesAreRefused",
+                 1000,
+                 "file:///t/a.hex\r\nfile:///t/b.hex\r\n",
+                 true,
+                 {{1000, "in.hex"}},
+                 {{1000, "in.hex"}}},
+        DropCase{"AWebAddressIsRefused", 1000, "https://example.com/fw.hex", true, {}, {}},
+        DropCase{"AFileOfAnotherHostIsRefused", 1034, "file://server/t/fw.bin", true, {}, {}},
+        DropCase{"TheBaseAddressIsNoPathField", 1004, "file:///t/fw.bin", true, {}, {}},
+        DropCase{"AButtonIsNoField", 1005, "file:///t/fw.bin", true, {}, {}},
+        DropCase{"TheBackgroundIsNoField", 0, "file:///t/fw.bin", false, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

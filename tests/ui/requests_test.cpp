@@ -15,6 +15,9 @@
 
 #include <filesystem>
 #include <map>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -37,6 +40,13 @@ public:
         testfiles::WriteFile("old.hex", Text("old"));
         testfiles::WriteFile("seg-0.bin", Text("old"));
         testfiles::WriteFile("bad.hex", Text(":10000000ZZ\r\n"));
+        // Paths that name no file: a folder, a FIFO without a writer, a socket.
+        fs::create_directory("folder");
+        EXPECT_EQ(mkfifo("pipe", 0600), 0);
+        const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{.sun_family = AF_UNIX, .sun_path = "sock"};
+        EXPECT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        close(sock);
     }
     ~Workspace() { fs::current_path(previous_); }
 
@@ -119,11 +129,16 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"BothEmpty", 1005, {}, {}, {Box(kHexSourceNote)}},
         RequestCase{"DestEmpty", 1005, {{1000, "fw.hex"}}, {}, {Box(kBinDestNote)}},
         RequestCase{"OnlyDestFilled", 1005, {{1001, "old.bin"}}, {}, {Box(kHexSourceNote)}},
-        RequestCase{"IdenticalWithoutRegardToCase",
+        RequestCase{"Identical",
                     1005,
-                    {{1000, "C:\\Fw\\App.HEX"}, {1001, "c:\\fw\\app.hex"}},
+                    {{1000, "fw.hex"}, {1001, "fw.hex"}},
                     {},
                     {Box("Error: The specified paths for HEX file and BIN file are identical.")}},
+        RequestCase{"NamesDifferingInCaseAreTwoFiles",
+                    1005,
+                    {{1000, "fw.hex"}, {1001, "FW.HEX"}},
+                    {},
+                    {"job: HEX2BIN", "ended: Converted HEX to BIN successfully."}},
         RequestCase{"ABlankIsFilled", 1005, {{1000, " "}}, {}, {Box(kBinDestNote)}},
         RequestCase{"OverwriteNo",
                     1005,
@@ -175,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
             "DestEmpty", 1006, {{1004, "0x8000000"}, {1002, "fw.bin"}}, {}, {Box(kHexDestNote)}},
         RequestCase{"Identical",
                     1006,
-                    {{1004, "0"}, {1002, "FW.BIN"}, {1003, "fw.bin"}},
+                    {{1004, "0"}, {1002, "fw.bin"}, {1003, "fw.bin"}},
                     {},
                     {Box("Error: The specified paths for BIN file and HEX file are identical.")}},
         RequestCase{"OverwriteNo",
@@ -204,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{
             "Identical",
             1018,
-            {{1012, "fw.ELF"}, {1013, "FW.elf"}},
+            {{1012, "fw.elf"}, {1013, "fw.elf"}},
             {},
             {Box("Error: The specified paths for ELF/AXF file and BIN file are identical.")}},
         RequestCase{"OverwriteNo",
@@ -269,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"DestEmpty", 1037, {{1033, "fw.bin"}}, {}, {Box(kBinDestNote)}},
         RequestCase{"Identical",
                     1037,
-                    {{1033, "fw.bin"}, {1034, "Fw.Bin"}},
+                    {{1033, "fw.bin"}, {1034, "fw.bin"}},
                     {},
                     {Box("Error: The specified paths for the src BIN file and ds BIN file are "
                          "identical.")}},
@@ -327,6 +342,75 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     {"job: ELFINFO", "ended: Extracted information successfully!"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Folders, FIFOs and sockets are refused by kind before any job opens them: a source after the
+// overwrite question, as a source that can't be opened is, a destination before it. The
+// destination that exists is left as it was, and a FIFO never blocks the request.
+struct KindCommand {
+    const char* name;
+    int button;
+    int sourceField, destField; // destField 0: an info command
+    const char* source;         // a source that can be read
+    const char* existing;       // a destination that exists
+    std::string overwrite;
+};
+
+class FileKinds : public ::testing::TestWithParam<KindCommand> {};
+
+TEST_P(FileKinds, AreRefusedBeforeAnythingIsOpened) {
+    const KindCommand& c = GetParam();
+    const std::string readError = ResultMessage(CONV_ERR_READ_SOURCE);
+    const std::string createError = ResultMessage(CONV_ERR_CREATE_DEST);
+    for (const char* kind : {"folder", "pipe", "sock"}) {
+        SCOPED_TRACE(kind);
+        Workspace workspace;
+        if (c.destField == 0) {
+            EXPECT_EQ(Request(c.button, {{c.sourceField, kind}}),
+                      std::vector<std::string>{Box(readError)});
+            continue;
+        }
+        const Bytes before = testfiles::ReadFile(c.existing);
+        EXPECT_EQ(Request(c.button, {{1004, "0"}, {c.sourceField, kind}, {c.destField, c.existing}},
+                          {kYes}),
+                  (std::vector<std::string>{Box(c.overwrite), Box(readError)}));
+        EXPECT_EQ(testfiles::ReadFile(c.existing), before) << "the destination is left whole";
+        EXPECT_EQ(Request(c.button, {{1004, "0"}, {c.sourceField, kind}, {c.destField, "new"}}),
+                  std::vector<std::string>{Box(readError)});
+        EXPECT_FALSE(fs::exists("new")) << "no destination is created";
+        EXPECT_EQ(Request(c.button, {{1004, "0"}, {c.sourceField, c.source}, {c.destField, kind}}),
+                  std::vector<std::string>{Box(createError)})
+            << "no overwrite question";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, FileKinds,
+    ::testing::Values(KindCommand{"Hex2Bin", 1005, 1000, 1001, "fw.hex", "old.bin", kBinOverwrite},
+                      KindCommand{"Bin2Hex", 1006, 1002, 1003, "fw.bin", "old.hex", kHexOverwrite},
+                      KindCommand{"Elf2Bin", 1018, 1012, 1013, "fw.elf", "old.bin", kBinOverwrite},
+                      KindCommand{"Elf2Hex", 1021, 1014, 1015, "fw.elf", "old.hex", kHexOverwrite},
+                      KindCommand{"Swap", 1037, 1033, 1034, "fw.bin", "old.bin", kBinOverwrite},
+                      KindCommand{"HexInfo", 1025, 1000, 0, nullptr, nullptr, ""},
+                      KindCommand{"ElfInfoTop", 1023, 1012, 0, nullptr, nullptr, ""},
+                      KindCommand{"ElfInfoSecond", 1024, 1014, 0, nullptr, nullptr, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A swap from a character device reads until it is stopped: devices pass the kind check.
+TEST(FileKinds, NamesNoFileByKind) {
+    Workspace workspace;
+    fs::create_directory_symlink("folder", "folder-link");
+    fs::create_symlink("fw.bin", "file-link");
+    const struct {
+        const char* path;
+        bool refused;
+    } cases[] = {
+        {"folder", true},      {"folder-link", true}, {"pipe", true},       {"sock", true},
+        {"/", true},           {"fw.bin", false},     {"file-link", false}, {"none.bin", false},
+        {"none/x.bin", false}, {"/dev/zero", false},  {"/dev/null", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NamesNoFile(c.path), c.refused) << c.path;
+}
 
 TEST(Requests, QuestionHasYesAndNoAndNotesHaveOk) {
     Workspace workspace;
@@ -438,10 +522,11 @@ INSTANTIATE_TEST_SUITE_P(
         SameFileCase{"Hex2BinSymlinkBack", 1005, 1000, 1001, "link.hex", "fw.hex", kHex2BinSame}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SamePaths, ComparesTextWithoutCaseAndFilesByIdentity) {
+TEST(SamePaths, ComparesTextExactlyAndFilesByIdentity) {
     Workspace workspace;
-    EXPECT_TRUE(SamePaths("C:\\Fw\\App.HEX", "c:\\fw\\app.hex"));
-    EXPECT_TRUE(SamePaths("none.bin", "NONE.BIN")) << "texts compare even without a file";
+    EXPECT_TRUE(SamePaths("none.bin", "none.bin")) << "texts compare even without a file";
+    EXPECT_FALSE(SamePaths("fw.bin", "FW.BIN")) << "names differing in case are two files";
+    EXPECT_FALSE(SamePaths("C:\\Fw\\App.HEX", "c:\\fw\\app.hex"));
     EXPECT_TRUE(SamePaths("fw.bin", (fs::current_path() / "fw.bin").string()));
     EXPECT_FALSE(SamePaths("fw.bin", "old.bin"));
     EXPECT_FALSE(SamePaths("fw.bin", "new.bin")) << "a destination that does not exist yet";

@@ -70,6 +70,9 @@ def hex_cases():
     cases["segment-top"] = segment(0xFFFF) + record(0, 0xFFFF, range(16)) + END
     # An image one byte over 128 MiB.
     cases["too-big"] = record(0, 0, [1]) + linear(0x0800) + record(0, 0, [2]) + END
+    # A UTF-8 byte-order mark, as some editors save it, before the type-04 record: the file
+    # reads as if the mark were not there.
+    cases["bom-before-linear"] = "\xef\xbb\xbf" + base
     cases["nul-in-record"] = DATA[:20] + "\0" + DATA[21:] + END
     cases["empty"] = ""
     cases["not-hex"] = ("This is a note about the firmware, not a HEX file.\n"
