@@ -201,10 +201,6 @@ QWidget* CreateButtonWindow(QWidget* parent, const DialogItem& item) {
 
 void CButton::DrawItem(DRAWITEMSTRUCT*) {}
 
-UINT CButton::GetState() const {
-    return UINT(const_cast<CButton*>(this)->SendMessage(BM_GETSTATE));
-}
-
 LRESULT CButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == BM_SETSTYLE)
         return OnSetStyle(wParam, lParam);
