@@ -4,6 +4,7 @@
 #include "control_hosts.h"
 #include "dialog_host.h"
 #include "gdi_objects.h"
+#include "resources.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -102,16 +103,6 @@ void DDX_Control(CDataExchange* exchange, int id, CWnd& control) {
     CWnd* item = exchange->m_pDlgWnd->GetDlgItem(id);
     if (item)
         control.SubclassWindow(item->m_hWnd);
-}
-
-void DDX_Text(CDataExchange* exchange, int id, std::string& value) {
-    CWnd* item = exchange->m_pDlgWnd->GetDlgItem(id);
-    if (!item)
-        return;
-    if (exchange->m_bSaveAndValidate)
-        value = item->GetWindowText();
-    else
-        item->SetWindowText(value);
 }
 
 CDialog::CDialog(int templateId, CWnd* parent) : m_pParentWnd(parent), m_templateId(templateId) {}
@@ -312,14 +303,6 @@ void CDialog::GotoDlgCtrl(CWnd* control) {
     control->SetFocus();
     if (control->SendMessage(WM_GETDLGCODE) & DLGC_HASSETSEL)
         control->SendMessage(EM_SETSEL, 0, -1);
-}
-
-void CDialog::NextDlgCtrl() {
-    GotoDlgCtrl(GetNextDlgTabItem(GetFocus(), false));
-}
-
-void CDialog::PrevDlgCtrl() {
-    GotoDlgCtrl(GetNextDlgTabItem(GetFocus(), true));
 }
 
 void CDialog::MapDialogRect(RECT* rect) const {
