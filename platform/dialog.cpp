@@ -33,11 +33,7 @@ void DialogHost::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     CDC dc;
     PaintTarget::OnPainter(dc, &painter, font());
-    const auto brush =
-        reinterpret_cast<HBRUSH>(Send(WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
-                                      reinterpret_cast<LPARAM>(Handle())));
-    if (brush && !brush->hollow)
-        painter.fillRect(rect(), brush->Colour());
+    FillBackground(*this, WM_CTLCOLORDLG, dc, painter);
 }
 
 LRESULT DialogHost::DefaultMessage(UINT message, WPARAM wParam, LPARAM lParam) {
