@@ -21,7 +21,7 @@ for tool in objcopy srec_cat strace /usr/bin/time arm-none-eabi-objcopy arm-none
     command -v "$tool" >/dev/null || { echo "bench: $tool is missing" >&2; exit 1; }
 done
 
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DMORVANE_GUI=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
+(cd "$ROOT" && cmake --preset bench -B "$BUILD" >/dev/null)
 cmake --build "$BUILD" --target morvane-engine-run -j2 >/dev/null
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/morvane-bench-XXXXXX")

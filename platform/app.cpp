@@ -30,8 +30,6 @@ int CWinApp::Run() {
     return ExitInstance();
 }
 
-void CWinApp::OnHelp() {}
-
 HICON CWinApp::LoadIcon(int resourceId) const {
     return ::LoadIcon(AfxGetInstanceHandle(), resourceId);
 }

@@ -19,8 +19,6 @@ public:
     virtual int ExitInstance();
     // The event loop of an application whose InitInstance returned true.
     virtual int Run();
-    // The standard Help command: the framework has no help file, so it does nothing.
-    virtual void OnHelp();
 
     HICON LoadIcon(int resourceId) const;
 

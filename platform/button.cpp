@@ -95,11 +95,7 @@ private:
         QPainter painter(this);
         CDC dc;
         PaintTarget::OnPainter(dc, &painter, font());
-        const auto brush = reinterpret_cast<HBRUSH>(
-            parent->Send(WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
-                         reinterpret_cast<LPARAM>(Handle())));
-        if (brush && !brush->hollow)
-            painter.fillRect(rect(), brush->Colour());
+        FillBackground(*parent, WM_CTLCOLORBTN, dc, painter);
         DRAWITEMSTRUCT item;
         item.CtlType = ODT_BUTTON;
         item.CtlID = UINT(id);
@@ -200,10 +196,6 @@ QWidget* CreateButtonWindow(QWidget* parent, const DialogItem& item) {
 } // namespace platform
 
 void CButton::DrawItem(DRAWITEMSTRUCT*) {}
-
-UINT CButton::GetState() const {
-    return UINT(const_cast<CButton*>(this)->SendMessage(BM_GETSTATE));
-}
 
 LRESULT CButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == BM_SETSTYLE)

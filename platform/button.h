@@ -9,9 +9,6 @@ public:
     virtual void DrawItem(DRAWITEMSTRUCT* item);
 
     UINT GetButtonStyle() const { return UINT(GetStyle() & 0xFFFFu); }
-    void SetButtonStyle(UINT style, bool redraw = true) { SendMessage(BM_SETSTYLE, style, redraw); }
-    // BST_PUSHED while held down, BST_FOCUS with the keyboard focus.
-    UINT GetState() const;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

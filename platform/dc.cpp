@@ -166,15 +166,6 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF colour) {
         painter->fillRect(QRect(x, y, cx, cy).normalized(), platform::ToQColor(colour));
 }
 
-void CDC::FillRect(const RECT* rect, HBRUSH brush) {
-    QPainter* painter = Painter();
-    if (!painter || !brush || brush->hollow)
-        return;
-    painter->fillRect(
-        QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top),
-        brush->Colour());
-}
-
 void CDC::Draw3dRect(const RECT* rect, COLORREF topLeft, COLORREF bottomRight) {
     Draw3dRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, topLeft,
                bottomRight);
@@ -194,16 +185,6 @@ int CDC::DrawText(const std::string& text, RECT* rect, UINT format) {
     QPainter* painter = (format & DT_CALCRECT) ? nullptr : Painter();
     return platform::LayoutText(painter, m_target->font, QString::fromUtf8(text), *rect, format,
                                 platform::ToQColor(m_textColour), background);
-}
-
-CSize CDC::GetTextExtent(const std::string& text) const {
-    if (!m_target)
-        return {};
-    RECT rect{0, 0, 0, 0};
-    const int height =
-        platform::LayoutText(nullptr, m_target->font, QString::fromUtf8(text), rect,
-                             DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX, QColor(), QColor());
-    return {rect.right, height};
 }
 
 COLORREF CDC::GetPixel(int x, int y) const {

@@ -4,6 +4,7 @@
 #include "control_hosts.h"
 #include "dialog_host.h"
 #include "gdi_objects.h"
+#include "resources.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -32,11 +33,7 @@ void DialogHost::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     CDC dc;
     PaintTarget::OnPainter(dc, &painter, font());
-    const auto brush =
-        reinterpret_cast<HBRUSH>(Send(WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
-                                      reinterpret_cast<LPARAM>(Handle())));
-    if (brush && !brush->hollow)
-        painter.fillRect(rect(), brush->Colour());
+    FillBackground(*this, WM_CTLCOLORDLG, dc, painter);
 }
 
 LRESULT DialogHost::DefaultMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -102,16 +99,6 @@ void DDX_Control(CDataExchange* exchange, int id, CWnd& control) {
     CWnd* item = exchange->m_pDlgWnd->GetDlgItem(id);
     if (item)
         control.SubclassWindow(item->m_hWnd);
-}
-
-void DDX_Text(CDataExchange* exchange, int id, std::string& value) {
-    CWnd* item = exchange->m_pDlgWnd->GetDlgItem(id);
-    if (!item)
-        return;
-    if (exchange->m_bSaveAndValidate)
-        value = item->GetWindowText();
-    else
-        item->SetWindowText(value);
 }
 
 CDialog::CDialog(int templateId, CWnd* parent) : m_pParentWnd(parent), m_templateId(templateId) {}
@@ -312,14 +299,6 @@ void CDialog::GotoDlgCtrl(CWnd* control) {
     control->SetFocus();
     if (control->SendMessage(WM_GETDLGCODE) & DLGC_HASSETSEL)
         control->SendMessage(EM_SETSEL, 0, -1);
-}
-
-void CDialog::NextDlgCtrl() {
-    GotoDlgCtrl(GetNextDlgTabItem(GetFocus(), false));
-}
-
-void CDialog::PrevDlgCtrl() {
-    GotoDlgCtrl(GetNextDlgTabItem(GetFocus(), true));
 }
 
 void CDialog::MapDialogRect(RECT* rect) const {

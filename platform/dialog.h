@@ -22,8 +22,6 @@ public:
 // Binds the control id to a member object, which subclasses the control the template made
 // (calling its PreSubclassWindow); once bound, it stays bound for the window's life.
 void DDX_Control(CDataExchange* exchange, int id, CWnd& control);
-// Exchanges the control's text with a string member.
-void DDX_Text(CDataExchange* exchange, int id, std::string& value);
 
 class CDialog : public CWnd {
 public:
@@ -50,9 +48,6 @@ public:
     bool UpdateData(bool saveAndValidate = true);
     // Moves the focus to a control as the dialog manager does (selecting an edit's text).
     void GotoDlgCtrl(CWnd* control);
-    void NextDlgCtrl();
-    void PrevDlgCtrl();
-    void SetDefID(int id) { SendMessage(DM_SETDEFID, WPARAM(id)); }
     // The default button's id in the low word and DC_HASDEFID in the high word, or 0.
     LRESULT GetDefID() { return SendMessage(DM_GETDEFID); }
     // Dialog units of this dialog's font to pixels.

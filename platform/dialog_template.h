@@ -25,8 +25,3 @@ struct DialogTemplate {
     int pointSize;
     std::vector<DialogItem> items; // template order, which is also the tab order
 };
-
-// Supplied by the program's resources (res/): the template with that id, or nullptr.
-const DialogTemplate* FindDialogTemplate(int id);
-// Supplied by the program's resources: the string with that id, or nullptr.
-const char* FindStringResource(int id);

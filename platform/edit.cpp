@@ -67,7 +67,3 @@ QWidget* CreateEditWindow(QWidget* parent, const DialogItem& item) {
 }
 
 } // namespace platform
-
-UINT CEdit::GetLimitText() const {
-    return UINT(const_cast<CEdit*>(this)->SendMessage(EM_GETLIMITTEXT));
-}

@@ -107,12 +107,6 @@ int GetObject(HGDIOBJ handle, int size, void* out) {
     return int(sizeof(BITMAP));
 }
 
-HBRUSH CreateSolidBrush(COLORREF colour) {
-    auto* brush = platform::Tracked(new GdiBrush);
-    brush->colour = platform::ToQColor(colour);
-    return brush;
-}
-
 COLORREF GetSysColor(int index) {
     const QPalette palette = QApplication::palette();
     QColor colour;
@@ -222,19 +216,6 @@ bool CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height) {
 
 int CBitmap::GetBitmap(BITMAP* out) const {
     return ::GetObject(m_hObject, sizeof(BITMAP), out);
-}
-
-bool CBitmap::Attach(HBITMAP bitmap) {
-    if (m_hObject || !bitmap)
-        return false;
-    m_hObject = bitmap;
-    return true;
-}
-
-HBITMAP CBitmap::Detach() {
-    HBITMAP bitmap = m_hObject;
-    m_hObject = nullptr;
-    return bitmap;
 }
 
 bool CBitmap::DeleteObject() {

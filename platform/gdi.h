@@ -42,8 +42,6 @@ struct BITMAP {
 HGDIOBJ GetStockObject(int which);
 bool DeleteObject(HGDIOBJ object);
 int GetObject(HGDIOBJ object, int size, void* out);
-// A solid brush of one colour.
-HBRUSH CreateSolidBrush(COLORREF colour);
 
 // The system colours, taken from the application palette at the time of the call.
 COLORREF GetSysColor(int index);
@@ -60,8 +58,6 @@ public:
     bool CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
     bool CreateCompatibleBitmap(class CDC* dc, int width, int height);
     int GetBitmap(BITMAP* out) const;
-    bool Attach(HBITMAP bitmap);
-    HBITMAP Detach();
     bool DeleteObject();
     HBITMAP GetSafeHandle() const { return m_hObject; }
     operator HBITMAP() const { return m_hObject; }
@@ -90,21 +86,17 @@ public:
     int GetDeviceCaps(int index) const;
 
     int SetBkMode(int mode);
-    int GetBkMode() const { return m_bkMode; }
     COLORREF SetTextColor(COLORREF colour);
-    COLORREF GetTextColor() const { return m_textColour; }
     COLORREF SetBkColor(COLORREF colour);
 
     void FillSolidRect(const RECT* rect, COLORREF colour);
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF colour);
-    void FillRect(const RECT* rect, HBRUSH brush);
     // A one-pixel frame: top and left edges in topLeft, bottom and right edges in bottomRight.
     void Draw3dRect(const RECT* rect, COLORREF topLeft, COLORREF bottomRight);
     void Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bottomRight);
     // Draws text; with DT_CALCRECT measures it instead and sets the rectangle's right and bottom
     // edges to the size the text needs. Returns the height of the text.
     int DrawText(const std::string& text, RECT* rect, UINT format);
-    CSize GetTextExtent(const std::string& text) const;
 
     COLORREF GetPixel(int x, int y) const;
     COLORREF SetPixel(int x, int y, COLORREF colour);

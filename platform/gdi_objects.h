@@ -69,7 +69,6 @@ public:
 
     QPainter* Painter(); // nullptr for a reference context
     void Flush();        // ends painting on a memory bitmap so its pixels can be read
-    GdiBitmap* Bitmap() const { return bitmap; }
 
     QFont font;
     QPainter* borrowed = nullptr;

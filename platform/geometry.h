@@ -45,11 +45,6 @@ public:
     CRect(const RECT& r) : RECT(r) {}
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
-    CSize Size() const { return {Width(), Height()}; }
-    CPoint TopLeft() const { return {left, top}; }
-    CPoint BottomRight() const { return {right, bottom}; }
-    CPoint CenterPoint() const { return {(left + right) / 2, (top + bottom) / 2}; }
-    bool IsRectEmpty() const { return right <= left || bottom <= top; }
     bool PtInRect(POINT p) const {
         return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
     }
@@ -65,8 +60,6 @@ public:
         top += dy;
         bottom -= dy;
     }
-    void InflateRect(int dx, int dy) { DeflateRect(-dx, -dy); }
-    void MoveToXY(int x, int y) { OffsetRect(x - left, y - top); }
     bool operator==(const CRect& o) const {
         return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
     }

@@ -2,9 +2,9 @@
 
 #include "gdi_objects.h"
 #include "ico_reader.h"
+#include "resources.h"
 #include "window_host.h"
 
-#include <QFile>
 #include <QIcon>
 #include <QPaintEngine>
 #include <QPixmap>
@@ -56,10 +56,8 @@ HINSTANCE AfxGetResourceHandle() {
 HANDLE LoadImage(HINSTANCE, int resourceId, UINT type, int cx, int cy, UINT flags) {
     if (type != IMAGE_ICON)
         return nullptr;
-    QFile file(QStringLiteral(":/icons/%1.ico").arg(resourceId));
-    if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
-    const std::vector<platform::IcoImage> images = platform::ReadIcoImages(file.readAll());
+    const std::vector<platform::IcoImage> images =
+        platform::ReadIcoImages(FindIconResource(resourceId));
     if (images.empty())
         return nullptr;
     if (flags & LR_DEFAULTSIZE) {

@@ -1,5 +1,5 @@
-// Icons: a colour image and a mask, hotspot at the centre, loaded from the program's resources
-// (":/icons/<id>.ico") or made from bitmaps.
+// Icons: a colour image and a mask, hotspot at the centre, loaded from the .ico files of the
+// program's resources (FindIconResource) or made from bitmaps.
 #pragma once
 
 #include "gdi.h"

@@ -19,22 +19,10 @@ public:
     bool AppendMenu(UINT flags, UINT_PTR id, const std::string& text) {
         return AppendMenu(flags, id, text.c_str());
     }
-    int GetMenuItemCount() const { return int(m_items.size()); }
-    // The command id at a position; 0 for a separator, UINT(-1) past the end.
-    UINT GetMenuItemID(int position) const;
-    // MF_BYCOMMAND (default) or MF_BYPOSITION.
-    std::string GetMenuString(UINT item, UINT flags) const;
-    // The MF_ state bits of an item, or UINT(-1) when there is no such item.
-    UINT GetMenuState(UINT item, UINT flags) const;
-    // Returns the previous MF_GRAYED state, or UINT(-1) when there is no such item.
-    UINT EnableMenuItem(UINT item, UINT flags);
 
     const std::vector<Item>& Items() const { return m_items; }
 
 private:
-    Item* Find(UINT item, UINT flags);
-    const Item* Find(UINT item, UINT flags) const;
-
     std::vector<Item> m_items;
 };
 

@@ -3,7 +3,7 @@
 #include <QMessageBox>
 
 #include "app.h"
-#include "dialog_template.h"
+#include "resources.h"
 #include "wnd.h"
 
 namespace {

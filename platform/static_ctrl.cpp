@@ -34,11 +34,7 @@ protected:
         if (WindowHost* parent = WindowHost::Of(parentWidget())) {
             CDC dc;
             PaintTarget::OnPainter(dc, &painter, font());
-            const auto brush = reinterpret_cast<HBRUSH>(
-                parent->Send(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.GetSafeHdc()),
-                             reinterpret_cast<LPARAM>(Handle())));
-            if (brush && !brush->hollow)
-                painter.fillRect(rect(), brush->Colour());
+            FillBackground(*parent, WM_CTLCOLORSTATIC, dc, painter);
         }
         const QColor shadow = ToQColor(GetSysColor(COLOR_BTNSHADOW));
         const QColor light = ToQColor(GetSysColor(COLOR_BTNHIGHLIGHT));

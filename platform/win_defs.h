@@ -6,6 +6,7 @@
 // Window styles.
 constexpr uint32_t WS_POPUP = 0x80000000u;
 constexpr uint32_t WS_CHILD = 0x40000000u;
+constexpr uint32_t WS_MINIMIZE = 0x20000000u;
 constexpr uint32_t WS_VISIBLE = 0x10000000u;
 constexpr uint32_t WS_DISABLED = 0x08000000u;
 constexpr uint32_t WS_CAPTION = 0x00C00000u;
@@ -31,11 +32,16 @@ constexpr uint32_t BS_TYPEMASK = 0x1Fu;
 // Edit styles.
 constexpr uint32_t ES_LEFT = 0x0u;
 constexpr uint32_t ES_AUTOHSCROLL = 0x80u;
+constexpr uint32_t ES_READONLY = 0x0800u;
 
 // Static styles.
 constexpr uint32_t SS_LEFT = 0x0u;
+constexpr uint32_t SS_CENTER = 0x1u;
+constexpr uint32_t SS_RIGHT = 0x2u;
 constexpr uint32_t SS_ICON = 0x3u;
 constexpr uint32_t SS_ETCHEDHORZ = 0x10u;
+constexpr uint32_t SS_ETCHEDFRAME = 0x12u;
+constexpr uint32_t SS_TYPEMASK = 0x1Fu;
 constexpr uint32_t SS_NOPREFIX = 0x80u;
 
 // Dialog command ids and message-box values.
@@ -94,20 +100,6 @@ constexpr int GetBValue(COLORREF c) {
 }
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
 
-// More window styles.
-constexpr uint32_t WS_OVERLAPPED = 0x00000000u;
-constexpr uint32_t WS_MINIMIZE = 0x20000000u;
-constexpr uint32_t WS_DLGFRAME = 0x00400000u;
-constexpr uint32_t WS_THICKFRAME = 0x00040000u;
-constexpr uint32_t WS_MAXIMIZEBOX = 0x00010000u;
-constexpr uint32_t DS_CENTER = 0x0800u;
-constexpr uint32_t ES_NOHIDESEL = 0x0100u;
-constexpr uint32_t ES_READONLY = 0x0800u;
-constexpr uint32_t SS_CENTER = 0x1u;
-constexpr uint32_t SS_RIGHT = 0x2u;
-constexpr uint32_t SS_ETCHEDFRAME = 0x12u;
-constexpr uint32_t SS_TYPEMASK = 0x1Fu;
-
 // Messages.
 constexpr UINT WM_CREATE = 0x0001;
 constexpr UINT WM_DESTROY = 0x0002;
@@ -115,8 +107,6 @@ constexpr UINT WM_SETFOCUS = 0x0007;
 constexpr UINT WM_KILLFOCUS = 0x0008;
 constexpr UINT WM_ENABLE = 0x000A;
 constexpr UINT WM_SETTEXT = 0x000C;
-constexpr UINT WM_GETTEXT = 0x000D;
-constexpr UINT WM_GETTEXTLENGTH = 0x000E;
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_ERASEBKGND = 0x0014;
@@ -152,7 +142,6 @@ constexpr UINT WM_PASTE = 0x0302;
 constexpr UINT EM_SETSEL = 0x00B1;
 constexpr UINT EM_LIMITTEXT = 0x00C5;
 constexpr UINT EM_GETLIMITTEXT = 0x00D5;
-constexpr UINT BM_GETCHECK = 0x00F0;
 constexpr UINT BM_GETSTATE = 0x00F2;
 constexpr UINT BM_SETSTYLE = 0x00F4;
 constexpr UINT BM_CLICK = 0x00F5;
@@ -172,20 +161,15 @@ constexpr UINT BST_FOCUS = 0x0008;
 constexpr UINT DLGC_WANTARROWS = 0x0001;
 constexpr UINT DLGC_WANTTAB = 0x0002;
 constexpr UINT DLGC_WANTALLKEYS = 0x0004;
-constexpr UINT DLGC_WANTMESSAGE = 0x0004;
 constexpr UINT DLGC_HASSETSEL = 0x0008;
 constexpr UINT DLGC_DEFPUSHBUTTON = 0x0010;
 constexpr UINT DLGC_UNDEFPUSHBUTTON = 0x0020;
-constexpr UINT DLGC_RADIOBUTTON = 0x0040;
 constexpr UINT DLGC_WANTCHARS = 0x0080;
 constexpr UINT DLGC_STATIC = 0x0100;
 constexpr UINT DLGC_BUTTON = 0x2000;
 
 // WM_SYSCOMMAND ids.
-constexpr UINT SC_SIZE = 0xF000;
-constexpr UINT SC_MOVE = 0xF010;
 constexpr UINT SC_MINIMIZE = 0xF020;
-constexpr UINT SC_MAXIMIZE = 0xF030;
 constexpr UINT SC_CLOSE = 0xF060;
 constexpr UINT SC_KEYMENU = 0xF100;
 constexpr UINT SC_RESTORE = 0xF120;
@@ -225,12 +209,10 @@ constexpr UINT VK_INSERT = 0x2D;
 constexpr UINT VK_DELETE = 0x2E;
 constexpr UINT VK_F1 = 0x70;
 constexpr UINT VK_F4 = 0x73;
-constexpr UINT VK_F10 = 0x79;
 
 // ShowWindow commands.
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
-constexpr int SW_NORMAL = 1;
 constexpr int SW_SHOWMINIMIZED = 2;
 constexpr int SW_SHOWMAXIMIZED = 3;
 constexpr int SW_SHOWNOACTIVATE = 4;
@@ -240,22 +222,14 @@ constexpr int SW_SHOWNA = 8;
 constexpr int SW_RESTORE = 9;
 
 // SetWindowPos flags used with ModifyStyle.
-constexpr UINT SWP_NOSIZE = 0x0001;
-constexpr UINT SWP_NOMOVE = 0x0002;
-constexpr UINT SWP_NOZORDER = 0x0004;
 constexpr UINT SWP_FRAMECHANGED = 0x0020;
 
 // Owner-drawn items.
 constexpr UINT ODT_BUTTON = 4;
 constexpr UINT ODA_DRAWENTIRE = 0x0001;
-constexpr UINT ODA_SELECT = 0x0002;
-constexpr UINT ODA_FOCUS = 0x0004;
 constexpr UINT ODS_SELECTED = 0x0001;
-constexpr UINT ODS_GRAYED = 0x0002;
 constexpr UINT ODS_DISABLED = 0x0004;
-constexpr UINT ODS_CHECKED = 0x0008;
 constexpr UINT ODS_FOCUS = 0x0010;
-constexpr UINT ODS_DEFAULT = 0x0020;
 
 // Reflected colour requests (CtlColor).
 constexpr UINT CTLCOLOR_EDIT = 1;
@@ -269,13 +243,10 @@ constexpr int COLOR_WINDOWTEXT = 8;
 constexpr int COLOR_HIGHLIGHT = 13;
 constexpr int COLOR_HIGHLIGHTTEXT = 14;
 constexpr int COLOR_BTNFACE = 15;
-constexpr int COLOR_3DFACE = 15;
 constexpr int COLOR_BTNSHADOW = 16;
-constexpr int COLOR_3DSHADOW = 16;
 constexpr int COLOR_GRAYTEXT = 17;
 constexpr int COLOR_BTNTEXT = 18;
 constexpr int COLOR_BTNHIGHLIGHT = 20;
-constexpr int COLOR_3DHILIGHT = 20;
 constexpr int COLOR_3DDKSHADOW = 21;
 constexpr int COLOR_3DLIGHT = 22;
 
@@ -288,8 +259,6 @@ constexpr int SM_CXSMICON = 49;
 constexpr int SM_CYSMICON = 50;
 
 // Text drawing.
-constexpr UINT DT_TOP = 0x0000;
-constexpr UINT DT_LEFT = 0x0000;
 constexpr UINT DT_CENTER = 0x0001;
 constexpr UINT DT_RIGHT = 0x0002;
 constexpr UINT DT_VCENTER = 0x0004;
@@ -309,14 +278,12 @@ constexpr UINT DSS_NORMAL = 0x0000;
 constexpr UINT DSS_DISABLED = 0x0020;
 
 // Images.
-constexpr UINT IMAGE_BITMAP = 0;
 constexpr UINT IMAGE_ICON = 1;
 constexpr UINT LR_DEFAULTCOLOR = 0x0000;
 constexpr UINT LR_DEFAULTSIZE = 0x0040;
 
 // Stock objects.
 constexpr int NULL_BRUSH = 5;
-constexpr int HOLLOW_BRUSH = NULL_BRUSH;
 
 // Mouse tracking.
 constexpr UINT TME_LEAVE = 0x0002;
@@ -324,9 +291,6 @@ constexpr UINT TME_CANCEL = 0x80000000u;
 
 // Menus.
 constexpr UINT MF_STRING = 0x0000;
-constexpr UINT MF_ENABLED = 0x0000;
 constexpr UINT MF_GRAYED = 0x0001;
 constexpr UINT MF_DISABLED = 0x0002;
 constexpr UINT MF_SEPARATOR = 0x0800;
-constexpr UINT MF_BYCOMMAND = 0x0000;
-constexpr UINT MF_BYPOSITION = 0x0400;

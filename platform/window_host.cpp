@@ -1,6 +1,7 @@
 #include "window_host.h"
 
 #include "dropped_file.h"
+#include "gdi_objects.h"
 #include "keys.h"
 #include "menu.h"
 
@@ -121,6 +122,13 @@ void WindowHost::ReleaseOwner(CWnd* wnd) {
     owner = fallback.get();
     if (owner)
         owner->m_hWnd = Handle();
+}
+
+void WindowHost::FillBackground(WindowHost& answerer, UINT message, CDC& dc, QPainter& painter) {
+    const auto brush = reinterpret_cast<HBRUSH>(answerer.Send(
+        message, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), reinterpret_cast<LPARAM>(Handle())));
+    if (brush && !brush->hollow)
+        painter.fillRect(widget->rect(), brush->Colour());
 }
 
 LRESULT WindowHost::Send(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -15,6 +15,7 @@
 #include <utility>
 
 class CMenu;
+class QPainter;
 
 namespace platform {
 
@@ -49,6 +50,9 @@ public:
     virtual bool HitTransparent() const { return false; }
     // The style bits changed (ModifyStyle, BM_SETSTYLE).
     virtual void StyleChanged() {}
+    // Fills the widget with the brush that answerer gives for the colour request (a WM_CTLCOLOR
+    // message) about this window: the background a window is painted on.
+    void FillBackground(WindowHost& answerer, UINT message, CDC& dc, QPainter& painter);
 
     // Timers of the window (SetTimer ids to Qt timer ids).
     void StartTimer(UINT_PTR id, UINT elapse);

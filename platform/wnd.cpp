@@ -117,13 +117,6 @@ bool CWnd::SubclassDlgItem(int id, CWnd* parent) {
     return item && SubclassWindow(item->m_hWnd);
 }
 
-HWND CWnd::UnsubclassWindow() {
-    const HWND hwnd = m_hWnd;
-    if (WindowHost* host = Host(); host && !m_ownsWidget)
-        host->ReleaseOwner(this);
-    return hwnd;
-}
-
 void CWnd::PreSubclassWindow() {}
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -263,11 +256,6 @@ std::uint32_t CWnd::GetStyle() const {
     return style;
 }
 
-std::uint32_t CWnd::GetExStyle() const {
-    WindowHost* host = Host();
-    return host ? host->winExStyle : 0;
-}
-
 void CWnd::DragAcceptFiles(bool accept) {
     WindowHost* host = Host();
     if (!host)
@@ -309,12 +297,6 @@ CWnd* CWnd::GetDlgItem(int id) const {
 CWnd* CWnd::GetParent() const {
     WindowHost* host = Host();
     return host ? OwnerOf(host->widget->parentWidget()) : nullptr;
-}
-
-CWnd* CWnd::GetTopLevelParent() const {
-    WindowHost* host = Host();
-    WindowHost* top = host ? platform::TopLevelHost(host->widget) : nullptr;
-    return top ? top->Owner() : nullptr;
 }
 
 CWnd* CWnd::GetNextDlgTabItem(CWnd* control, bool previous) const {
@@ -363,10 +345,6 @@ CWnd* CWnd::GetFocus() {
     return OwnerOf(QApplication::focusWidget());
 }
 
-CWnd* CWnd::GetActiveWindow() {
-    return OwnerOf(QApplication::activeWindow());
-}
-
 CWnd* CWnd::WindowFromPoint(POINT point) {
     // The deepest window at the point that can be hit: shown, enabled, not a static control.
     for (QWidget* w = QApplication::widgetAt(point.x, point.y); w; w = w->parentWidget()) {
@@ -381,17 +359,6 @@ CWnd* CWnd::WindowFromPoint(POINT point) {
 void CWnd::GetClientRect(RECT* rect) const {
     WindowHost* host = Host();
     *rect = host ? RECT{0, 0, host->widget->width(), host->widget->height()} : RECT{};
-}
-
-void CWnd::GetWindowRect(RECT* rect) const {
-    WindowHost* host = Host();
-    if (!host) {
-        *rect = RECT{};
-        return;
-    }
-    QWidget* w = host->widget;
-    QRect r = w->isWindow() ? w->frameGeometry() : QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
-    *rect = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
 void CWnd::MoveWindow(int x, int y, int width, int height, bool repaint) {
@@ -414,20 +381,6 @@ void CWnd::MoveWindow(int x, int y, int width, int height, bool repaint) {
 
 void CWnd::MoveWindow(const RECT* rect, bool repaint) {
     MoveWindow(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, repaint);
-}
-
-void CWnd::ClientToScreen(POINT* point) const {
-    if (WindowHost* host = Host()) {
-        const QPoint p = host->widget->mapToGlobal(QPoint(point->x, point->y));
-        *point = POINT{p.x(), p.y()};
-    }
-}
-
-void CWnd::ScreenToClient(POINT* point) const {
-    if (WindowHost* host = Host()) {
-        const QPoint p = host->widget->mapFromGlobal(QPoint(point->x, point->y));
-        *point = POINT{p.x(), p.y()};
-    }
 }
 
 void CWnd::CenterWindow(CWnd* alternateOwner) {
@@ -465,20 +418,6 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
 void CWnd::Invalidate(bool) {
     if (WindowHost* host = Host())
         host->widget->update();
-}
-
-void CWnd::UpdateWindow() {
-    if (WindowHost* host = Host(); host && host->widget->isVisible())
-        host->widget->repaint();
-}
-
-CDC* CWnd::GetDC() {
-    return Host() ? new CWindowDC(this) : nullptr;
-}
-
-int CWnd::ReleaseDC(CDC* dc) {
-    delete dc;
-    return dc ? 1 : 0;
 }
 
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, void*) {
@@ -779,9 +718,4 @@ bool TrackMouseEvent(TRACKMOUSEEVENT* request) {
 
 bool _TrackMouseEvent(TRACKMOUSEEVENT* request) {
     return TrackMouseEvent(request);
-}
-
-bool MessageBeep(UINT) {
-    QApplication::beep();
-    return true;
 }

@@ -79,14 +79,12 @@ public:
 
     // The widget behind the window, for the platform's own services; nullptr before creation.
     QWidget* Widget() const;
-    HWND GetSafeHwnd() const { return m_hWnd; }
     // The object that handles the messages of a window of this process, or nullptr.
     static CWnd* FromHandle(HWND hwnd);
 
     // Subclassing: this object takes over an existing window and handles its messages.
     bool SubclassWindow(HWND hwnd);
     bool SubclassDlgItem(int id, CWnd* parent);
-    HWND UnsubclassWindow();
     virtual void PreSubclassWindow();
 
     // Messages.
@@ -107,7 +105,6 @@ public:
     bool IsWindowEnabled() const;
     bool IsIconic() const;
     std::uint32_t GetStyle() const;
-    std::uint32_t GetExStyle() const;
     bool ModifyStyle(std::uint32_t remove, std::uint32_t add, UINT swpFlags = 0);
     // Files dragged from the desktop may be dropped on the window or on a child that does not
     // take them itself (WS_EX_ACCEPTFILES); a drop sends WM_DROPFILES (OnDropFiles).
@@ -117,29 +114,20 @@ public:
     int GetDlgCtrlID() const;
     CWnd* GetDlgItem(int id) const;
     CWnd* GetParent() const;
-    CWnd* GetTopLevelParent() const;
     CWnd* GetNextDlgTabItem(CWnd* control, bool previous = false) const;
     CWnd* GetNextDlgGroupItem(CWnd* control, bool previous = false) const;
     CWnd* SetFocus();
     static CWnd* GetFocus();
-    static CWnd* GetActiveWindow();
     static CWnd* WindowFromPoint(POINT point);
 
     // Geometry, in pixels.
     void GetClientRect(RECT* rect) const;
-    void GetWindowRect(RECT* rect) const;
     void MoveWindow(int x, int y, int width, int height, bool repaint = true);
     void MoveWindow(const RECT* rect, bool repaint = true);
-    void ClientToScreen(POINT* point) const;
-    void ScreenToClient(POINT* point) const;
     void CenterWindow(CWnd* alternateOwner = nullptr);
 
     // Painting.
     void Invalidate(bool erase = true);
-    void UpdateWindow();
-    // A context for measuring text in the window's font outside its paint; ReleaseDC frees it.
-    CDC* GetDC();
-    int ReleaseDC(CDC* dc);
 
     // Window timers: OnTimer(id) every elapse milliseconds until KillTimer.
     UINT_PTR SetTimer(UINT_PTR id, UINT elapse, void* unused = nullptr);
@@ -240,5 +228,3 @@ bool GetCursorPos(POINT* point);
 // Requests WM_MOUSELEAVE for the window when the mouse leaves it (TME_LEAVE), or cancels it.
 bool TrackMouseEvent(TRACKMOUSEEVENT* request);
 bool _TrackMouseEvent(TRACKMOUSEEVENT* request);
-// The platform's alert sound.
-bool MessageBeep(UINT type);

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QObject>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 // Xlib last: its macros (None, Bool, Status, ...) would clash with Qt's headers.
@@ -205,6 +206,24 @@ HWND HandleOf(Window w) {
     return reinterpret_cast<HWND>(std::uintptr_t(w));
 }
 
+// A top-level window as the X server knows it.
+struct Target {
+    Display* dpy;
+    Window window;
+    XWindowAttributes attributes;
+};
+
+// The window's display, X window and attributes; nothing without a display or a live window.
+std::optional<Target> TargetOf(HWND window) {
+    Target target{AppDisplay(), 0, {}};
+    if (target.dpy == nullptr || window == nullptr)
+        return std::nullopt;
+    target.window = XWindowOf(window);
+    if (XGetWindowAttributes(target.dpy, target.window, &target.attributes) == 0)
+        return std::nullopt;
+    return target;
+}
+
 } // namespace
 
 bool SetProp(HWND window, const char* name, HANDLE value) {
@@ -242,13 +261,12 @@ bool EnumWindows(WNDENUMPROC proc, LPARAM param) {
 }
 
 bool ShowWindow(HWND window, int cmdShow) {
-    Display* dpy = AppDisplay();
-    if (dpy == nullptr || window == nullptr || cmdShow != SW_SHOWNORMAL)
+    if (cmdShow != SW_SHOWNORMAL)
         return false;
-    const Window w = XWindowOf(window);
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(dpy, w, &attributes) == 0)
+    const std::optional<Target> target = TargetOf(window);
+    if (!target)
         return false;
+    auto [dpy, w, attributes] = *target;
     if (HasWindowManager(dpy)) {
         // Mapping an iconified client asks its manager to restore it (ICCCM 4.1.4).
         XMapWindow(dpy, w);
@@ -261,13 +279,10 @@ bool ShowWindow(HWND window, int cmdShow) {
 }
 
 bool SetForegroundWindow(HWND window) {
-    Display* dpy = AppDisplay();
-    if (dpy == nullptr || window == nullptr)
+    const std::optional<Target> target = TargetOf(window);
+    if (!target)
         return false;
-    const Window w = XWindowOf(window);
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(dpy, w, &attributes) == 0)
-        return false;
+    auto [dpy, w, attributes] = *target;
     if (HasWindowManager(dpy)) {
         // Source 2 (a pager, acting for the user) so that focus-stealing prevention lets it pass.
         SendToWindowManager(dpy, w, "_NET_ACTIVE_WINDOW", 2, CurrentTime);

@@ -1,6 +1,7 @@
 // The About window: product line, our web and mail addresses, the rights notice and OK.
 #include "dialog_items.h"
 #include "dialog_templates.h"
+#include "version.h"
 
 using namespace dlg;
 
@@ -16,7 +17,7 @@ std::span<const DialogTemplate> AboutDialogTemplates() {
         8,
         {
             Icon(IDI_APP, 4, 7, 20, 20),
-            Label("Morvane V3.0 (BUILD 20140228)", 35, 8, 131, 8, SS_NOPREFIX),
+            Label("Morvane V" MORVANE_VERSION " (BUILD 20140228)", 35, 8, 131, 8, SS_NOPREFIX),
             Label("Copyright (C) 2014 Morvane", 35, 47, 119, 8),
             DefButton(IDOK, "OK", 132, 73, 40, 14, WS_GROUP),
             Label("www.morvane.test", 35, 21, 72, 8),

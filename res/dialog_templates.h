@@ -1,4 +1,4 @@
-// The program's dialog templates, one group per file; FindDialogTemplate searches them all.
+// The program's dialog templates, one group per file; the program's resources search them all.
 #pragma once
 
 #include <span>

@@ -3,6 +3,7 @@
 // take the focus follow in tab order, which starts in the HEX2BIN panel.
 #include "dialog_items.h"
 #include "dialog_templates.h"
+#include "version.h"
 
 using namespace dlg;
 
@@ -34,7 +35,7 @@ std::span<const DialogTemplate> MainDialogTemplates() {
             GroupBox("SWAP ENDINESS", 9, 231, 286, 50),
             Label("Src BIN File:", 22, 246, 40, 8),
             Label("Dst BIN File:", 22, 262, 40, 8),
-            Label("Morvane Ver 3.0", 9, 291, 64, 8, WS_DISABLED),
+            Label("Morvane Ver " MORVANE_VERSION, 9, 291, 64, 8, WS_DISABLED),
 
             Edit(IDC_HEX2BIN_SRC, 75, 121, 141, 13),
             Edit(IDC_HEX2BIN_DST, 75, 137, 141, 13),

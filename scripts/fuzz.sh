@@ -19,15 +19,12 @@ for target in "${targets[@]}"; do
   [[ " ${all[*]} " == *" $target "* ]] || { echo "fuzz: unknown target $target" >&2; exit 2; }
 done
 
-build=build-fuzz
+build=build-fuzz # the preset "fuzz" builds here
 mkdir -p "$build/logs" "$build/findings"
-# -fsanitize=fuzzer-no-link gives the engine the coverage hooks the fuzzer steers by.
+# The preset gives the engine the coverage hooks the fuzzer steers by (-fsanitize=fuzzer-no-link).
 if ! flock "$build/.build-lock" bash -c '
-    cmake -S . -B "$0" -G Ninja -DMORVANE_GUI=OFF -DMORVANE_FUZZ=ON \
-      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DMORVANE_SANITIZE="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
-      >/dev/null &&
-    cmake --build "$0" -j2 --target "${@}" >"$0/logs/build.log" 2>&1' "$build" "${targets[@]}"; then
+    cmake --preset fuzz >/dev/null &&
+    cmake --build --preset fuzz --target "${@}" >"$0/logs/build.log" 2>&1' "$build" "${targets[@]}"; then
   tail -n 30 "$build/logs/build.log" >&2
   echo "fuzz: the targets could not be built" >&2
   exit 2

@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build -G Ninja
-cmake --build build --target morvane
+cmake --preset default
+cmake --build --preset default --target morvane
 exec build/ui/morvane "$@"

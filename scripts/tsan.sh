@@ -8,10 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_FLAGS="-fsanitize=thread" -DCMAKE_CXX_FLAGS="-fsanitize=thread" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
-cmake --build build-tsan -j2 --target jobs_test
-
-export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppressions=$PWD/tests/jobs/tsan.supp"
-ctest --test-dir build-tsan -R '^jobs_' --output-on-failure -j2
+# The preset "tsan" (CMakePresets.json) holds the flags, the tests it runs and TSAN_OPTIONS.
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan
+ctest --preset tsan

@@ -1,11 +1,15 @@
 #include "main_app.h"
 
 #include "main_dlg.h"
+#include "program_resources.h"
 #include "single_instance.h"
 #include "x11_windows.h"
 
-// The message-box caption is the application's name.
-CMainApp::CMainApp() : CWinApp("Morvane") {}
+// The message-box caption is the application's name. The windows find their templates, strings
+// and icons in the program's resources, handed to the platform here, before any window exists.
+CMainApp::CMainApp() : CWinApp("Morvane") {
+    AfxSetResources(&ProgramResources());
+}
 
 bool CMainApp::InitInstance() {
     HWND found = nullptr;

@@ -3,6 +3,7 @@
 #include "about_dlg.h"
 #include "menu.h"
 #include "resource.h"
+#include "resources.h"
 #include "single_instance.h"
 #include "x11_windows.h"
 

@@ -13,6 +13,7 @@
 #include "dialog.h"
 #include "dialog_template.h"
 #include "resource.h"
+#include "resources.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "dialog_template.h"
 #include "message_box.h"
 #include "resource.h"
+#include "resources.h"
 
 namespace {
 
