@@ -80,13 +80,12 @@ ResultCode RunHexInfo(char** args) {
 }
 
 // The segment choice: 0 Multiple, 1 All In One.
-template <ResultCode (*Convert)(const std::string&, const std::string&, int)>
-ResultCode RunElfConversion(char** args) {
+template <auto Convert> ResultCode RunElfConversion(char** args) {
     if (std::strcmp(args[2], "0") != 0 && std::strcmp(args[2], "1") != 0) {
         std::fputs("Error: The choice must be 0 (Multiple) or 1 (All In One).\n", stderr);
         return kReported;
     }
-    return Convert(args[0], args[1], args[2][0] - '0');
+    return Convert(args[0], args[1], args[2][0] - '0', ElfPlacement::RunAddress);
 }
 
 ResultCode RunElfInfo(char** args) {

@@ -1,7 +1,8 @@
 #include "elf_to_bin.h"
 
+#include "elf_source.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 namespace {
@@ -17,29 +18,6 @@ ResultCode WriteFill(FILE* dest, uint64_t count) {
         if (std::fwrite(block, 1, n, dest) != n)
             return CONV_ERR_WRITE_DEST;
         count -= n;
-    }
-    return CONV_OK;
-}
-
-bool EndsWithIgnoringCase(const std::string& text, const std::string& ending) {
-    if (text.size() < ending.size())
-        return false;
-    return std::equal(
-        ending.begin(), ending.end(), text.end() - ending.size(),
-        [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
-}
-
-ResultCode Elf2BinMultiple(FILE* source, const SegmentTable& segments,
-                           const std::string& destPath) {
-    for (int i = 0; i < segments.count; ++i) {
-        const std::string name = SegmentFileName(destPath, segments.count, i, ".bin");
-        FILE* dest = std::fopen(name.c_str(), "wb");
-        if (!dest)
-            return CONV_ERR_CREATE_DEST;
-        const ResultCode code =
-            ElfCopySegment(source, dest, segments.lengths[i], segments.offsets[i]);
-        if (ResultCode closed = CloseDestination(dest, code))
-            return closed;
     }
     return CONV_OK;
 }
@@ -71,32 +49,34 @@ ResultCode PlaceSegments(FILE* source, FILE* dest, const SegmentTable& segments,
 }
 
 ResultCode Elf2BinAllInOne(FILE* source, SegmentTable& segments, const std::string& destPath) {
+    if (MergedImageSize(segments) > MAX_ELF_IMAGE_SIZE)
+        return CONV_ERR_ELF_TOO_BIG;
     SortSegments(segments);
     // The lowest address starts the image even when its entry is empty.
     const uint32_t base = segments.count > 0 ? segments.addresses[0] : 0;
-    uint64_t end = base;
-    for (int i = 0; i < segments.count; ++i) {
-        if (segments.lengths[i] != 0)
-            end = std::max(end, uint64_t{segments.addresses[i]} + segments.lengths[i]);
-    }
-    if (end - base > MAX_ELF_IMAGE_SIZE)
-        return CONV_ERR_ELF_TOO_BIG;
-
-    FILE* dest = std::fopen(destPath.c_str(), "wb");
-    if (!dest)
-        return CONV_ERR_CREATE_DEST;
-    return CloseDestination(dest, PlaceSegments(source, dest, segments, base));
+    return WriteDestination(
+        destPath, "wb", [&](FILE* dest) { return PlaceSegments(source, dest, segments, base); });
 }
 
 } // namespace
 
+uint64_t MergedImageSize(const SegmentTable& table) {
+    const uint32_t* addresses = table.addresses;
+    const uint64_t base =
+        table.count > 0 ? *std::min_element(addresses, addresses + table.count) : 0;
+    uint64_t end = base;
+    for (int i = 0; i < table.count; ++i) {
+        if (table.lengths[i] != 0)
+            end = std::max(end, uint64_t{table.addresses[i]} + table.lengths[i]);
+    }
+    return end - base;
+}
+
 ResultCode ElfCopySegment(FILE* source, FILE* dest, uint32_t length, uint32_t offset) {
     if (!source || !dest)
         return CONV_ERR_BAD_PARAM;
-    // An offset past the end of the file shows up as a short read; a stream that can't be
-    // positioned at all would hand out the wrong bytes.
-    if (fseeko(source, static_cast<off_t>(offset), SEEK_SET) != 0)
-        return CONV_ERR_READ_SOURCE;
+    if (ResultCode code = SeekSegment(source, offset))
+        return code;
     g_stopRequested.store(false, std::memory_order_relaxed);
 
     uint8_t block[kBlockSize];
@@ -109,44 +89,19 @@ ResultCode ElfCopySegment(FILE* source, FILE* dest, uint32_t length, uint32_t of
         if (got > 0 && std::fwrite(block, 1, got, dest) != got)
             return CONV_ERR_WRITE_DEST;
         if (got < wanted)
-            return std::ferror(source) ? CONV_ERR_READ_SOURCE : CONV_ERR_ELF_INVALID;
+            return ShortSegmentResult(source);
         left -= static_cast<uint32_t>(got);
     }
     return CONV_OK;
 }
 
-std::string SegmentFileName(const std::string& destPath, int count, int index,
-                            const std::string& extension) {
-    if (count <= 1)
-        return destPath;
-    const std::string suffix = "-" + std::to_string(index);
-    // A name that is nothing but the extension gets the suffix at its end.
-    if (destPath.size() > extension.size() && EndsWithIgnoringCase(destPath, extension)) {
-        const size_t at = destPath.size() - extension.size();
-        return destPath.substr(0, at) + suffix + destPath.substr(at);
-    }
-    return destPath + suffix;
-}
-
-ResultCode Elf2Bin(const std::string& sourcePath, const std::string& destPath, int allInOne) {
-    SourceFile source;
-    SegmentTable segments;
-    if (ResultCode code = ElfOpenSource(sourcePath, source, segments))
-        return code;
-    if (allInOne == 0)
-        return Elf2BinMultiple(source.get(), segments, destPath);
-    return Elf2BinAllInOne(source.get(), segments, destPath);
-}
-
-ResultCode ElfOpenSource(const std::string& sourcePath, SourceFile& source, SegmentTable& table) {
-    source.reset(std::fopen(sourcePath.c_str(), "rb"));
-    if (!source)
-        return CONV_ERR_OPEN_SOURCE;
-    table.count = MAX_SEGMENTS;
-    return ElfReadSegments(source.get(), table);
-}
-
-ResultCode CloseDestination(FILE* dest, ResultCode result) {
-    const bool closed = std::fclose(dest) == 0;
-    return result == CONV_OK && !closed ? CONV_ERR_WRITE_DEST : result;
+ResultCode Elf2Bin(const std::string& sourcePath, const std::string& destPath, int allInOne,
+                   ElfPlacement placement) {
+    return WithElfSource(sourcePath, placement, [&](FILE* source, SegmentTable& segments) {
+        if (allInOne != 0)
+            return Elf2BinAllInOne(source, segments, destPath);
+        return WriteSegmentFiles(segments, destPath, ".bin", "wb", [&](FILE* dest, int i) {
+            return ElfCopySegment(source, dest, segments.lengths[i], segments.offsets[i]);
+        });
+    });
 }

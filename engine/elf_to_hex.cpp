@@ -1,8 +1,7 @@
 #include "elf_to_hex.h"
 
-#include "elf_to_bin.h"
+#include "elf_source.h"
 #include "hex_record.h"
-#include "segment_table.h"
 
 #include <algorithm>
 
@@ -11,22 +10,8 @@ namespace {
 constexpr uint32_t kWindowSize = 0x10000;
 constexpr unsigned kMaxRecordData = 16;
 
-ResultCode Elf2HexMultiple(FILE* source, const SegmentTable& segments,
-                           const std::string& destPath) {
-    for (int i = 0; i < segments.count; ++i) {
-        const std::string name = SegmentFileName(destPath, segments.count, i, ".hex");
-        FILE* dest = std::fopen(name.c_str(), "w");
-        if (!dest)
-            return CONV_ERR_CREATE_DEST;
-        const ResultCode code = Elf2HexSegment(source, dest, segments.addresses[i],
-                                               segments.lengths[i], segments.offsets[i], true);
-        if (ResultCode closed = CloseDestination(dest, code))
-            return closed;
-    }
-    return CONV_OK;
-}
-
-ResultCode WriteSortedSegments(FILE* source, FILE* dest, const SegmentTable& segments) {
+ResultCode Elf2HexAllInOne(FILE* source, SegmentTable& segments, FILE* dest) {
+    SortSegments(segments);
     for (int i = 0; i < segments.count; ++i) {
         if (segments.lengths[i] == 0)
             continue;
@@ -37,24 +22,14 @@ ResultCode WriteSortedSegments(FILE* source, FILE* dest, const SegmentTable& seg
     return WriteEndRecord(dest);
 }
 
-ResultCode Elf2HexAllInOne(FILE* source, SegmentTable& segments, const std::string& destPath) {
-    SortSegments(segments);
-    FILE* dest = std::fopen(destPath.c_str(), "w");
-    if (!dest)
-        return CONV_ERR_CREATE_DEST;
-    return CloseDestination(dest, WriteSortedSegments(source, dest, segments));
-}
-
 } // namespace
 
 ResultCode Elf2HexSegment(FILE* source, FILE* dest, uint32_t address, uint32_t length,
                           uint32_t offset, bool writeEnd) {
     if (uint64_t{address} + length > uint64_t{1} << 32)
         return CONV_ERR_ADDRESS_4G;
-    // An offset past the end of the file shows up as a short read; a stream that can't be
-    // positioned at all would hand out the wrong bytes.
-    if (fseeko(source, static_cast<off_t>(offset), SEEK_SET) != 0)
-        return CONV_ERR_READ_SOURCE;
+    if (ResultCode code = SeekSegment(source, offset))
+        return code;
     g_stopRequested.store(false, std::memory_order_relaxed);
 
     // Records start at the segment's own address, not realigned to multiples of 16.
@@ -85,17 +60,20 @@ ResultCode Elf2HexSegment(FILE* source, FILE* dest, uint32_t address, uint32_t l
         }
         // Bytes past the end of the file make the segment invalid; no end record follows.
         if (got < wanted)
-            return std::ferror(source) ? CONV_ERR_READ_SOURCE : CONV_ERR_ELF_INVALID;
+            return ShortSegmentResult(source);
     }
     return writeEnd ? WriteEndRecord(dest) : CONV_OK;
 }
 
-ResultCode Elf2Hex(const std::string& sourcePath, const std::string& destPath, int allInOne) {
-    SourceFile source;
-    SegmentTable segments;
-    if (ResultCode code = ElfOpenSource(sourcePath, source, segments))
-        return code;
-    if (allInOne == 0)
-        return Elf2HexMultiple(source.get(), segments, destPath);
-    return Elf2HexAllInOne(source.get(), segments, destPath);
+ResultCode Elf2Hex(const std::string& sourcePath, const std::string& destPath, int allInOne,
+                   ElfPlacement placement) {
+    return WithElfSource(sourcePath, placement, [&](FILE* source, SegmentTable& segments) {
+        if (allInOne != 0)
+            return WriteDestination(
+                destPath, "w", [&](FILE* dest) { return Elf2HexAllInOne(source, segments, dest); });
+        return WriteSegmentFiles(segments, destPath, ".hex", "w", [&](FILE* dest, int i) {
+            return Elf2HexSegment(source, dest, segments.addresses[i], segments.lengths[i],
+                                  segments.offsets[i], true);
+        });
+    });
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "result.h"
+#include "segment_table.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -14,5 +15,7 @@
 ResultCode Elf2HexSegment(FILE* source, FILE* dest, uint32_t address, uint32_t length,
                           uint32_t offset, bool writeEnd);
 
-// A whole ELF2HEX job; allInOne is 0 for Multiple, 1 for All In One.
-ResultCode Elf2Hex(const std::string& sourcePath, const std::string& destPath, int allInOne);
+// A whole ELF2HEX job; allInOne is 0 for Multiple, 1 for All In One. `placement` chooses the
+// program headers and their addresses (see ElfPlacement).
+ResultCode Elf2Hex(const std::string& sourcePath, const std::string& destPath, int allInOne,
+                   ElfPlacement placement = ElfPlacement::RunAddress);

@@ -24,13 +24,16 @@ constexpr size_t kProgramHeaderSize = 32;
 
 struct Segment {
     Segment(uint32_t address, Bytes data, uint32_t type = PT_LOAD,
-            std::optional<uint32_t> fileSize = {}, std::optional<uint32_t> offset = {})
-        : address(address), data(std::move(data)), type(type), fileSize(fileSize), offset(offset) {}
+            std::optional<uint32_t> fileSize = {}, std::optional<uint32_t> offset = {},
+            std::optional<uint32_t> loadAddress = {})
+        : address(address), data(std::move(data)), type(type), fileSize(fileSize), offset(offset),
+          loadAddress(loadAddress) {}
     uint32_t address;
     Bytes data; // stored after the program-header table, in order
     uint32_t type;
-    std::optional<uint32_t> fileSize; // p_filesz when it differs from data.size()
-    std::optional<uint32_t> offset;   // p_offset of bytes stored elsewhere (data then unused)
+    std::optional<uint32_t> fileSize;    // p_filesz when it differs from data.size()
+    std::optional<uint32_t> offset;      // p_offset of bytes stored elsewhere (data then unused)
+    std::optional<uint32_t> loadAddress; // p_paddr when it differs from p_vaddr
 };
 
 struct ElfSpec {
@@ -101,8 +104,8 @@ inline Bytes BuildElf(const ElfSpec& spec) {
         const uint32_t size = s.fileSize.value_or(static_cast<uint32_t>(s.data.size()));
         out.Word(s.type);
         out.Word(s.offset.value_or(dataOffset));
-        out.Word(s.address); // p_vaddr
-        out.Word(s.address); // p_paddr
+        out.Word(s.address);                         // p_vaddr
+        out.Word(s.loadAddress.value_or(s.address)); // p_paddr
         out.Word(size);
         out.Word(size); // p_memsz
         out.Word(5);    // p_flags

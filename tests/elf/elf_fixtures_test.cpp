@@ -1,6 +1,7 @@
 // Real firmware images (tests/data/elf, made by build.sh there) against binutils as the oracle:
-// the table against readelf, Multiple files against dd, merged images against objcopy, and
-// HEX output read back by objcopy against the BIN output.
+// the facts and the table against readelf, Multiple files against dd, merged images against
+// objcopy, and HEX output read back by objcopy against the BIN output.
+#include "elf_file.h"
 #include "elf_to_bin.h"
 #include "elf_to_hex.h"
 #include "segment_table.h"
@@ -75,6 +76,46 @@ TEST_P(Firmware, TableMatchesReadelf) {
     EXPECT_GE(i, 2);
 }
 
+TEST_P(Firmware, FactsMatchReadelf) {
+    ElfFileFacts facts;
+    FILE* stream = std::fopen(Elf().c_str(), "rb");
+    ASSERT_EQ(ElfReadFacts(stream, facts), CONV_OK);
+    std::fclose(stream);
+    const std::string header = Capture("arm-none-eabi-readelf -hW " + Elf());
+    EXPECT_NE(header.find(facts.bigEndian ? "big endian" : "little endian"), std::string::npos);
+    EXPECT_NE(header.find("Machine:                           ARM"), std::string::npos);
+    EXPECT_EQ(facts.machine, 40);
+    EXPECT_EQ(facts.fileClass, 1); // ELF32
+
+    std::istringstream listing(Capture("arm-none-eabi-readelf -lW " + Elf()));
+    size_t i = 0;
+    for (std::string line; std::getline(listing, line);) {
+        std::istringstream fields(line);
+        std::string type, offset, vaddr, paddr, filesz, memsz;
+        if (!(fields >> type >> offset >> vaddr >> paddr >> filesz >> memsz) ||
+            offset.rfind("0x", 0) != 0)
+            continue;
+        // The flags are letters up to the alignment: "R E", "RW", "R".
+        std::string flagText, word;
+        while (fields >> word && word.rfind("0x", 0) != 0)
+            flagText += word;
+        const uint32_t flags = (flagText.find('R') != std::string::npos ? 4 : 0) |
+                               (flagText.find('W') != std::string::npos ? 2 : 0) |
+                               (flagText.find('E') != std::string::npos ? 1 : 0);
+        ASSERT_LT(i, facts.headers.size());
+        const ElfProgramHeader& h = facts.headers[i];
+        EXPECT_EQ(h.type == 1, type == "LOAD") << type;
+        EXPECT_EQ(h.offset, std::stoul(offset, nullptr, 16)) << type;
+        EXPECT_EQ(h.vaddr, std::stoul(vaddr, nullptr, 16)) << type;
+        EXPECT_EQ(h.paddr, std::stoul(paddr, nullptr, 16)) << type;
+        EXPECT_EQ(h.filesz, std::stoul(filesz, nullptr, 16)) << type;
+        EXPECT_EQ(h.memsz, std::stoul(memsz, nullptr, 16)) << type;
+        EXPECT_EQ(h.flags, flags) << type;
+        ++i;
+    }
+    EXPECT_EQ(i, facts.headers.size());
+}
+
 TEST_P(Firmware, MultipleFilesEqualTheSegmentsCutWithDd) {
     const SegmentTable table = ReadTable(Elf());
     ASSERT_EQ(Elf2Bin(Elf(), dir / "fw.bin", 0), CONV_OK);
@@ -104,6 +145,14 @@ TEST_P(Firmware, AllInOneEqualsObjcopyWhereLoadAndRunAddressesAgree) {
     EXPECT_EQ(ReadFile(dir / "all.bin"), ReadFile(dir / "objcopy.bin"));
 }
 
+TEST_P(Firmware, LoadAddressAllInOneEqualsObjcopy) {
+    ASSERT_EQ(Elf2Bin(Elf(), dir / "load.bin", 1, ElfPlacement::LoadAddress), CONV_OK);
+    ASSERT_EQ(testfiles::Run("arm-none-eabi-objcopy -O binary --gap-fill 0xff " + Elf() + " " +
+                             (dir / "objcopy.bin")),
+              0);
+    EXPECT_EQ(ReadFile(dir / "load.bin"), ReadFile(dir / "objcopy.bin"));
+}
+
 // Reads a HEX file back into a binary image with objcopy.
 Bytes HexBytes(const std::string& hex, const std::string& scratch) {
     EXPECT_EQ(testfiles::Run("arm-none-eabi-objcopy -I ihex -O binary --gap-fill 0xff " + hex +
@@ -127,6 +176,18 @@ TEST_P(Firmware, HexReadBackEqualsBin) {
         ASSERT_EQ(Elf2Bin(Elf(), dir / "all.bin", 1), CONV_OK);
         EXPECT_EQ(HexBytes(dir / "all.hex", dir / "back.bin"), ReadFile(dir / "all.bin"));
     }
+}
+
+TEST_P(Firmware, LoadAddressHexHoldsTheDataOfObjcopysHex) {
+    ASSERT_EQ(Elf2Hex(Elf(), dir / "load.hex", 1, ElfPlacement::LoadAddress), CONV_OK);
+    ASSERT_EQ(
+        testfiles::Run("arm-none-eabi-objcopy -O ihex " + Elf() + " " + (dir / "objcopy.hex")), 0);
+    const Bytes ours = HexBytes(dir / "load.hex", dir / "ours.bin");
+    EXPECT_FALSE(ours.empty());
+    EXPECT_EQ(ours, HexBytes(dir / "objcopy.hex", dir / "theirs.bin"));
+    // Both start at the same address.
+    EXPECT_EQ(testfiles::ReadText(dir / "load.hex").substr(0, 15),
+              testfiles::ReadText(dir / "objcopy.hex").substr(0, 15));
 }
 
 TEST(FirmwareData, IsPlacedAtItsRunAddressNotItsLoadAddress) {

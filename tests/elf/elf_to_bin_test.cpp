@@ -1,4 +1,5 @@
 // ELF/AXF to BIN: file naming, Multiple and All In One images, failures, stop.
+#include "elf_source.h"
 #include "elf_to_bin.h"
 
 #include "elf_builder.h"
@@ -142,6 +143,56 @@ TEST_F(ElfToBinFiles, AllInOneSizeLimit) {
         EXPECT_EQ(Elf2Bin(Source(c.spec), dir / "fw.bin", 1), c.code);
         EXPECT_EQ(Exists("fw.bin"), c.code == CONV_OK);
     }
+}
+
+TEST(ElfToBin, MergedImageSize) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<uint32_t, uint32_t>> entries; // address, length
+        uint64_t size;
+    } const cases[] = {
+        {"no entries", {}, 0},
+        {"only empty entries", {{0x1000, 0}, {0x2000, 0}}, 0},
+        {"gap between two, unsorted", {{0x08000200, 0x10}, {0x08000000, 0x100}}, 0x210},
+        {"empty lowest entry starts the image", {{0, 0}, {0x08000000, 4}}, 0x08000004},
+        {"empty highest entry adds nothing", {{0x100, 4}, {0x900, 0}}, 4},
+        {"furthest end, not the last start", {{0, 0x8000001}, {0x10, 1}}, 0x8000001},
+        {"past 4 GiB without wrap-around", {{0x10, 1}, {0xFFFFFFF0, 0x20}}, 0x100000000},
+    };
+    for (const Case& c : cases) {
+        SegmentTable table;
+        for (const auto& [address, length] : c.entries) {
+            table.addresses[table.count] = address;
+            table.lengths[table.count++] = length;
+        }
+        EXPECT_EQ(MergedImageSize(table), c.size) << c.name;
+    }
+}
+
+// Code in flash, initialised data stored after it (load address) but run in RAM, a note and an
+// empty loadable header (.bss).
+ElfSpec FlashImage() {
+    return {{0x08000000, Pattern(0x20, 0)},
+            {0x20000000, Pattern(8, 0x40), PT_LOAD, {}, {}, 0x08000030},
+            {0x08000400, Pattern(4, 0x80), PT_NOTE},
+            {0x20000100, {}, PT_LOAD, {}, {}, 0x08000038}};
+}
+
+TEST_F(ElfToBinFiles, LoadAddressGivesTheFlashedImage) {
+    const std::string source = Source(FlashImage());
+    EXPECT_EQ(Elf2Bin(source, dir / "run.bin", 1), CONV_ERR_ELF_TOO_BIG);
+    ASSERT_EQ(Elf2Bin(source, dir / "load.bin", 1, ElfPlacement::LoadAddress), CONV_OK);
+    Bytes expected = Pattern(0x20, 0);
+    expected.resize(0x30, 0xFF);
+    const Bytes data = Pattern(8, 0x40);
+    expected.insert(expected.end(), data.begin(), data.end());
+    EXPECT_EQ(Out("load.bin"), expected);
+
+    // Multiple: one file per loadable header with bytes, numbered among those.
+    ASSERT_EQ(Elf2Bin(source, dir / "fw.bin", 0, ElfPlacement::LoadAddress), CONV_OK);
+    EXPECT_EQ(Out("fw-0.bin"), Pattern(0x20, 0));
+    EXPECT_EQ(Out("fw-1.bin"), data);
+    EXPECT_FALSE(Exists("fw-2.bin"));
 }
 
 TEST_F(ElfToBinFiles, AllInOneOfExactlyTheLimit) {

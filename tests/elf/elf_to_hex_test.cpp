@@ -147,6 +147,20 @@ TEST_F(ElfToHexFiles, AllInOneWritesSortedSegmentsAndOneEndRecord) {
                                       ":02010000A0A1BC", ":00000001FF"}));
 }
 
+TEST_F(ElfToHexFiles, LoadAddressWritesLoadableHeadersAtTheirLoadAddress) {
+    // Data run in RAM but stored after the code; a note; an empty loadable header.
+    const ElfSpec spec{{0x08000000, {1, 2}},
+                       {0x20000000, {3}, PT_LOAD, {}, {}, 0x08010000},
+                       {0x08000400, {4}, PT_NOTE},
+                       {0x20000100, {}, PT_LOAD, {}, {}, 0x08010001}};
+    ASSERT_EQ(Elf2Hex(Source(spec), dir / "fw.hex", 1, ElfPlacement::LoadAddress), CONV_OK);
+    EXPECT_EQ(Out("fw.hex"), (Records{":020000040800F2", ":020000000102FB", ":020000040801F1",
+                                      ":0100000003FC", ":00000001FF"}));
+    ASSERT_EQ(Elf2Hex(Source(spec), dir / "m.hex", 0, ElfPlacement::LoadAddress), CONV_OK);
+    EXPECT_EQ(Out("m-1.hex"), (Records{":020000040801F1", ":0100000003FC", ":00000001FF"}));
+    EXPECT_FALSE(Exists("m-2.hex"));
+}
+
 TEST_F(ElfToHexFiles, BigEndianFileGivesTheSameRecords) {
     ASSERT_EQ(Elf2Hex(Source(BigEndianTwin(ThreeHeaders())), dir / "be.hex", 1), CONV_OK);
     ASSERT_EQ(Elf2Hex(Source(ThreeHeaders()), dir / "le.hex", 1), CONV_OK);

@@ -1,4 +1,6 @@
-// The ELF/AXF segment table: header checks, both byte orders, limits, sorting, the info lines.
+// The ELF/AXF facts and segment table: header checks, both byte orders, limits, placement at run
+// or load addresses, sorting, the info lines.
+#include "elf_file.h"
 #include "info_lines.h"
 #include "segment_table.h"
 
@@ -11,20 +13,40 @@ namespace {
 using namespace elftest;
 using testfiles::TempDir;
 
+// Runs `read` on a stream of `file` and returns what it gave with the result.
+template <class Outcome, class Read>
+Outcome ReadFile(const Bytes& file, Outcome outcome, Read read) {
+    TempDir dir;
+    testfiles::WriteFile(dir / "in.elf", file);
+    FILE* stream = std::fopen((dir / "in.elf").c_str(), "rb");
+    outcome.code = read(stream, outcome);
+    std::fclose(stream);
+    return outcome;
+}
+
 struct ReadOutcome {
     ResultCode code;
     SegmentTable table;
 };
 
-ReadOutcome ReadTable(const Bytes& file, int capacity = MAX_SEGMENTS) {
-    TempDir dir;
-    testfiles::WriteFile(dir / "in.elf", file);
-    FILE* stream = std::fopen((dir / "in.elf").c_str(), "rb");
-    ReadOutcome outcome{};
-    outcome.table.count = capacity;
-    outcome.code = ElfReadSegments(stream, outcome.table);
-    std::fclose(stream);
-    return outcome;
+ReadOutcome ReadTable(const Bytes& file, int capacity = MAX_SEGMENTS,
+                      ElfPlacement placement = ElfPlacement::RunAddress) {
+    ReadOutcome empty{};
+    empty.table.count = capacity;
+    return ReadFile(file, empty, [placement](FILE* stream, ReadOutcome& outcome) {
+        return ElfReadSegments(stream, outcome.table, placement);
+    });
+}
+
+struct FactsOutcome {
+    ResultCode code;
+    ElfFileFacts facts;
+};
+
+FactsOutcome ReadFacts(const Bytes& file) {
+    return ReadFile(file, FactsOutcome{}, [](FILE* stream, FactsOutcome& outcome) {
+        return ElfReadFacts(stream, outcome.facts);
+    });
 }
 
 // Three headers of mixed types, addresses not in order, one of them empty.
@@ -55,6 +77,34 @@ TEST_P(ByteOrder, EveryHeaderBecomesAnEntryInFileOrder) {
     EXPECT_EQ(read.table.addresses[2], 0x20000000u);
     EXPECT_EQ(read.table.lengths[2], 0x11u);
     EXPECT_EQ(read.table.offsets[2], data + 0x30);
+}
+
+TEST_P(ByteOrder, FactsOfTheHeaderAndEveryProgramHeader) {
+    ElfSpec spec = MixedHeaders(GetParam());
+    spec.segments[0].loadAddress = 0x08000100;
+    Bytes file = BuildElf(spec);
+    const size_t memsz = kElfHeaderSize + 20; // first program header's p_memsz: 0x130
+    file[memsz + (GetParam() == 1 ? 1 : 2)] = 0x01;
+    const FactsOutcome read = ReadFacts(file);
+    ASSERT_EQ(read.code, CONV_OK);
+    EXPECT_EQ(read.facts.fileClass, 1);
+    EXPECT_EQ(read.facts.bigEndian, GetParam() != 1);
+    EXPECT_EQ(read.facts.type, 2);
+    EXPECT_EQ(read.facts.machine, 40);
+    ASSERT_EQ(read.facts.headers.size(), 3u);
+    const uint32_t data = kElfHeaderSize + 3 * kProgramHeaderSize;
+    const ElfProgramHeader& code = read.facts.headers[0];
+    EXPECT_EQ(code.type, PT_LOAD);
+    EXPECT_EQ(code.offset, data);
+    EXPECT_EQ(code.vaddr, 0x08000000u);
+    EXPECT_EQ(code.paddr, 0x08000100u);
+    EXPECT_EQ(code.filesz, 0x30u);
+    EXPECT_EQ(code.memsz, 0x130u);
+    EXPECT_EQ(code.flags, 5u);
+    EXPECT_EQ(read.facts.headers[1].type, PT_GNU_STACK);
+    EXPECT_EQ(read.facts.headers[2].type, PT_NOTE);
+    EXPECT_EQ(read.facts.headers[2].paddr, 0x20000000u);
+    EXPECT_EQ(read.facts.headers[2].offset, data + 0x30);
 }
 
 TEST(ElfSegments, UsesVirtualAddressAndFileSize) {
@@ -90,6 +140,49 @@ TEST(ElfSegments, SixteenHeadersFitSeventeenDoNot) {
     const ReadOutcome smaller = ReadTable(BuildElf(Headers(3)), 2);
     EXPECT_EQ(smaller.code, CONV_ERR_TOO_MANY_SEGMENTS);
     EXPECT_EQ(smaller.table.count, 2);
+}
+
+TEST(ElfSegments, LoadAddressPlacesLoadableHeadersWithBytesAtTheirLoadAddress) {
+    // Code, data stored after it but run in RAM, a note, an empty loadable header (.bss).
+    const ElfSpec spec{{0x08000000, Pattern(0x20, 0)},
+                       {0x20000000, Pattern(8, 0x40), PT_LOAD, {}, {}, 0x08000020},
+                       {0x08000400, Pattern(4, 0x80), PT_NOTE},
+                       {0x20000100, {}, PT_LOAD, {}, {}, 0x08000028}};
+    for (uint8_t encoding : {1, 2}) {
+        ElfSpec ordered = spec;
+        ordered.encoding = encoding;
+        const ReadOutcome load =
+            ReadTable(BuildElf(ordered), MAX_SEGMENTS, ElfPlacement::LoadAddress);
+        ASSERT_EQ(load.code, CONV_OK);
+        ASSERT_EQ(load.table.count, 2);
+        const uint32_t data = kElfHeaderSize + 4 * kProgramHeaderSize;
+        EXPECT_EQ(load.table.addresses[0], 0x08000000u);
+        EXPECT_EQ(load.table.addresses[1], 0x08000020u);
+        EXPECT_EQ(load.table.lengths[1], 8u);
+        EXPECT_EQ(load.table.offsets[1], data + 0x20);
+
+        const ReadOutcome run = ReadTable(BuildElf(ordered));
+        ASSERT_EQ(run.table.count, 4);
+        EXPECT_EQ(run.table.addresses[1], 0x20000000u);
+    }
+}
+
+TEST(ElfSegments, CapacityCountsThePlacedEntries) {
+    // Seventeen headers, two of them loadable: too many at run addresses only.
+    ElfSpec mostlyNotes = Headers(17);
+    for (size_t i = 2; i < mostlyNotes.segments.size(); ++i)
+        mostlyNotes.segments[i].type = PT_NOTE;
+    const ReadOutcome run = ReadTable(BuildElf(mostlyNotes));
+    EXPECT_EQ(run.code, CONV_ERR_TOO_MANY_SEGMENTS);
+    const ReadOutcome load =
+        ReadTable(BuildElf(mostlyNotes), MAX_SEGMENTS, ElfPlacement::LoadAddress);
+    EXPECT_EQ(load.code, CONV_OK);
+    EXPECT_EQ(load.table.count, 2);
+
+    const ReadOutcome allLoadable =
+        ReadTable(BuildElf(Headers(17)), MAX_SEGMENTS, ElfPlacement::LoadAddress);
+    EXPECT_EQ(allLoadable.code, CONV_ERR_TOO_MANY_SEGMENTS);
+    EXPECT_EQ(allLoadable.table.count, MAX_SEGMENTS);
 }
 
 TEST(ElfSegments, NoProgramHeadersIsAnEmptyTable) {

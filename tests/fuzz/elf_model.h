@@ -2,6 +2,7 @@
 // fuzz targets to compare against what the engine did.
 #pragma once
 
+#include "elf_source.h"
 #include "elf_to_bin.h"
 #include "fuzz_input.h"
 #include "hex_reader.h"
