@@ -2,6 +2,7 @@
 
 #include "base_address.h"
 #include "byte_swap.h"
+#include "elf_source.h"
 #include "elf_to_bin.h"
 #include "elf_to_hex.h"
 #include "failure.h"
@@ -153,20 +154,23 @@ int RunElfConversion(const Invocation& invocation) {
     if (ResultCode code = CheckSource(invocation.source))
         return ReportResult(invocation.source, code);
 
+    const ElfPlacement placement =
+        invocation.loadAddress ? ElfPlacement::LoadAddress : ElfPlacement::RunAddress;
     SegmentTable table;
     {
         Stream source(std::fopen(invocation.source.c_str(), "rb"));
         if (!source)
             return ReportResult(invocation.source, CONV_ERR_OPEN_SOURCE);
         table.count = MAX_SEGMENTS;
-        if (ResultCode code = ElfReadSegments(source.get(), table))
+        if (ResultCode code = ElfReadSegments(source.get(), table, placement))
             return ReportResult(invocation.source, code);
     }
     if (table.count > 1 && invocation.choice == SegmentChoice::Unset) {
         std::fprintf(stderr,
-                     "morvane-cli: %s: %d program headers: give --multiple (one file each) or "
-                     "--all-in-one (one file for all)\n%s",
-                     invocation.source.c_str(), table.count, UsageLine(invocation.kind).c_str());
+                     "morvane-cli: %s: %d %sprogram headers: give --multiple (one file each) "
+                     "or --all-in-one (one file for all)\n%s",
+                     invocation.source.c_str(), table.count,
+                     invocation.loadAddress ? "loadable " : "", UsageLine(invocation.kind).c_str());
         return EXIT_STATUS_USAGE;
     }
     // As in the window, a file with fewer than two headers is converted as Multiple.
@@ -191,8 +195,8 @@ int RunElfConversion(const Invocation& invocation) {
     const ResultCode code = RunJob({
         .job =
             [&] {
-                return toHex ? Elf2Hex(invocation.source, invocation.dest, allInOne)
-                             : Elf2Bin(invocation.source, invocation.dest, allInOne);
+                return toHex ? Elf2Hex(invocation.source, invocation.dest, allInOne, placement)
+                             : Elf2Bin(invocation.source, invocation.dest, allInOne, placement);
             },
         .progress =
             [&] {
