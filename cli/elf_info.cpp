@@ -182,10 +182,10 @@ ResultCode ReadElfInfo(const std::string& path, ElfInfo& info) {
 std::string ElfInfoText(const std::string& path, const ElfInfo& info) {
     const ElfFileFacts& facts = info.facts;
     std::string text = path + ": ELF/AXF\n";
-    text += Format("%-17s%s\n", "Class", ClassName(facts.fileClass).c_str());
-    text += Format("%-17s%s\n", "Byte order", facts.bigEndian ? "big endian" : "little endian");
-    text += Format("%-17s%s (%u)\n", "Machine", MachineName(facts.machine).c_str(), facts.machine);
-    text += Format("%-17s%zu\n", "Program headers", facts.headers.size());
+    text += Format("%-17s%s\n", "Class:", ClassName(facts.fileClass).c_str());
+    text += Format("%-17s%s\n", "Byte order:", facts.bigEndian ? "big endian" : "little endian");
+    text += Format("%-17s%s (%u)\n", "Machine:", MachineName(facts.machine).c_str(), facts.machine);
+    text += Format("%-17s%zu\n", "Program headers:", facts.headers.size());
     if (!facts.headers.empty())
         text += "  #  Type          Offset      Run addr    Load addr   File size   Mem size    "
                 "Flags\n";

@@ -60,26 +60,26 @@ ResultCode ReadHexInfo(const std::string& path, HexInfo& info) {
 std::string HexInfoText(const std::string& path, const HexInfo& info) {
     const HexLayout& layout = info.layout;
     std::string text = path + ": Intel HEX\n";
-    text += Format("%-15s0x%08X\n", "Base address", info.baseAddress);
-    text += Format("%-15s0x%X (%u bytes)\n", "Total length", info.totalLength, info.totalLength);
+    text += Format("%-15s0x%08X\n", "Base address:", info.baseAddress);
+    text += Format("%-15s0x%X (%u bytes)\n", "Total length:", info.totalLength, info.totalLength);
     for (size_t i = 0; i < layout.ranges.size(); ++i) {
         const HexRange& range = layout.ranges[i];
         if (i > 0) {
             const Gap gap = GapBetween(layout.ranges[i - 1], range);
-            text += RangeLine("Gap", gap.start, gap.length);
+            text += RangeLine("Gap:", gap.start, gap.length);
         }
-        text += RangeLine("Data", range.start, range.end - range.start);
+        text += RangeLine("Data:", range.start, range.end - range.start);
     }
-    text += "Records\n";
+    text += "Records:\n";
     for (int type = 0; type < 6; ++type)
         text += Format("  %02X %-28s%llu\n", type, kRecordNames[type],
                        (unsigned long long)layout.recordCounts[type]);
     if (layout.startLinear)
-        text += Format("%-15s0x%08X (start linear address, type 05)\n", "Start address",
-                       *layout.startLinear);
+        text += Format("%-15s0x%08X (start linear address, type 05)\n",
+                       "Start address:", *layout.startLinear);
     if (layout.startSegment)
         text += Format("%-15s0x%04X:0x%04X (CS:IP, start segment address, type 03)\n",
-                       "Start address", *layout.startSegment >> 16, *layout.startSegment & 0xFFFF);
+                       "Start address:", *layout.startSegment >> 16, *layout.startSegment & 0xFFFF);
     return text;
 }
 
