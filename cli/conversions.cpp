@@ -68,15 +68,22 @@ uint64_t FileSize(const std::string& path) {
 
 // How far a job that reads its source from start to end has got: the position of the source's
 // file descriptor, which the main thread can read while the worker uses the stream. HEX to BIN
-// reads its source twice; a position that goes back marks the second pass.
-class SourceProgress {
+// reads its source twice; a position that goes back marks the second pass. A source that is no
+// regular file (a device) has no size or position: the bytes written so far show instead.
+class StreamProgress {
 public:
-    SourceProgress(FILE* source, int passes) : fd_(fileno(source)), passes_(passes) {
+    StreamProgress(FILE* source, FILE* dest, int passes)
+        : sourceFd_(fileno(source)), destFd_(fileno(dest)), passes_(passes) {
         struct stat status;
-        size_ = fstat(fd_, &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
+        regular_ = fstat(sourceFd_, &status) == 0 && S_ISREG(status.st_mode);
+        size_ = regular_ ? static_cast<uint64_t>(status.st_size) : 0;
     }
     ProgressSample operator()() {
-        const off_t position = lseek(fd_, 0, SEEK_CUR);
+        if (!regular_) {
+            struct stat status;
+            return {fstat(destFd_, &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0, 0};
+        }
+        const off_t position = lseek(sourceFd_, 0, SEEK_CUR);
         if (position < 0)
             return {0, 0};
         const auto at = static_cast<uint64_t>(position);
@@ -87,8 +94,10 @@ public:
     }
 
 private:
-    int fd_;
+    int sourceFd_;
+    int destFd_;
     int passes_;
+    bool regular_ = false;
     uint64_t size_ = 0;
     uint64_t last_ = 0;
     int pass_ = 0;
@@ -123,7 +132,7 @@ int RunStreamConversion(const Invocation& invocation, int passes, Convert&& conv
     if (!dest)
         return ReportResult(invocation.dest, CONV_ERR_CREATE_DEST);
 
-    SourceProgress progress(source.get(), passes);
+    StreamProgress progress(source.get(), dest.get(), passes);
     ResultCode code = RunJob({
         .job = [&] { return convert(source.get(), dest.get()); },
         .progress = [&] { return progress(); },
@@ -213,6 +222,7 @@ int RunElfConversion(const Invocation& invocation) {
 } // namespace
 
 int RunConversion(const Invocation& invocation) {
+    InstallStopHandlers();
     switch (invocation.kind) {
     case CommandKind::Hex2Bin:
         return RunStreamConversion(invocation, 2, Hex2Bin);

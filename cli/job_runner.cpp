@@ -27,6 +27,8 @@ void OnStopSignal(int) {
     g_swapStopRequested.store(true, std::memory_order_relaxed);
 }
 
+} // namespace
+
 void InstallStopHandlers() {
     struct sigaction action = {};
     action.sa_handler = OnStopSignal;
@@ -36,6 +38,8 @@ void InstallStopHandlers() {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 }
+
+namespace {
 
 // Blocks the stop signals in the calling thread while it lives, so that a thread started
 // meanwhile inherits the mask and the signals reach the main thread only.
@@ -85,9 +89,10 @@ private:
 } // namespace
 
 ResultCode RunJob(const JobRun& run) {
+    if (StopSignalSeen())
+        return CONV_ERR_STOPPED;
     g_stopRequested.store(false, std::memory_order_relaxed);
     g_swapStopRequested.store(false, std::memory_order_relaxed);
-    InstallStopHandlers();
 
     std::mutex mutex;
     std::condition_variable ended;

@@ -14,6 +14,10 @@ struct JobRun {
     bool showProgress = false;
 };
 
+// From now on a SIGINT or SIGTERM asks the job to stop instead of ending the program; a signal
+// that arrives before the job starts stops it before it does anything.
+void InstallStopHandlers();
+
 // Clears both stop flags, runs the job and returns its result. A SIGINT or SIGTERM raises both
 // stop flags, as the Stop button does, and keeps them raised until the job has ended, so that an
 // engine that clears its flag when it starts (or between segments) still sees the request.

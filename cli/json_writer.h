@@ -1,5 +1,5 @@
-// A small writer of JSON text for the info report: objects, arrays, strings and numbers, with
-// the commas and the string escapes done here.
+// A small writer of JSON text for the info report: objects, arrays, strings, numbers and truth
+// values, with the commas and the string escapes done here.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,6 @@ public:
     JsonWriter& String(std::string_view value);
     JsonWriter& Number(uint64_t value);
     JsonWriter& Bool(bool value);
-    JsonWriter& Null();
 
     const std::string& text() const { return text_; }
 
