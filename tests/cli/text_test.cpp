@@ -35,7 +35,7 @@ TEST(Json, QuotesEveryByteOfAFileName) {
         {"tab\tline\nreturn\r", "\"tab\\tline\\nreturn\\r\""},
         {std::string("nul\0bell\x07"
                      "del\x7F",
-                     12),
+                     13),
          "\"nul\\u0000bell\\u0007del\\u007F\""},
         {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x93\xA6",
          "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x93\xA6\""},
