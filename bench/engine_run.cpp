@@ -3,11 +3,11 @@
 // Success exits 0; a failure prints the operation's message on stderr and exits 1; wrong usage
 // exits 2. The streams are opened with the modes the job windows use.
 #include "base_address.h"
+#include "bin_to_hex.h"
 #include "byte_swap.h"
 #include "elf_to_bin.h"
 #include "elf_to_hex.h"
 #include "hex_reader.h"
-#include "hex_writer.h"
 #include "info_lines.h"
 #include "result.h"
 #include "segment_table.h"
@@ -80,12 +80,21 @@ ResultCode RunHexInfo(char** args) {
 }
 
 // The segment choice: 0 Multiple, 1 All In One.
-template <auto Convert> ResultCode RunElfConversion(char** args) {
+template <ResultCode (*Convert)(const std::string&, const std::string&, int)>
+ResultCode RunElfConversion(char** args) {
     if (std::strcmp(args[2], "0") != 0 && std::strcmp(args[2], "1") != 0) {
         std::fputs("Error: The choice must be 0 (Multiple) or 1 (All In One).\n", stderr);
         return kReported;
     }
-    return Convert(args[0], args[1], args[2][0] - '0', ElfPlacement::RunAddress);
+    return Convert(args[0], args[1], args[2][0] - '0');
+}
+
+// The windows' conversions: run addresses, every record flushed.
+ResultCode WindowElf2Bin(const std::string& source, const std::string& dest, int allInOne) {
+    return Elf2Bin(source, dest, allInOne);
+}
+ResultCode WindowElf2Hex(const std::string& source, const std::string& dest, int allInOne) {
+    return Elf2Hex(source, dest, allInOne);
 }
 
 ResultCode RunElfInfo(char** args) {
@@ -119,8 +128,8 @@ constexpr Command kCommands[] = {
     {"bin2hex", "SRC DST BASE", 3, RunBin2Hex},
     {"hex2bin", "SRC DST", 2, RunHex2Bin},
     {"hexinfo", "SRC", 1, RunHexInfo},
-    {"elf2bin", "SRC DST 0|1", 3, RunElfConversion<Elf2Bin>},
-    {"elf2hex", "SRC DST 0|1", 3, RunElfConversion<Elf2Hex>},
+    {"elf2bin", "SRC DST 0|1", 3, RunElfConversion<WindowElf2Bin>},
+    {"elf2hex", "SRC DST 0|1", 3, RunElfConversion<WindowElf2Hex>},
     {"elfinfo", "SRC", 1, RunElfInfo},
     {"swap", "SRC DST", 2, RunSwap},
 };

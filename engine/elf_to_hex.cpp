@@ -1,79 +1,87 @@
 #include "elf_to_hex.h"
 
 #include "elf_source.h"
-#include "hex_record.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr uint32_t kWindowSize = 0x10000;
-constexpr unsigned kMaxRecordData = 16;
-
-ResultCode Elf2HexAllInOne(FILE* source, SegmentTable& segments, FILE* dest) {
-    SortSegments(segments);
-    for (int i = 0; i < segments.count; ++i) {
-        if (segments.lengths[i] == 0)
-            continue;
-        if (ResultCode code = Elf2HexSegment(source, dest, segments.addresses[i],
-                                             segments.lengths[i], segments.offsets[i], false))
-            return code;
-    }
-    return WriteEndRecord(dest);
-}
-
-} // namespace
-
-ResultCode Elf2HexSegment(FILE* source, FILE* dest, uint32_t address, uint32_t length,
-                          uint32_t offset, bool writeEnd) {
+// The records of one segment, starting at the segment's own address (not realigned to
+// multiples of 16) with the type-04 record of its window.
+ResultCode WriteSegment(FILE* source, HexWriter& writer, uint32_t address, uint32_t length,
+                        uint32_t offset) {
     if (uint64_t{address} + length > uint64_t{1} << 32)
         return CONV_ERR_ADDRESS_4G;
     if (ResultCode code = SeekSegment(source, offset))
         return code;
     g_stopRequested.store(false, std::memory_order_relaxed);
 
-    // Records start at the segment's own address, not realigned to multiples of 16.
-    uint32_t window = address & 0xFFFF0000u;
-    uint32_t current = address;
-    uint32_t remaining = length;
-    if (ResultCode code = WriteLinearAddressRecord(dest, window))
+    if (ResultCode code = writer.Start(address))
         return code;
-    while (remaining > 0) {
+    uint8_t data[MAX_HEX_RECORD_DATA];
+    for (uint32_t remaining = length; remaining > 0;) {
         if (g_stopRequested.load(std::memory_order_relaxed))
             return CONV_ERR_STOPPED;
-        uint32_t windowOffset = current - window;
-        if (windowOffset >= kWindowSize) {
-            window += kWindowSize;
-            windowOffset = 0;
-            if (ResultCode code = WriteLinearAddressRecord(dest, window))
-                return code;
-        }
-        const uint32_t wanted = std::min({kMaxRecordData, kWindowSize - windowOffset, remaining});
+        unsigned room = 0;
+        if (ResultCode code = writer.PrepareRecord(room))
+            return code;
+        const uint32_t wanted = std::min(room, remaining);
         remaining -= wanted;
-        uint8_t data[kMaxRecordData];
         const size_t got = std::fread(data, 1, wanted, source);
         if (got > 0) {
-            if (ResultCode code = WriteDataRecord(dest, static_cast<uint16_t>(windowOffset), data,
-                                                  static_cast<unsigned>(got)))
+            if (ResultCode code = writer.Data(data, static_cast<unsigned>(got)))
                 return code;
-            current += static_cast<uint32_t>(got);
         }
         // Bytes past the end of the file make the segment invalid; no end record follows.
         if (got < wanted)
             return ShortSegmentResult(source);
     }
-    return writeEnd ? WriteEndRecord(dest) : CONV_OK;
+    return CONV_OK;
+}
+
+// Every non-empty entry in address order, then one end-of-file record.
+ResultCode WriteSortedSegments(FILE* source, SegmentTable& segments, HexWriter& writer) {
+    SortSegments(segments);
+    for (int i = 0; i < segments.count; ++i) {
+        if (segments.lengths[i] == 0)
+            continue;
+        if (ResultCode code = WriteSegment(source, writer, segments.addresses[i],
+                                           segments.lengths[i], segments.offsets[i]))
+            return code;
+    }
+    return writer.End();
+}
+
+// One segment and its end-of-file record.
+ResultCode WriteSegmentWithEnd(FILE* source, HexWriter& writer, uint32_t address, uint32_t length,
+                               uint32_t offset) {
+    if (ResultCode code = WriteSegment(source, writer, address, length, offset))
+        return code;
+    return writer.End();
+}
+
+} // namespace
+
+ResultCode Elf2HexSegment(FILE* source, FILE* dest, uint32_t address, uint32_t length,
+                          uint32_t offset, bool writeEnd) {
+    HexWriter writer(dest, HexFlush::EveryRecord);
+    const ResultCode code = writeEnd ? WriteSegmentWithEnd(source, writer, address, length, offset)
+                                     : WriteSegment(source, writer, address, length, offset);
+    return writer.Finish(code);
 }
 
 ResultCode Elf2Hex(const std::string& sourcePath, const std::string& destPath, int allInOne,
-                   ElfPlacement placement) {
+                   ElfPlacement placement, HexFlush flush) {
     return WithElfSource(sourcePath, placement, [&](FILE* source, SegmentTable& segments) {
         if (allInOne != 0)
-            return WriteDestination(
-                destPath, "w", [&](FILE* dest) { return Elf2HexAllInOne(source, segments, dest); });
+            return WriteDestination(destPath, "w", [&](FILE* dest) {
+                HexWriter writer(dest, flush);
+                return writer.Finish(WriteSortedSegments(source, segments, writer));
+            });
         return WriteSegmentFiles(segments, destPath, ".hex", "w", [&](FILE* dest, int i) {
-            return Elf2HexSegment(source, dest, segments.addresses[i], segments.lengths[i],
-                                  segments.offsets[i], true);
+            HexWriter writer(dest, flush);
+            return writer.Finish(WriteSegmentWithEnd(source, writer, segments.addresses[i],
+                                                     segments.lengths[i], segments.offsets[i]));
         });
     });
 }

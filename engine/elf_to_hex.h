@@ -1,6 +1,7 @@
 // ELF/AXF to Intel HEX: one file per program header (Multiple) or one file for all (All In One).
 #pragma once
 
+#include "hex_writer.h"
 #include "result.h"
 #include "segment_table.h"
 
@@ -9,13 +10,15 @@
 #include <string>
 
 // Writes the segment at `address` (`length` bytes from file offset `offset` of `source`, "rb")
-// as HEX records to `dest` ("w"), with the end-of-file record when `writeEnd` is set.
-// Clears g_stopRequested on entry and tests it before every data record. A source that ends
-// early gives CONV_ERR_ELF_INVALID, one that fails or can't be positioned CONV_ERR_READ_SOURCE.
+// as HEX records to `dest` ("w"), each record flushed as it is written, with the end-of-file
+// record when `writeEnd` is set. Clears g_stopRequested on entry and tests it before every data
+// record. A source that ends early gives CONV_ERR_ELF_INVALID, one that fails or can't be
+// positioned CONV_ERR_READ_SOURCE.
 ResultCode Elf2HexSegment(FILE* source, FILE* dest, uint32_t address, uint32_t length,
                           uint32_t offset, bool writeEnd);
 
 // A whole ELF2HEX job; allInOne is 0 for Multiple, 1 for All In One. `placement` chooses the
-// program headers and their addresses (see ElfPlacement).
+// program headers and their addresses (see ElfPlacement), `flush` when records reach the files.
 ResultCode Elf2Hex(const std::string& sourcePath, const std::string& destPath, int allInOne,
-                   ElfPlacement placement = ElfPlacement::RunAddress);
+                   ElfPlacement placement = ElfPlacement::RunAddress,
+                   HexFlush flush = HexFlush::EveryRecord);

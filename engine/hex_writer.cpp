@@ -1,71 +1,98 @@
 #include "hex_writer.h"
 
-#include "hex_record.h"
-
-#include <sys/types.h>
+#include <array>
+#include <cstring>
 
 namespace {
 
 constexpr uint32_t kWindowSize = 0x10000;
-constexpr unsigned kMaxDataBytes = 16;
 
-// The source size, leaving the source at its start; -1 when the source can't be sought or read.
-// The one-byte probe catches a source that can't be read at all before its size is trusted: a
-// directory, for one, opens as a stream and reports a huge size on some file systems.
-off_t SourceSize(FILE* source) {
-    if (fseeko(source, 0, SEEK_END) != 0)
-        return -1;
-    const off_t size = ftello(source);
-    if (size < 0 || fseeko(source, 0, SEEK_SET) != 0)
-        return -1;
-    const int first = std::fgetc(source);
-    if (std::ferror(source))
-        return -1;
-    if (first != EOF)
-        std::ungetc(first, source);
-    return size;
-}
+// The two upper-case digits of every byte value.
+constexpr auto kDigitPairs = [] {
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (size_t value = 0; value < pairs.size(); ++value)
+        pairs[value] = {digits[value >> 4], digits[value & 0xF]};
+    return pairs;
+}();
 
 } // namespace
 
-ResultCode Bin2Hex(FILE* source, FILE* destination, uint32_t base) {
-    if (source == nullptr || destination == nullptr)
-        return CONV_ERR_BAD_PARAM;
-    const off_t size = SourceSize(source);
-    if (size < 0)
-        return CONV_ERR_READ_SOURCE;
-    if (size != 0 && uint64_t{base} + static_cast<uint64_t>(size) - 1 > 0xFFFFFFFFu)
-        return CONV_ERR_ADDRESS_4G;
+ResultCode HexWriter::Start(uint32_t address) {
+    address_ = address;
+    window_ = address & ~(kWindowSize - 1);
+    return NameWindow();
+}
 
-    uint32_t address = base;
-    uint32_t window = base & 0xFFFF0000u;
-    g_stopRequested.store(false, std::memory_order_relaxed);
-    if (ResultCode rc = WriteLinearAddressRecord(destination, window); rc != CONV_OK)
-        return rc;
-
-    uint8_t data[kMaxDataBytes];
-    for (;;) {
-        if (g_stopRequested.load(std::memory_order_relaxed))
-            return CONV_ERR_STOPPED;
-        uint32_t offset = address - window;
-        if (offset >= kWindowSize) {
-            // The data has reached the next window: name it before anything else is written.
-            window += kWindowSize;
-            offset = 0;
-            if (ResultCode rc = WriteLinearAddressRecord(destination, window); rc != CONV_OK)
-                return rc;
-        }
-        const size_t wanted =
-            offset > kWindowSize - kMaxDataBytes ? kWindowSize - offset : kMaxDataBytes;
-        const size_t got = std::fread(data, 1, wanted, source);
-        if (std::ferror(source))
-            return CONV_ERR_READ_SOURCE;
-        if (got == 0)
-            return WriteEndRecord(destination);
-        if (ResultCode rc = WriteDataRecord(destination, static_cast<uint16_t>(offset), data,
-                                            static_cast<unsigned>(got));
-            rc != CONV_OK)
-            return rc;
-        address += static_cast<uint32_t>(got);
+ResultCode HexWriter::PrepareRecord(unsigned& room) {
+    uint32_t offset = address_ - window_;
+    if (offset >= kWindowSize) {
+        // One step is enough: no record crosses a window boundary.
+        window_ += kWindowSize;
+        offset = 0;
+        if (ResultCode code = NameWindow())
+            return code;
     }
+    room = offset > kWindowSize - MAX_HEX_RECORD_DATA ? kWindowSize - offset : MAX_HEX_RECORD_DATA;
+    return CONV_OK;
+}
+
+ResultCode HexWriter::Data(const uint8_t* data, unsigned count) {
+    const uint16_t offset = static_cast<uint16_t>(address_ - window_);
+    address_ += count;
+    return Record(0, offset, data, count);
+}
+
+ResultCode HexWriter::End() {
+    return Record(1, 0, nullptr, 0);
+}
+
+ResultCode HexWriter::Finish(ResultCode result) {
+    // After a failed write nothing more is handed over.
+    const ResultCode handed = failed_ ? CONV_OK : Hand(true);
+    return result == CONV_OK ? handed : result;
+}
+
+ResultCode HexWriter::NameWindow() {
+    const uint8_t upper[2] = {static_cast<uint8_t>(window_ >> 24),
+                              static_cast<uint8_t>(window_ >> 16)};
+    return Record(4, 0, upper, 2);
+}
+
+ResultCode HexWriter::Record(uint8_t type, uint16_t offset, const uint8_t* data, unsigned count) {
+    if (kBlockSize - used_ < kMaxLine) {
+        if (ResultCode code = Hand(false))
+            return code;
+    }
+    char* out = block_ + used_;
+    uint8_t sum = 0;
+    auto put = [&out, &sum](uint8_t value) {
+        std::memcpy(out, kDigitPairs[value].data(), 2);
+        out += 2;
+        sum = static_cast<uint8_t>(sum + value);
+    };
+    *out++ = ':';
+    put(static_cast<uint8_t>(count));
+    put(static_cast<uint8_t>(offset >> 8));
+    put(static_cast<uint8_t>(offset));
+    put(type);
+    for (unsigned i = 0; i < count; ++i)
+        put(data[i]);
+    put(static_cast<uint8_t>(-sum));
+    *out++ = '\r';
+    *out++ = '\n';
+    used_ = static_cast<size_t>(out - block_);
+    return flush_ == HexFlush::EveryRecord ? Hand(true) : CONV_OK;
+}
+
+ResultCode HexWriter::Hand(bool flushStream) {
+    const size_t size = used_;
+    used_ = 0;
+    // A stream may take a whole block and only mark the failure of the write behind it.
+    if ((size > 0 && (std::fwrite(block_, 1, size, dest_) != size || std::ferror(dest_))) ||
+        (flushStream && std::fflush(dest_) != 0)) {
+        failed_ = true;
+        return CONV_ERR_WRITE_DEST;
+    }
+    return CONV_OK;
 }

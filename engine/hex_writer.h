@@ -1,13 +1,65 @@
-// BIN to Intel HEX: a raw image becomes HEX records placed at a base address.
+// The Intel HEX writer shared by BIN to HEX and ELF to HEX.
 #pragma once
 
 #include "result.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
-// Converts the whole of `source` ("rb") into records on `destination` ("w"), the first byte at
-// `base`. Every record is flushed as it is written, so after a stop or a failure the destination
-// holds every record written until then. Returns CONV_OK, CONV_ERR_STOPPED, CONV_ERR_ADDRESS_4G,
-// CONV_ERR_READ_SOURCE, CONV_ERR_WRITE_DEST, or CONV_ERR_BAD_PARAM when a stream is missing.
-ResultCode Bin2Hex(FILE* source, FILE* destination, uint32_t base);
+// Most data bytes in one record.
+constexpr unsigned MAX_HEX_RECORD_DATA = 16;
+
+// When records reach the file.
+enum class HexFlush {
+    // Each record is written with one write and flushed: the file grows record by record, as
+    // the windows show it.
+    EveryRecord,
+    // Records are gathered and handed to the file in large blocks: for build scripts, where
+    // speed counts and nobody watches the file grow.
+    LargeBlocks,
+};
+
+// Writes Intel HEX records: one line each, upper-case digits, CR LF. Keeps the 64 KiB window of
+// the next data byte and writes the type-04 record itself when the data moves into a new window.
+// Only whole records are ever handed to the file, so after Finish the file ends with a complete
+// record whatever stopped the run.
+class HexWriter {
+public:
+    HexWriter(FILE* dest, HexFlush flush) : dest_(dest), flush_(flush) {}
+    HexWriter(const HexWriter&) = delete;
+    HexWriter& operator=(const HexWriter&) = delete;
+
+    // Places the next data byte at `address` and names its window with a type-04 record, also
+    // when that window is the one named last.
+    ResultCode Start(uint32_t address);
+    // Sets `room` to the bytes the next data record may hold: 16, fewer up to a window boundary.
+    // When the data has reached the end of its window, names the next window first (the window
+    // after 0xFFFF0000 is 0), so data that ends on a boundary is followed by that record.
+    ResultCode PrepareRecord(unsigned& room);
+    // A data record of `count` bytes (1 to the room) at the next data address, which then moves
+    // past them.
+    ResultCode Data(const uint8_t* data, unsigned count);
+    // The end-of-file record.
+    ResultCode End();
+    // Hands every gathered record to the file and flushes it. Call on every way out: returns
+    // `result`, or CONV_ERR_WRITE_DEST when `result` is CONV_OK and the records can't be written.
+    ResultCode Finish(ResultCode result);
+
+private:
+    // ':' + 2 + 4 + 2 + 32 + 2 digits + CR LF.
+    static constexpr size_t kMaxLine = 1 + 2 + 4 + 2 + 2 * MAX_HEX_RECORD_DATA + 2 + 2;
+    static constexpr size_t kBlockSize = 64 * 1024;
+
+    ResultCode NameWindow();
+    ResultCode Record(uint8_t type, uint16_t offset, const uint8_t* data, unsigned count);
+    ResultCode Hand(bool flushStream);
+
+    FILE* dest_;
+    HexFlush flush_;
+    bool failed_ = false;
+    uint32_t address_ = 0;
+    uint32_t window_ = 0;
+    size_t used_ = 0;
+    char block_[kBlockSize];
+};

@@ -161,6 +161,36 @@ TEST_F(ElfToHexFiles, LoadAddressWritesLoadableHeadersAtTheirLoadAddress) {
     EXPECT_FALSE(Exists("m-2.hex"));
 }
 
+TEST_F(ElfToHexFiles, LargeBlocksWriteTheSameBytes) {
+    // Window crossings, segments sharing a window, the top of the address space, one large.
+    const ElfSpec spec{{0x0800FFF8, Pattern(0x10010, 1)},
+                       {0x08020004, Pattern(0x30, 2)},
+                       {0x08020100, Pattern(200000, 3)},
+                       {0xFFFFFFF8, Pattern(8, 4)},
+                       {0x100, {}, PT_NOTE}};
+    const std::string source = Source(spec);
+    for (int allInOne : {0, 1}) {
+        SCOPED_TRACE(allInOne);
+        ASSERT_EQ(Elf2Hex(source, dir / "every.hex", allInOne), CONV_OK);
+        ASSERT_EQ(Elf2Hex(source, dir / "large.hex", allInOne, ElfPlacement::RunAddress,
+                          HexFlush::LargeBlocks),
+                  CONV_OK);
+        const int files = allInOne ? 1 : 5;
+        for (int i = 0; i < files; ++i) {
+            const std::string index = allInOne ? "" : "-" + std::to_string(i);
+            EXPECT_EQ(ReadText(dir / ("large" + index + ".hex")),
+                      ReadText(dir / ("every" + index + ".hex")))
+                << i;
+        }
+    }
+    EXPECT_EQ(Elf2Hex(source, "/dev/full", 1, ElfPlacement::RunAddress, HexFlush::LargeBlocks),
+              CONV_ERR_WRITE_DEST);
+    // One header: Multiple writes the destination itself.
+    EXPECT_EQ(Elf2Hex(Source({{0x100, {1}}}), "/dev/full", 0, ElfPlacement::RunAddress,
+                      HexFlush::LargeBlocks),
+              CONV_ERR_WRITE_DEST);
+}
+
 TEST_F(ElfToHexFiles, BigEndianFileGivesTheSameRecords) {
     ASSERT_EQ(Elf2Hex(Source(BigEndianTwin(ThreeHeaders())), dir / "be.hex", 1), CONV_OK);
     ASSERT_EQ(Elf2Hex(Source(ThreeHeaders()), dir / "le.hex", 1), CONV_OK);
@@ -196,14 +226,20 @@ TEST_F(ElfToHexFiles, Failures) {
 
 TEST_F(ElfToHexFiles, StopDuringTheRecords) {
     const std::string source = Source({{0x08000000, Pattern(1 << 20, 0)}});
-    StoppingReader reader(dir / "pipe.hex", 4096, g_stopRequested);
-    EXPECT_EQ(Elf2Hex(source, reader.path(), 0), CONV_ERR_STOPPED);
-    const Bytes& written = reader.Finish();
-    const Records lines = Lines(std::string(written.begin(), written.end()));
-    ASSERT_GT(lines.size(), 4096u / 44);
-    EXPECT_LT(lines.size(), (1u << 20) / 16);
-    EXPECT_EQ(lines.back().size(), 43u) << "ends with a complete data record";
-    EXPECT_EQ(lines.back().substr(7, 2), "00");
+    for (HexFlush flush : {HexFlush::EveryRecord, HexFlush::LargeBlocks}) {
+        SCOPED_TRACE(static_cast<int>(flush));
+        StoppingReader reader(dir / "pipe.hex", 4096, g_stopRequested);
+        EXPECT_EQ(Elf2Hex(source, reader.path(), 0, ElfPlacement::RunAddress, flush),
+                  CONV_ERR_STOPPED);
+        const Bytes& written = reader.Finish();
+        ASSERT_TRUE(written.empty() || written.back() == '\n') << "no record cut short";
+        const Records lines = Lines(std::string(written.begin(), written.end()));
+        ASSERT_GT(lines.size(), 4096u / 44);
+        EXPECT_LT(lines.size(), (1u << 20) / 16);
+        EXPECT_EQ(lines.back().size(), 43u) << "ends with a complete data record";
+        EXPECT_EQ(lines.back().substr(7, 2), "00");
+        std::filesystem::remove(reader.path());
+    }
 }
 
 } // namespace

@@ -1,5 +1,5 @@
+#include "bin_to_hex.h"
 #include "hex_fixtures.h"
-#include "hex_writer.h"
 #include "scripted_streams.h"
 #include "test_files.h"
 

@@ -1,8 +1,8 @@
 // Building HEX text and running the HEX engines on files in a private folder.
 #pragma once
 
+#include "bin_to_hex.h"
 #include "hex_reader.h"
-#include "hex_writer.h"
 #include "test_files.h"
 
 #include <cstdio>
@@ -59,12 +59,13 @@ struct BinToHex {
     std::string hex;
 };
 
-inline BinToHex ConvertBin(const Bytes& bin, uint32_t base) {
+inline BinToHex ConvertBin(const Bytes& bin, uint32_t base,
+                           HexFlush flush = HexFlush::EveryRecord) {
     testfiles::TempDir dir;
     testfiles::WriteFile(dir / "in.bin", bin);
     FILE* source = std::fopen((dir / "in.bin").c_str(), "rb");
     FILE* dest = std::fopen((dir / "out.hex").c_str(), "w");
-    const ResultCode rc = Bin2Hex(source, dest, base);
+    const ResultCode rc = Bin2Hex(source, dest, base, flush);
     std::fclose(source);
     std::fclose(dest);
     return {rc, testfiles::ReadText(dir / "out.hex")};
