@@ -1,6 +1,7 @@
 #include "conversions.h"
 
 #include "base_address.h"
+#include "bin_to_hex.h"
 #include "byte_swap.h"
 #include "elf_source.h"
 #include "elf_to_bin.h"
@@ -8,7 +9,6 @@
 #include "failure.h"
 #include "file_checks.h"
 #include "hex_reader.h"
-#include "hex_writer.h"
 #include "job_runner.h"
 #include "request_texts.h"
 #include "segment_table.h"
@@ -150,8 +150,9 @@ int RunBin2Hex(const Invocation& invocation) {
         return ReportFailure("--base", BASE_ADDRESS_NOTE);
     if (ParseBaseAddress(invocation.baseText.c_str(), &base) != 0)
         return ReportFailure("--base " + invocation.baseText, BASE_ADDRESS_ERROR);
-    return RunStreamConversion(
-        invocation, 1, [base](FILE* source, FILE* dest) { return Bin2Hex(source, dest, base); });
+    return RunStreamConversion(invocation, 1, [base](FILE* source, FILE* dest) {
+        return Bin2Hex(source, dest, base, HexFlush::LargeBlocks);
+    });
 }
 
 // ELF to BIN and ELF to HEX: the table is read first, as the job window reads it to decide on
@@ -204,7 +205,10 @@ int RunElfConversion(const Invocation& invocation) {
     const ResultCode code = RunJob({
         .job =
             [&] {
-                return toHex ? Elf2Hex(invocation.source, invocation.dest, allInOne, placement)
+                // A build script wants speed and nobody watches the file grow: the HEX
+                // writer hands its records over in large blocks.
+                return toHex ? Elf2Hex(invocation.source, invocation.dest, allInOne, placement,
+                                       HexFlush::LargeBlocks)
                              : Elf2Bin(invocation.source, invocation.dest, allInOne, placement);
             },
         .progress =

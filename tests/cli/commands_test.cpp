@@ -1,13 +1,13 @@
 // Every command of morvane-cli against the window's results on the same inputs: the engine
 // operations called as the job windows call them give the window's files and result codes, and
 // morvane-cli must leave the same files, exit with 0 or 1 and print the window's message.
+#include "bin_to_hex.h"
 #include "byte_swap.h"
 #include "cli_driver.h"
 #include "cli_inputs.h"
 #include "elf_to_bin.h"
 #include "elf_to_hex.h"
 #include "hex_reader.h"
-#include "hex_writer.h"
 #include "result.h"
 
 #include <gtest/gtest.h>
@@ -56,11 +56,16 @@ std::function<ResultCode(const TempDir&)> SwapJob(const char* source, const char
         [=](const TempDir& dir) { return WindowStreams(dir, source, "rb", dest, "wb", SwapBytes); };
 }
 
-template <auto Convert>
-std::function<ResultCode(const TempDir&)> ElfJob(const char* source, const char* dest, int allInOne,
-                                                 ElfPlacement placement) {
+std::function<ResultCode(const TempDir&)> Elf2BinJob(const char* source, const char* dest,
+                                                     int allInOne, ElfPlacement placement) {
     return
-        [=](const TempDir& dir) { return Convert(dir / source, dir / dest, allInOne, placement); };
+        [=](const TempDir& dir) { return Elf2Bin(dir / source, dir / dest, allInOne, placement); };
+}
+
+std::function<ResultCode(const TempDir&)> Elf2HexJob(const char* source, const char* dest,
+                                                     int allInOne, ElfPlacement placement) {
+    return
+        [=](const TempDir& dir) { return Elf2Hex(dir / source, dir / dest, allInOne, placement); };
 }
 
 constexpr ElfPlacement kRun = ElfPlacement::RunAddress;
@@ -93,32 +98,32 @@ const Case kCases[] = {
     {{"swap", "empty.bin", "out.bin"}, SwapJob("empty.bin", "out.bin")},
     {{"swap", "-q", "random.bin", "old.bin"}, SwapJob("random.bin", "old.bin")},
     {{"elf2bin", "ram-le.elf", "fw.bin", "--multiple"},
-     ElfJob<Elf2Bin>("ram-le.elf", "fw.bin", 0, kRun)},
+     Elf2BinJob("ram-le.elf", "fw.bin", 0, kRun)},
     {{"elf2bin", "ram-le.elf", "fw.bin", "--all-in-one"},
-     ElfJob<Elf2Bin>("ram-le.elf", "fw.bin", 1, kRun)},
+     Elf2BinJob("ram-le.elf", "fw.bin", 1, kRun)},
     {{"elf2bin", "ram-be.elf", "fw.bin", "--all-in-one"},
-     ElfJob<Elf2Bin>("ram-be.elf", "fw.bin", 1, kRun)},
+     Elf2BinJob("ram-be.elf", "fw.bin", 1, kRun)},
     {{"elf2bin", "flash-le.elf", "fw.bin", "--all-in-one"},
-     ElfJob<Elf2Bin>("flash-le.elf", "fw.bin", 1, kRun),
+     Elf2BinJob("flash-le.elf", "fw.bin", 1, kRun),
      "flash-le.elf"},
     {{"elf2bin", "flash-le.elf", "fw.bin", "--all-in-one", "--load-address"},
-     ElfJob<Elf2Bin>("flash-le.elf", "fw.bin", 1, kLoad)},
+     Elf2BinJob("flash-le.elf", "fw.bin", 1, kLoad)},
     {{"elf2bin", "--load-address", "flash-be.elf", "fw.bin", "--multiple"},
-     ElfJob<Elf2Bin>("flash-be.elf", "fw.bin", 0, kLoad)},
-    {{"elf2bin", "one-header.elf", "fw.bin"}, ElfJob<Elf2Bin>("one-header.elf", "fw.bin", 0, kRun)},
+     Elf2BinJob("flash-be.elf", "fw.bin", 0, kLoad)},
+    {{"elf2bin", "one-header.elf", "fw.bin"}, Elf2BinJob("one-header.elf", "fw.bin", 0, kRun)},
     {{"elf2bin", "text.elf", "fw.bin", "--multiple"},
-     ElfJob<Elf2Bin>("text.elf", "fw.bin", 0, kRun),
+     Elf2BinJob("text.elf", "fw.bin", 0, kRun),
      "text.elf"},
     {{"elf2hex", "ram-le.elf", "fw.hex", "--multiple"},
-     ElfJob<Elf2Hex>("ram-le.elf", "fw.hex", 0, kRun)},
+     Elf2HexJob("ram-le.elf", "fw.hex", 0, kRun)},
     {{"elf2hex", "-q", "ram-be.elf", "fw.hex", "--all-in-one"},
-     ElfJob<Elf2Hex>("ram-be.elf", "fw.hex", 1, kRun)},
+     Elf2HexJob("ram-be.elf", "fw.hex", 1, kRun)},
     {{"elf2hex", "flash-le.elf", "fw.hex", "--all-in-one"},
-     ElfJob<Elf2Hex>("flash-le.elf", "fw.hex", 1, kRun)},
+     Elf2HexJob("flash-le.elf", "fw.hex", 1, kRun)},
     {{"elf2hex", "flash-le.elf", "fw.hex", "--all-in-one", "--load-address"},
-     ElfJob<Elf2Hex>("flash-le.elf", "fw.hex", 1, kLoad)},
+     Elf2HexJob("flash-le.elf", "fw.hex", 1, kLoad)},
     {{"elf2hex", "one-header.elf", "fw.hex", "--load-address"},
-     ElfJob<Elf2Hex>("one-header.elf", "fw.hex", 0, kLoad)},
+     Elf2HexJob("one-header.elf", "fw.hex", 0, kLoad)},
 };
 
 std::string Describe(const std::vector<std::string>& arguments) {
