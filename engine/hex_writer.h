@@ -12,11 +12,10 @@ constexpr unsigned MAX_HEX_RECORD_DATA = 16;
 
 // When records reach the file.
 enum class HexFlush {
-    // Each record is written with one write and flushed: the file grows record by record, as
-    // the windows show it.
+    // Each record is written with one write and flushed: the file grows record by record.
     EveryRecord,
-    // Records are gathered and handed to the file in large blocks: for build scripts, where
-    // speed counts and nobody watches the file grow.
+    // Records are gathered and handed to the file in large blocks: far fewer writes, for runs
+    // where nobody watches the file grow.
     LargeBlocks,
 };
 

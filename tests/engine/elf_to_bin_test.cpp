@@ -5,6 +5,7 @@
 #include "elf_builder.h"
 #include "stream_helpers.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -36,6 +37,16 @@ TEST(ElfToBin, SegmentFileNames) {
     for (const Case& c : cases)
         EXPECT_EQ(SegmentFileName(c.dest, c.count, c.index, ".bin"), c.name) << c.dest;
     EXPECT_EQ(SegmentFileName("fw.Hex", 2, 1, ".hex"), "fw-1.Hex");
+}
+
+// A merged image: each part's bytes at its offset, 0xFF in the gaps.
+Bytes Image(std::initializer_list<std::pair<size_t, Bytes>> parts) {
+    Bytes image;
+    for (const auto& [at, bytes] : parts) {
+        image.resize(std::max(image.size(), at + bytes.size()), 0xFF);
+        std::copy(bytes.begin(), bytes.end(), image.begin() + static_cast<ptrdiff_t>(at));
+    }
+    return image;
 }
 
 class ElfToBinFiles : public testing::Test {
@@ -77,11 +88,7 @@ TEST_F(ElfToBinFiles, NoProgramHeadersCreatesNothing) {
 TEST_F(ElfToBinFiles, AllInOneFillsGapsWithFF) {
     const ElfSpec spec{{0x08000200, Pattern(0x10, 0x50)}, {0x08000000, Pattern(0x100, 0)}};
     ASSERT_EQ(Elf2Bin(Source(spec), dir / "fw.bin", 1), CONV_OK);
-    Bytes expected = Pattern(0x100, 0);
-    expected.resize(0x200, 0xFF);
-    const Bytes second = Pattern(0x10, 0x50);
-    expected.insert(expected.end(), second.begin(), second.end());
-    EXPECT_EQ(Out("fw.bin"), expected);
+    EXPECT_EQ(Out("fw.bin"), Image({{0, Pattern(0x100, 0)}, {0x200, Pattern(0x10, 0x50)}}));
 }
 
 TEST_F(ElfToBinFiles, AllInOnePlacesOverlappingSegmentsAtTheirAddresses) {
@@ -107,9 +114,7 @@ TEST_F(ElfToBinFiles, AllInOnePlacesOverlappingSegmentsAtTheirAddresses) {
 TEST_F(ElfToBinFiles, AllInOneStartsAtAnEmptyLowestEntry) {
     const ElfSpec spec{{0x1000, Pattern(4, 1)}, {0x0FF0, {}, PT_NOTE}};
     ASSERT_EQ(Elf2Bin(Source(spec), dir / "fw.bin", 1), CONV_OK);
-    Bytes expected(0x14, 0xFF);
-    std::copy_n(Pattern(4, 1).begin(), 4, expected.begin() + 0x10);
-    EXPECT_EQ(Out("fw.bin"), expected);
+    EXPECT_EQ(Out("fw.bin"), Image({{0x10, Pattern(4, 1)}}));
 }
 
 TEST_F(ElfToBinFiles, AllInOneOfEmptyEntriesIsAnEmptyFile) {
@@ -182,11 +187,8 @@ TEST_F(ElfToBinFiles, LoadAddressGivesTheFlashedImage) {
     const std::string source = Source(FlashImage());
     EXPECT_EQ(Elf2Bin(source, dir / "run.bin", 1), CONV_ERR_ELF_TOO_BIG);
     ASSERT_EQ(Elf2Bin(source, dir / "load.bin", 1, ElfPlacement::LoadAddress), CONV_OK);
-    Bytes expected = Pattern(0x20, 0);
-    expected.resize(0x30, 0xFF);
     const Bytes data = Pattern(8, 0x40);
-    expected.insert(expected.end(), data.begin(), data.end());
-    EXPECT_EQ(Out("load.bin"), expected);
+    EXPECT_EQ(Out("load.bin"), Image({{0, Pattern(0x20, 0)}, {0x30, data}}));
 
     // Multiple: one file per loadable header with bytes, numbered among those.
     ASSERT_EQ(Elf2Bin(source, dir / "fw.bin", 0, ElfPlacement::LoadAddress), CONV_OK);
@@ -232,11 +234,7 @@ TEST_F(ElfToBinFiles, SegmentPastTheEndOfTheFileKeepsTheBytesThatExist) {
     }
     EXPECT_EQ(Out("fw-0.bin"), Pattern(8, 0));
     EXPECT_EQ(Out("fw-1.bin"), Pattern(0x10, 0x40));
-    Bytes merged = Pattern(8, 0);
-    merged.resize(0x100, 0xFF);
-    const Bytes tail = Pattern(0x10, 0x40);
-    merged.insert(merged.end(), tail.begin(), tail.end());
-    EXPECT_EQ(Out("fw.bin"), merged);
+    EXPECT_EQ(Out("fw.bin"), Image({{0, Pattern(8, 0)}, {0x100, Pattern(0x10, 0x40)}}));
 }
 
 TEST_F(ElfToBinFiles, Failures) {
