@@ -157,4 +157,32 @@ TEST(Commands, LeaveTheWindowsFilesAndMessages) {
     }
 }
 
+// info shows the HEX info window's two figures, from the same scan of the file.
+TEST(Commands, InfoGivesTheHexInfoFigures) {
+    TempDir dir;
+    clitest::WriteInputs(dir);
+    ASSERT_EQ(
+        clitest::Run(dir, {"bin2hex", "random.bin", "random.hex", "--base", "0x0800FFF8"}).status,
+        0);
+    ASSERT_EQ(clitest::Run(dir, {"elf2hex", "ram-le.elf", "ram.hex", "--all-in-one"}).status, 0);
+    for (const char* file : {"gaps.hex", "random.hex", "ram.hex"}) {
+        uint32_t length = 0;
+        uint32_t lowest = 0;
+        FILE* stream = std::fopen((dir / file).c_str(), "r");
+        ASSERT_EQ(HexScan(stream, &length, &lowest), CONV_OK) << file;
+        std::fclose(stream);
+
+        char text[128];
+        std::snprintf(text, sizeof text, "Base address:  0x%08X\nTotal length:  0x%X (%u bytes)\n",
+                      lowest, length, length);
+        const clitest::Outcome report = clitest::Run(dir, {"info", file});
+        EXPECT_EQ(report.status, 0) << file;
+        EXPECT_NE(report.out.find(text), std::string::npos) << file << "\n" << report.out;
+        std::snprintf(text, sizeof text, "\"baseAddress\":%u,\"totalLength\":%u,", lowest, length);
+        const clitest::Outcome json = clitest::Run(dir, {"info", file, "--json"});
+        EXPECT_EQ(json.status, 0) << file;
+        EXPECT_NE(json.out.find(text), std::string::npos) << file << "\n" << json.out;
+    }
+}
+
 } // namespace
