@@ -23,44 +23,50 @@ struct CommandSpec {
     const char* synopsis;
     const char* summary;
     const char* details;
+    const char* optionHelp; // the command's own option lines, "" when it has none
 };
 
-constexpr const char* kElfChoiceHelp =
+constexpr const char* kElfOptions =
     "  --multiple       one file per program header, named DST with -0, -1, ... before its\n"
     "                   extension (with a single header, DST itself)\n"
     "  --all-in-one     one file for all non-empty program headers\n"
     "  --load-address   place the bytes of each loadable header (PT_LOAD) at its load address\n"
-    "                   and leave the other headers out: the image a programmer flashes\n"
-    "A file with a single program header needs neither --multiple nor --all-in-one.\n";
+    "                   and leave the other headers out: the image a programmer flashes\n";
 
 constexpr CommandSpec kCommands[] = {
     {"hex2bin", CommandKind::Hex2Bin, 2, 0, "SRC DST",
      "Intel HEX to a BIN image from the lowest address, 0xFF in the gaps",
      "Converts the Intel HEX file SRC into the BIN image DST. The image starts at the lowest\n"
-     "address of the file's data and holds 0xFF wherever no record writes; at most 128 MiB.\n"},
+     "address of the file's data and holds 0xFF wherever no record writes; at most 128 MiB.\n",
+     ""},
     {"bin2hex", CommandKind::Bin2Hex, 2, kBase, "SRC DST --base ADDR",
      "BIN image to Intel HEX placed at ADDR",
-     "Converts the BIN image SRC into the Intel HEX file DST, its first byte at ADDR.\n"
+     "Converts the BIN image SRC into the Intel HEX file DST, its first byte at ADDR.\n",
      "  --base ADDR      0x... or 0X... is hexadecimal, anything else a decimal number (a\n"
      "                   negative one gives its 32-bit pattern); a value wraps modulo 2^32\n"},
     {"elf2bin", CommandKind::Elf2Bin, 2, kChoice | kLoadAddress,
      "SRC DST [--multiple|--all-in-one] [--load-address]",
      "ELF/AXF to BIN: one image per program header, or one image for all",
      "Converts the program headers of the ELF/AXF file SRC into BIN images. All In One places\n"
-     "each header at its address relative to the lowest one, 0xFF in the gaps; at most 128 MiB.\n"},
+     "each header at its address relative to the lowest one, 0xFF in the gaps; at most 128 MiB.\n"
+     "A file with a single program header needs neither --multiple nor --all-in-one.\n",
+     kElfOptions},
     {"elf2hex", CommandKind::Elf2Hex, 2, kChoice | kLoadAddress,
      "SRC DST [--multiple|--all-in-one] [--load-address]",
      "ELF/AXF to Intel HEX: one file per program header, or one file for all",
      "Converts the program headers of the ELF/AXF file SRC into Intel HEX files, each byte at\n"
-     "its address.\n"},
+     "its address. A file with a single program header needs neither --multiple nor\n"
+     "--all-in-one.\n",
+     kElfOptions},
     {"swap", CommandKind::Swap, 2, 0, "SRC DST", "reverses the bytes of every 4-byte unit",
      "Copies the BIN image SRC to DST with the bytes of every 4-byte unit reversed; a shorter\n"
-     "tail of 3 bytes has its first two exchanged, of 2 bytes both, of 1 byte none.\n"},
+     "tail of 3 bytes has its first two exchanged, of 2 bytes both, of 1 byte none.\n",
+     ""},
     {"info", CommandKind::Info, 1, kJson, "FILE [--json]", "what a HEX or ELF/AXF file holds",
      "Reports what FILE holds, telling Intel HEX from ELF/AXF by its content. For HEX: the\n"
      "base address and total length, every range of data and the gaps between them, the\n"
      "records of each type and the start address. For ELF/AXF: class, byte order, machine and\n"
-     "every program header, and what All In One will make of them.\n"
+     "every program header, and what All In One will make of them.\n",
      "  --json           the same facts as one JSON object\n"},
 };
 
@@ -107,11 +113,8 @@ std::string ProgramHelp() {
 }
 
 std::string CommandHelp(const CommandSpec& spec) {
-    std::string text = UsageLine(spec.kind) + "\n" + spec.details;
-    if (spec.options & kChoice)
-        text += kElfChoiceHelp;
-    text += "  -q, --quiet      no progress line\n";
-    return text;
+    return UsageLine(spec.kind) + "\n" + spec.details + "\nOptions:\n" + spec.optionHelp +
+           "  -q, --quiet      no progress line\n";
 }
 
 CommandLine Wrong(const std::string& reason, const CommandSpec* spec) {
