@@ -5,8 +5,8 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <mutex>
-#include <pthread.h>
 #include <thread>
 #include <unistd.h>
 
@@ -41,25 +41,6 @@ void InstallStopHandlers() {
 
 namespace {
 
-// Blocks the stop signals in the calling thread while it lives, so that a thread started
-// meanwhile inherits the mask and the signals reach the main thread only.
-class StopSignalsBlocked {
-public:
-    StopSignalsBlocked() {
-        sigset_t signals;
-        sigemptyset(&signals);
-        sigaddset(&signals, SIGINT);
-        sigaddset(&signals, SIGTERM);
-        pthread_sigmask(SIG_BLOCK, &signals, &previous_);
-    }
-    ~StopSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-    StopSignalsBlocked(const StopSignalsBlocked&) = delete;
-    StopSignalsBlocked& operator=(const StopSignalsBlocked&) = delete;
-
-private:
-    sigset_t previous_;
-};
-
 class ProgressDisplay {
 public:
     explicit ProgressDisplay(bool enabled) : enabled_(enabled), start_(Clock::now()) {}
@@ -86,45 +67,51 @@ private:
     bool shown_ = false;
 };
 
+// What the watching thread shares with the job's thread. The watcher keeps it alive, so the job
+// can end without waiting for the watcher to wake up and leave.
+struct Watch {
+    explicit Watch(bool showProgress) : display(showProgress) {}
+
+    // Until End: redraws the progress line and keeps a signalled stop request raised.
+    void Run(const std::function<ProgressSample()>& progress) {
+        std::unique_lock lock(mutex);
+        while (!ended.wait_for(lock, kPollPeriod, [&] { return done; })) {
+            if (g_signalSeen.load(std::memory_order_relaxed)) {
+                RequestStop();
+                g_swapStopRequested.store(true, std::memory_order_relaxed);
+            }
+            if (progress)
+                display.Update(progress());
+        }
+    }
+    // After End the watcher touches nothing of the job's: not its progress, not the terminal.
+    void End() {
+        std::lock_guard lock(mutex);
+        done = true;
+        display.Clear();
+        ended.notify_one();
+    }
+
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    ProgressDisplay display;
+};
+
 } // namespace
 
+// The job itself runs on the calling thread and the watching is done on the side: on a busy
+// machine every hand-over between threads waits for the scheduler, and the job then needs none.
 ResultCode RunJob(const JobRun& run) {
     if (StopSignalSeen())
         return CONV_ERR_STOPPED;
     g_stopRequested.store(false, std::memory_order_relaxed);
     g_swapStopRequested.store(false, std::memory_order_relaxed);
 
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool finished = false;
-    ResultCode result = CONV_OK;
-    std::thread worker;
-    {
-        StopSignalsBlocked blocked;
-        worker = std::thread([&] {
-            const ResultCode code = run.job();
-            std::lock_guard lock(mutex);
-            result = code;
-            finished = true;
-            ended.notify_one();
-        });
-    }
-
-    ProgressDisplay display(run.showProgress);
-    std::unique_lock lock(mutex);
-    while (!ended.wait_for(lock, kPollPeriod, [&] { return finished; })) {
-        if (g_signalSeen.load(std::memory_order_relaxed)) {
-            RequestStop();
-            g_swapStopRequested.store(true, std::memory_order_relaxed);
-        }
-        lock.unlock();
-        if (run.progress)
-            display.Update(run.progress());
-        lock.lock();
-    }
-    lock.unlock();
-    worker.join();
-    display.Clear();
+    const auto watch = std::make_shared<Watch>(run.showProgress);
+    std::thread([watch, progress = run.progress] { watch->Run(progress); }).detach();
+    const ResultCode result = run.job();
+    watch->End();
     return result;
 }
 

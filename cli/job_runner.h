@@ -1,5 +1,5 @@
-// Runs one engine job on a worker thread while the main thread watches for SIGINT and SIGTERM
-// and draws the progress line, the way a job window runs its worker.
+// Runs one engine job while a second thread watches for SIGINT and SIGTERM and draws the
+// progress line, the way a job window polls its worker.
 #pragma once
 
 #include "progress_line.h"
@@ -9,7 +9,7 @@
 
 struct JobRun {
     std::function<ResultCode()> job;
-    // Read by the main thread while the job runs; must not touch the job's streams.
+    // Read by the watching thread while the job runs; must not touch the job's streams.
     std::function<ProgressSample()> progress;
     bool showProgress = false;
 };
