@@ -94,13 +94,13 @@ std::string TypeName(uint32_t type, uint16_t machine) {
     return Format("0x%08X", type);
 }
 
-// Read, write and execute as readelf shows them.
+// Read, write and execute as readelf shows them ("R E", "RW"), without blanks at the end.
 std::string FlagsText(uint32_t flags) {
     std::string text;
     text += flags & 4 ? 'R' : ' ';
     text += flags & 2 ? 'W' : ' ';
     text += flags & 1 ? 'E' : ' ';
-    return text;
+    return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
 MergedImage MergedImageOf(const ElfFileFacts& facts, ElfPlacement placement) {
