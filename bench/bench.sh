@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Times Morvane's engine (through bench/morvane-engine-run) against objcopy and srec_cat on a
+# Times Morvane's engine (through morvane-cli) against objcopy and srec_cat on a
 # 16 MiB random image, the commands of one section taking turns in every round. Prints median
 # times, the ratio of ours to each peer, peak memory, and the write system calls of BIN to HEX.
 #   bench/bench.sh [SECTION...]      the sections of SECTIONS by default
-# Environment: ROUNDS (7), MORVANE_BENCH_BUILD (build-bench, a Release build of the driver).
+# Environment: ROUNDS (7), MORVANE_BENCH_BUILD (build-bench, a Release build of morvane-cli).
 # A section is a function section_NAME that calls compare (and may print more); list its NAME
 # in SECTIONS. The 16 MiB image img.bin and its HEX img.hex at BASE are in the working folder.
 set -euo pipefail
@@ -13,7 +13,7 @@ SECTIONS=(hex2bin bin2hex elf2bin elf2hex swap limits)
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${MORVANE_BENCH_BUILD:-$ROOT/build-bench}
 ROUNDS=${ROUNDS:-7}
-RUN=$BUILD/bench/morvane-engine-run
+RUN=$BUILD/cli/morvane-cli
 IMAGE_SIZE=$((16 * 1024 * 1024))
 BASE=0x08000000
 
@@ -22,14 +22,14 @@ for tool in objcopy srec_cat strace /usr/bin/time arm-none-eabi-objcopy arm-none
 done
 
 (cd "$ROOT" && cmake --preset bench -B "$BUILD" >/dev/null)
-cmake --build "$BUILD" --target morvane-engine-run -j2 >/dev/null
+cmake --build "$BUILD" --target morvane-cli -j2 >/dev/null
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/morvane-bench-XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
 
 head -c "$IMAGE_SIZE" /dev/urandom >img.bin
-"$RUN" bin2hex img.bin img.hex "$BASE"
+"$RUN" bin2hex img.bin img.hex --base "$BASE"
 
 # calc FORMAT EXPRESSION: arithmetic through awk.
 calc() { awk "BEGIN { printf \"$1\", $2 }"; }
@@ -74,20 +74,20 @@ peak_kib() {
 
 section_hex2bin() {
     compare "HEX to BIN, 16 MiB image at $BASE" \
-        "morvane-engine-run hex2bin" "'$RUN' hex2bin img.hex ours.bin" \
+        "morvane-cli hex2bin" "'$RUN' -q hex2bin img.hex ours.bin" \
         "objcopy -I ihex -O binary" "objcopy -I ihex -O binary img.hex objcopy.bin" \
         "srec_cat -intel -o -binary" "srec_cat img.hex -intel -offset -$BASE -o srec.bin -binary"
     cmp -s ours.bin img.bin && cmp -s objcopy.bin img.bin && cmp -s srec.bin img.bin ||
         { echo "bench: the HEX to BIN outputs differ" >&2; exit 1; }
     local peak
-    peak=$(peak_kib "'$RUN' hex2bin img.hex ours.bin")
+    peak=$(peak_kib "'$RUN' -q hex2bin img.hex ours.bin")
     printf '  peak memory of ours: %s MiB; image + 8 MiB = %s MiB\n' \
         "$(calc %.1f "$peak / 1024")" "$(calc %.1f "$IMAGE_SIZE / 1048576 + 8")"
 }
 
 section_bin2hex() {
     compare "BIN to HEX, 16 MiB image at $BASE" \
-        "morvane-engine-run bin2hex" "'$RUN' bin2hex img.bin ours.hex $BASE" \
+        "morvane-cli bin2hex" "'$RUN' -q bin2hex img.bin ours.hex --base $BASE" \
         "objcopy -I binary -O ihex" \
         "objcopy -I binary -O ihex --change-addresses $BASE img.bin objcopy.hex" \
         "srec_cat -binary -o -intel (16 B)" \
@@ -96,9 +96,9 @@ section_bin2hex() {
         { echo "bench: objcopy does not read back the image from our HEX" >&2; exit 1; }
     head -c 1048576 img.bin >small.bin
     printf '  peak memory of ours: %s MiB on 16 MiB, %s MiB on 1 MiB\n' \
-        "$(calc %.1f "$(peak_kib "'$RUN' bin2hex img.bin ours.hex $BASE") / 1024")" \
-        "$(calc %.1f "$(peak_kib "'$RUN' bin2hex small.bin small.hex $BASE") / 1024")"
-    strace -f -c -e trace=write -o strace.out "$RUN" bin2hex small.bin small.hex "$BASE"
+        "$(calc %.1f "$(peak_kib "'$RUN' -q bin2hex img.bin ours.hex --base $BASE") / 1024")" \
+        "$(calc %.1f "$(peak_kib "'$RUN' -q bin2hex small.bin small.hex --base $BASE") / 1024")"
+    strace -f -c -e trace=write -o strace.out "$RUN" -q bin2hex small.bin small.hex --base "$BASE"
     local writes records
     writes=$(awk '$NF == "write" { print $4 }' strace.out)
     records=$(wc -l <small.hex)
@@ -134,14 +134,14 @@ section_elf2bin() {
         >gap.ld
     arm-none-eabi-ld -T gap.ld -e 0 -o gap.elf low.o high.o
     compare "ELF to BIN, one 16 MiB segment at $BASE" \
-        "morvane-engine-run elf2bin" "'$RUN' elf2bin img.elf ours.bin 0" \
+        "morvane-cli elf2bin" "'$RUN' -q elf2bin img.elf ours.bin" \
         "arm-none-eabi-objcopy -O binary" "arm-none-eabi-objcopy -O binary img.elf objcopy.bin"
     cmp -s ours.bin img.bin && cmp -s objcopy.bin img.bin ||
         { echo "bench: the ELF to BIN outputs differ" >&2; exit 1; }
-    peaks "on 16 MiB" "'$RUN' elf2bin img.elf ours.bin 0" \
-        "on 1 MiB" "'$RUN' elf2bin small.elf small.bin 0"
+    peaks "on 16 MiB" "'$RUN' -q elf2bin img.elf ours.bin" \
+        "on 1 MiB" "'$RUN' -q elf2bin small.elf small.bin"
     compare "ELF to BIN All In One, two 1 MiB segments 127 MiB apart" \
-        "morvane-engine-run elf2bin (1)" "'$RUN' elf2bin gap.elf ours-gap.bin 1" \
+        "morvane-cli elf2bin --all-in-one" "'$RUN' -q elf2bin gap.elf ours-gap.bin --all-in-one" \
         "objcopy -O binary --gap-fill 0xff" \
         "arm-none-eabi-objcopy -O binary --gap-fill 0xff gap.elf objcopy-gap.bin"
     cmp -s ours-gap.bin objcopy-gap.bin ||
@@ -153,21 +153,21 @@ section_elf2hex() {
     [ -f img.elf ] || elf_of img.bin img.elf
     [ -f small.elf ] || { head -c 1048576 img.bin >low.bin && elf_of low.bin small.elf; }
     compare "ELF to HEX, one 16 MiB segment at $BASE" \
-        "morvane-engine-run elf2hex" "'$RUN' elf2hex img.elf ours.hex 0" \
+        "morvane-cli elf2hex" "'$RUN' -q elf2hex img.elf ours.hex" \
         "arm-none-eabi-objcopy -O ihex" "arm-none-eabi-objcopy -O ihex img.elf objcopy.hex"
     objcopy -I ihex -O binary ours.hex back.bin && cmp -s back.bin img.bin ||
         { echo "bench: objcopy does not read back the image from our HEX" >&2; exit 1; }
-    peaks "on 16 MiB" "'$RUN' elf2hex img.elf ours.hex 0" \
-        "on 1 MiB" "'$RUN' elf2hex small.elf small.hex 0"
+    peaks "on 16 MiB" "'$RUN' -q elf2hex img.elf ours.hex" \
+        "on 1 MiB" "'$RUN' -q elf2hex small.elf small.hex"
 }
 
 section_swap() {
     head -c 1048576 img.bin >small.bin
     compare "Swap of 4-byte units, 16 MiB image" \
-        "morvane-engine-run swap" "'$RUN' swap img.bin ours.swp" \
+        "morvane-cli swap" "'$RUN' -q swap img.bin ours.swp" \
         "srec_cat -byte-swap 4" "srec_cat img.bin -binary -byte-swap 4 -o srec.swp -binary"
     cmp -s ours.swp srec.swp || { echo "bench: the swapped images differ" >&2; exit 1; }
-    peaks "on 16 MiB" "'$RUN' swap img.bin ours.swp" "on 1 MiB" "'$RUN' swap small.bin small.swp"
+    peaks "on 16 MiB" "'$RUN' -q swap img.bin ours.swp" "on 1 MiB" "'$RUN' -q swap small.bin small.swp"
 }
 
 # run_measured COMMAND: runs one command, keeps its exit status in $status, its wall time in
@@ -205,8 +205,8 @@ section_limits() {
     printf '\001' >one.bin
     # HEX files with one byte at BASE and one byte at the top of a 128 MiB image, or one above.
     for top in $((BASE + limit - 1)) $((BASE + limit)); do
-        "$RUN" bin2hex one.bin low.hex "$BASE"
-        "$RUN" bin2hex one.bin high.hex "$(printf '0x%X' "$top")"
+        "$RUN" bin2hex one.bin low.hex --base "$BASE"
+        "$RUN" bin2hex one.bin high.hex --base "$(printf '0x%X' "$top")"
         { grep -v '^:00000001FF' low.hex; cat high.hex; } >"limit-$top.hex"
     done
     # ELF files with the same two bytes as two segments (objcopy names symbols after the file).
@@ -223,14 +223,14 @@ section_limits() {
     local at=$((BASE + limit - 1)) over=$((BASE + limit)) mib=1024 limits_failed=0
     printf '\nLimits: images of 128 MiB (peak resident memory by /usr/bin/time)\n'
     printf '  %-44s %8s %10s %12s\n' command "time (s)" "peak (MiB)" "budget (MiB)"
-    limit_row "hex2bin, image of exactly 128 MiB" "'$RUN' hex2bin limit-$at.hex out.bin" \
+    limit_row "hex2bin, image of exactly 128 MiB" "'$RUN' -q hex2bin limit-$at.hex out.bin" \
         0 "$limit" $((limit / 1024 + 8 * mib))
-    limit_row "hex2bin, one byte over (refused)" "'$RUN' hex2bin limit-$over.hex out.bin" \
+    limit_row "hex2bin, one byte over (refused)" "'$RUN' -q hex2bin limit-$over.hex out.bin" \
         1 0 $((8 * mib))
-    limit_row "elf2bin All In One, exactly 128 MiB" "'$RUN' elf2bin limit-$at.elf out.bin 1" \
+    limit_row "elf2bin All In One, exactly 128 MiB" "'$RUN' -q elf2bin limit-$at.elf out.bin --all-in-one" \
         0 "$limit" $((8 * mib))
     limit_row "elf2bin All In One, one byte over (refused)" \
-        "'$RUN' elf2bin limit-$over.elf out.bin 1" 1 - $((8 * mib))
+        "'$RUN' -q elf2bin limit-$over.elf out.bin --all-in-one" 1 - $((8 * mib))
     [ $limits_failed -eq 0 ] || { echo "bench: a limit run failed or used too much memory" >&2; exit 1; }
 }
 

@@ -1,22 +1,51 @@
 #include "base_address.h"
 
-#include <cstdio>
+#include <cctype>
+
+namespace {
+
+int DigitValue(char c, unsigned radix) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    int value = -1;
+    if (std::isdigit(u))
+        value = c - '0';
+    else if (radix == 16 && std::isxdigit(u))
+        value = std::tolower(u) - 'a' + 10;
+    return value;
+}
+
+// One number read by the rules of a scanf integer conversion: leading white space, an optional
+// sign, for hexadecimal an optional "0x" or "0X" (a "0x" without digits after it reads as 0),
+// then digits up to the first character that can't belong to the number. Unlike scanf, a value
+// of any length wraps modulo 2^32 instead of saturating once it passes 64 bits.
+bool ScanNumber(const char* text, unsigned radix, uint32_t* value) {
+    while (std::isspace(static_cast<unsigned char>(*text)))
+        ++text;
+    const bool negative = *text == '-';
+    if (*text == '-' || *text == '+')
+        ++text;
+    bool digits = false;
+    if (radix == 16 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        digits = true;
+        text += 2;
+    }
+    uint32_t number = 0;
+    for (int digit; (digit = DigitValue(*text, radix)) >= 0; ++text) {
+        number = number * radix + static_cast<uint32_t>(digit);
+        digits = true;
+    }
+    if (!digits)
+        return false;
+    *value = negative ? 0u - number : number;
+    return true;
+}
+
+} // namespace
 
 int ParseBaseAddress(const char* text, uint32_t* value) {
     if (text == nullptr || value == nullptr)
         return -1;
-    // One sscanf conversion with its usual rules: leading blanks and a sign are accepted, the
-    // scan stops at the first character that can't belong to the number, values wrap mod 2^32.
-    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        unsigned int hex = 0;
-        if (std::sscanf(text, text[1] == 'x' ? "0x%x" : "0X%x", &hex) != 1)
-            return -1;
-        *value = hex;
-        return 0;
-    }
-    int decimal = 0;
-    if (std::sscanf(text, "%d", &decimal) != 1)
-        return -1;
-    *value = static_cast<uint32_t>(decimal);
-    return 0;
+    // The prefix picks the form: "0x…" and "0X…" are hexadecimal, anything else decimal.
+    const bool hex = text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    return ScanNumber(hex ? text + 2 : text, hex ? 16 : 10, value) ? 0 : -1;
 }

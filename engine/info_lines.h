@@ -1,5 +1,4 @@
-// The lines of the HEX info and ELF info reports, shared by the report windows and the bench
-// driver.
+// The lines of the HEX info and ELF info report windows.
 #pragma once
 
 #include "segment_table.h"

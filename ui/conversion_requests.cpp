@@ -13,6 +13,7 @@
 #include "hex_info_dlg.h"
 #include "message_box.h"
 #include "request_checks.h"
+#include "request_texts.h"
 #include "resource.h"
 #include "result.h"
 #include "swap_dlg.h"
@@ -40,8 +41,6 @@ template <class JobWindow> INT_PTR RunJob(const Request& request) {
     return job.DoModal();
 }
 
-constexpr const char* kBaseAddressNote = "Note: Please specify the base address for conversion.";
-constexpr const char* kBaseAddressError = "Error: The specified base address is invalid.";
 constexpr const char* kBinDestNote =
     "Note: Please specify the path for the BIN file to be generated.";
 constexpr const char* kHexDestNote =
@@ -74,43 +73,47 @@ const RequestCommand kHex2BinConvert{
     .destField = IDC_HEX2BIN_DST,
     .sourceNote = "Note: Please specify the HEX file to be converted.",
     .destNote = kBinDestNote,
-    .identicalError = "Error: The specified paths for HEX file and BIN file are identical.",
+    .identicalError = HEX2BIN_IDENTICAL,
     .overwriteQuestion = kBinOverwrite,
-    .runJob = RunJob<CHex2BinDlg>};
+    .runJob = RunJob<CHex2BinDlg>,
+};
 const RequestCommand kBin2HexConvert{
     .baseAddress = true,
     .sourceField = IDC_BIN2HEX_SRC,
     .destField = IDC_BIN2HEX_DST,
     .sourceNote = "Note: Please specify the BIN file to be converted.",
     .destNote = kHexDestNote,
-    .identicalError = "Error: The specified paths for BIN file and HEX file are identical.",
+    .identicalError = BIN2HEX_IDENTICAL,
     .overwriteQuestion = kHexOverwrite,
-    .runJob = RunJob<CBin2HexDlg>};
+    .runJob = RunJob<CBin2HexDlg>,
+};
 const RequestCommand kElf2BinConvert{
     .sourceField = IDC_ELF2BIN_SRC,
     .destField = IDC_ELF2BIN_DST,
     .sourceNote = kElfSourceNote,
     .destNote = kBinDestNote,
-    .identicalError = "Error: The specified paths for ELF/AXF file and BIN file are identical.",
+    .identicalError = ELF2BIN_IDENTICAL,
     .overwriteQuestion = kBinOverwrite,
-    .runJob = RunJob<CElf2BinDlg>};
+    .runJob = RunJob<CElf2BinDlg>,
+};
 const RequestCommand kElf2HexConvert{
     .sourceField = IDC_ELF2HEX_SRC,
     .destField = IDC_ELF2HEX_DST,
     .sourceNote = kElfSourceNote,
     .destNote = kHexDestNote,
-    .identicalError = "Error: The specified paths for ELF/AXF file and HEX file are identical.",
+    .identicalError = ELF2HEX_IDENTICAL,
     .overwriteQuestion = kHexOverwrite,
-    .runJob = RunJob<CElf2HexDlg>};
+    .runJob = RunJob<CElf2HexDlg>,
+};
 const RequestCommand kSwap{
     .sourceField = IDC_SWAP_SRC,
     .destField = IDC_SWAP_DST,
     .sourceNote = "Note: Please specify the BIN file to be swapped.",
     .destNote = kBinDestNote,
-    .identicalError =
-        "Error: The specified paths for the src BIN file and ds BIN file are identical.",
+    .identicalError = SWAP_IDENTICAL,
     .overwriteQuestion = kBinOverwrite,
-    .runJob = RunJob<CSwapDlg>};
+    .runJob = RunJob<CSwapDlg>,
+};
 // The info commands check their source field alone.
 const RequestCommand kElf2BinElfInfo{.sourceField = IDC_ELF2BIN_SRC,
                                      .sourceNote = "Note: Please specify the ELF/AXF file.",
@@ -129,11 +132,11 @@ void CMainDlg::RunRequest(const RequestCommand& command) {
     if (command.baseAddress) {
         const std::string text = Field(IDC_BASE_ADDR).GetWindowText();
         if (text.empty()) {
-            AfxMessageBox(kBaseAddressNote, MB_OK);
+            AfxMessageBox(BASE_ADDRESS_NOTE, MB_OK);
             return;
         }
         if (ParseBaseAddress(text.c_str(), &request.baseAddress) != 0) {
-            AfxMessageBox(kBaseAddressError, MB_OK);
+            AfxMessageBox(BASE_ADDRESS_ERROR, MB_OK);
             return;
         }
     }

@@ -2,7 +2,7 @@
 # `cmake --install` puts the program, its desktop entry and its icons where a Linux desktop finds
 # them: the entry passes desktop-file-validate and names the installed program and icon, and the
 # icon comes at every size launchers and docks ask for, in folders of the hicolor theme that the
-# theme's index declares for that size.
+# theme's index declares for that size; morvane-cli and its manual page go beside them.
 # Usage: install.sh BUILD_FOLDER
 set -u
 prefix=$(mktemp -d)
@@ -17,6 +17,8 @@ expect() {
 cmake --install "$1" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --install" >&2; exit 1; }
 entry=$prefix/share/applications/morvane.desktop
 expect test -x "$prefix/bin/morvane"
+expect test -x "$prefix/bin/morvane-cli"
+expect test -f "$prefix/share/man/man1/morvane-cli.1"
 expect test -f "$entry"
 expect desktop-file-validate "$entry"
 expect grep -qx 'Exec=morvane' "$entry"

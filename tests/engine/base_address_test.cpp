@@ -28,6 +28,22 @@ const BaseCase kCases[] = {
     {" 0x10", true, 0},
     {"0xffffffff", true, 0xFFFFFFFF},
     {"", false, 0},
+    // Any length wraps modulo 2^32, also past 64 bits.
+    {"99999999999999999999", true, 0x630FFFFF},
+    {"0x10000000000000000", true, 0},
+    {"0x123456789ABCDEF01", true, 0xABCDEF01},
+    {"-99999999999999999999", true, 0x9CF00001},
+    {"18446744073709551617", true, 1},
+    // The rest of a scanf conversion: blanks and a sign inside the hexadecimal form, a second
+    // prefix, a "0x" without digits after it.
+    {"0x-1", true, 0xFFFFFFFF},
+    {"0x 1f", true, 0x1F},
+    {"0x0x10", true, 0x10},
+    {"0x0xG", true, 0},
+    {"0x-", false, 0},
+    {"--5", false, 0},
+    {"+5", true, 5},
+    {"-", false, 0},
 };
 
 TEST(ParseBaseAddress, ReadsEveryFieldText) {

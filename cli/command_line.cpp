@@ -1,0 +1,227 @@
+#include "command_line.h"
+
+#include <cstring>
+#include <span>
+#include <string_view>
+
+namespace {
+
+constexpr const char* kProgram = "morvane-cli";
+
+enum Option : unsigned {
+    kBase = 1,
+    kChoice = 2,
+    kLoadAddress = 4,
+    kJson = 8,
+};
+
+struct CommandSpec {
+    const char* name;
+    CommandKind kind;
+    int operands;
+    unsigned options;
+    const char* synopsis;
+    const char* summary;
+    const char* details;
+    const char* optionHelp; // the command's own option lines, "" when it has none
+};
+
+constexpr const char* kElfOptions =
+    "  --multiple       one file per program header, named DST with -0, -1, ... before its\n"
+    "                   extension (with a single header, DST itself)\n"
+    "  --all-in-one     one file for all non-empty program headers\n"
+    "  --load-address   place the bytes of each loadable header (PT_LOAD) at its load address\n"
+    "                   and leave the other headers out: the image a programmer flashes\n";
+
+constexpr CommandSpec kCommands[] = {
+    {"hex2bin", CommandKind::Hex2Bin, 2, 0, "SRC DST",
+     "Intel HEX to a BIN image from the lowest address, 0xFF in the gaps",
+     "Converts the Intel HEX file SRC into the BIN image DST. The image starts at the lowest\n"
+     "address of the file's data and holds 0xFF wherever no record writes; at most 128 MiB.\n",
+     ""},
+    {"bin2hex", CommandKind::Bin2Hex, 2, kBase, "SRC DST --base ADDR",
+     "BIN image to Intel HEX placed at ADDR",
+     "Converts the BIN image SRC into the Intel HEX file DST, its first byte at ADDR.\n",
+     "  --base ADDR      0x... or 0X... is hexadecimal, anything else a decimal number (a\n"
+     "                   negative one gives its 32-bit pattern); a value wraps modulo 2^32\n"},
+    {"elf2bin", CommandKind::Elf2Bin, 2, kChoice | kLoadAddress,
+     "SRC DST [--multiple|--all-in-one] [--load-address]",
+     "ELF/AXF to BIN: one image per program header, or one image for all",
+     "Converts the program headers of the ELF/AXF file SRC into BIN images. All In One places\n"
+     "each header at its address relative to the lowest one, 0xFF in the gaps; at most 128 MiB.\n"
+     "A file with a single program header needs neither --multiple nor --all-in-one.\n",
+     kElfOptions},
+    {"elf2hex", CommandKind::Elf2Hex, 2, kChoice | kLoadAddress,
+     "SRC DST [--multiple|--all-in-one] [--load-address]",
+     "ELF/AXF to Intel HEX: one file per program header, or one file for all",
+     "Converts the program headers of the ELF/AXF file SRC into Intel HEX files, each byte at\n"
+     "its address. A file with a single program header needs neither --multiple nor\n"
+     "--all-in-one.\n",
+     kElfOptions},
+    {"swap", CommandKind::Swap, 2, 0, "SRC DST", "reverses the bytes of every 4-byte unit",
+     "Copies the BIN image SRC to DST with the bytes of every 4-byte unit reversed; a shorter\n"
+     "tail of 3 bytes has its first two exchanged, of 2 bytes both, of 1 byte none.\n",
+     ""},
+    {"info", CommandKind::Info, 1, kJson, "FILE [--json]", "what a HEX or ELF/AXF file holds",
+     "Reports what FILE holds, telling Intel HEX from ELF/AXF by its content. For HEX: the\n"
+     "base address and total length, every range of data and the gaps between them, the\n"
+     "records of each type and the start address. For ELF/AXF: class, byte order, machine and\n"
+     "every program header, and what All In One will make of them.\n",
+     "  --json           the same facts as one JSON object\n"},
+};
+
+const CommandSpec* FindCommand(std::string_view name) {
+    for (const CommandSpec& spec : kCommands) {
+        if (name == spec.name)
+            return &spec;
+    }
+    return nullptr;
+}
+
+const CommandSpec& SpecOf(CommandKind kind) {
+    for (const CommandSpec& spec : kCommands) {
+        if (spec.kind == kind)
+            return spec;
+    }
+    return kCommands[0];
+}
+
+std::string ProgramUsage() {
+    return std::string("usage: ") + kProgram + " [-q] COMMAND ARGUMENTS... (" + kProgram +
+           " --help lists the commands)\n";
+}
+
+std::string ProgramHelp() {
+    std::string text = std::string("usage: ") + kProgram + " [-q] COMMAND ARGUMENTS...\n\n" +
+                       "Converts firmware images as Morvane does, with the same bytes and the "
+                       "same messages.\n\nCommands:\n";
+    for (const CommandSpec& spec : kCommands) {
+        const std::string call = std::string(spec.name) + " " + spec.synopsis;
+        text += "  " + call + "\n      " + spec.summary + "\n";
+    }
+    text += "\nOptions:\n"
+            "  -q, --quiet      no progress line\n"
+            "  -h, --help       this help; " +
+            std::string(kProgram) +
+            " COMMAND --help tells about one command\n"
+            "  --version        the version\n\n"
+            "An existing DST is overwritten; a DST that is SRC itself is refused. A progress line\n"
+            "shows on a terminal when a job takes longer than half a second.\n"
+            "Exit status: 0 success, 1 failure (one line on standard error), 2 wrong usage,\n"
+            "130 stopped by SIGINT or SIGTERM.\n";
+    return text;
+}
+
+std::string CommandHelp(const CommandSpec& spec) {
+    return UsageLine(spec.kind) + "\n" + spec.details + "\nOptions:\n" + spec.optionHelp +
+           "  -q, --quiet      no progress line\n";
+}
+
+CommandLine Wrong(const std::string& reason, const CommandSpec* spec) {
+    CommandLine line;
+    line.action = CommandLine::Action::WrongUsage;
+    line.text = std::string(kProgram) + ": " + reason + "\n" +
+                (spec ? UsageLine(spec->kind) : ProgramUsage());
+    return line;
+}
+
+CommandLine Help(std::string text) {
+    CommandLine line;
+    line.action = CommandLine::Action::PrintHelp;
+    line.text = std::move(text);
+    return line;
+}
+
+// Splits "--name=value" into its name and value.
+bool SplitValue(std::string_view argument, std::string_view* name, std::string_view* value) {
+    const size_t equals = argument.find('=');
+    if (equals == std::string_view::npos)
+        return false;
+    *name = argument.substr(0, equals);
+    *value = argument.substr(equals + 1);
+    return true;
+}
+
+} // namespace
+
+std::string UsageLine(CommandKind kind) {
+    const CommandSpec& spec = SpecOf(kind);
+    return std::string("usage: ") + kProgram + " " + spec.name + " [-q] " + spec.synopsis + "\n";
+}
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+    const std::span<const char* const> arguments(argv + 1, argc > 0 ? argc - 1 : 0);
+    Invocation invocation;
+    const CommandSpec* spec = nullptr;
+    bool optionsEnded = false;
+    std::string operands[2];
+    int operandCount = 0;
+
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        const bool isOption = !optionsEnded && argument.size() > 1 && argument[0] == '-';
+        if (!isOption) {
+            if (spec == nullptr) {
+                spec = FindCommand(argument);
+                if (spec == nullptr)
+                    return Wrong("unknown command '" + std::string(argument) + "'", nullptr);
+                invocation.kind = spec->kind;
+            } else if (operandCount < spec->operands) {
+                operands[operandCount++] = argument;
+            } else {
+                return Wrong("unexpected argument '" + std::string(argument) + "'", spec);
+            }
+            continue;
+        }
+        std::string_view name = argument;
+        std::string_view value;
+        const bool hasValue = argument.starts_with("--") && SplitValue(argument, &name, &value);
+        const unsigned allowed = spec ? spec->options : 0;
+        if (name == "--") {
+            optionsEnded = true;
+        } else if (name == "-h" || name == "--help") {
+            return Help(spec ? CommandHelp(*spec) : ProgramHelp());
+        } else if (name == "--version") {
+            CommandLine line;
+            line.action = CommandLine::Action::PrintVersion;
+            return line;
+        } else if (name == "-q" || name == "--quiet") {
+            invocation.quiet = true;
+        } else if (name == "--base" && (allowed & kBase)) {
+            if (!hasValue) {
+                if (i + 1 >= arguments.size())
+                    return Wrong("--base needs an address", spec);
+                value = arguments[++i];
+            }
+            invocation.baseText = value;
+            invocation.baseGiven = true;
+        } else if ((name == "--multiple" || name == "--all-in-one") && (allowed & kChoice)) {
+            const SegmentChoice choice =
+                name == "--multiple" ? SegmentChoice::Multiple : SegmentChoice::AllInOne;
+            if (invocation.choice != SegmentChoice::Unset && invocation.choice != choice)
+                return Wrong("--multiple and --all-in-one exclude each other", spec);
+            invocation.choice = choice;
+        } else if (name == "--load-address" && (allowed & kLoadAddress)) {
+            invocation.loadAddress = true;
+        } else if (name == "--json" && (allowed & kJson)) {
+            invocation.json = true;
+        } else {
+            return Wrong("unknown option '" + std::string(argument) + "'", spec);
+        }
+        if (hasValue && name != "--base")
+            return Wrong("option '" + std::string(name) + "' takes no value", spec);
+    }
+
+    if (spec == nullptr)
+        return Wrong("no command given", nullptr);
+    if (operandCount < spec->operands)
+        return Wrong(spec->operands == 1 ? "FILE is missing" : "SRC and DST are both needed", spec);
+    if ((spec->options & kBase) && !invocation.baseGiven)
+        return Wrong("--base ADDR is needed", spec);
+    invocation.source = operands[0];
+    invocation.dest = operands[1];
+    CommandLine line;
+    line.action = CommandLine::Action::Run;
+    line.invocation = std::move(invocation);
+    return line;
+}

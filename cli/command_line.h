@@ -1,0 +1,36 @@
+// The command line of morvane-cli: commands, options, help and usage texts.
+#pragma once
+
+#include <string>
+
+enum class CommandKind { Hex2Bin, Bin2Hex, Elf2Bin, Elf2Hex, Swap, Info };
+
+// The Multiple / All In One choice of the ELF/AXF conversions; Unset lets a file with a single
+// program header through and stops one with several.
+enum class SegmentChoice { Unset, Multiple, AllInOne };
+
+struct Invocation {
+    CommandKind kind = CommandKind::Info;
+    std::string source;
+    std::string dest;     // empty for info
+    std::string baseText; // bin2hex: the ADDR as given, parsed by the base-address parser
+    bool baseGiven = false;
+    SegmentChoice choice = SegmentChoice::Unset;
+    bool loadAddress = false;
+    bool json = false;
+    bool quiet = false;
+};
+
+struct CommandLine {
+    enum class Action { Run, PrintHelp, PrintVersion, WrongUsage };
+    Action action = Action::WrongUsage;
+    Invocation invocation;
+    // PrintHelp: the help for standard output; WrongUsage: the reason and the usage line for
+    // standard error, each line ending in a line feed.
+    std::string text;
+};
+
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// The usage line of a command, "usage: morvane-cli COMMAND ..." and a line feed.
+std::string UsageLine(CommandKind kind);

@@ -1,0 +1,237 @@
+#include "elf_info.h"
+
+#include "elf_to_bin.h"
+#include "json_writer.h"
+#include "segment_table.h"
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct StreamCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+
+std::string Format(const char* format, auto... values) {
+    char text[200];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
+}
+
+std::string ClassName(uint8_t fileClass) {
+    switch (fileClass) {
+    case 1:
+        return "ELF32";
+    case 2:
+        return "ELF64";
+    default:
+        return Format("class %u", fileClass);
+    }
+}
+
+// The machines of microcontroller firmware and the common hosts, named as readelf names them.
+std::string MachineName(uint16_t machine) {
+    struct Name {
+        uint16_t machine;
+        const char* name;
+    };
+    static constexpr Name kNames[] = {
+        {0, "None"},
+        {2, "Sparc"},
+        {3, "Intel 80386"},
+        {4, "MC68000"},
+        {8, "MIPS R3000"},
+        {20, "PowerPC"},
+        {40, "ARM"},
+        {42, "Renesas / SuperH SH"},
+        {62, "Advanced Micro Devices X86-64"},
+        {83, "Atmel AVR 8-bit microcontroller"},
+        {94, "Tensilica Xtensa Processor"},
+        {105, "Texas Instruments msp430 microcontroller"},
+        {183, "AArch64"},
+        {243, "RISC-V"},
+    };
+    for (const Name& name : kNames) {
+        if (name.machine == machine)
+            return name.name;
+    }
+    return Format("machine %u", machine);
+}
+
+std::string TypeName(uint32_t type, uint16_t machine) {
+    switch (type) {
+    case 0:
+        return "NULL";
+    case 1:
+        return "LOAD";
+    case 2:
+        return "DYNAMIC";
+    case 3:
+        return "INTERP";
+    case 4:
+        return "NOTE";
+    case 5:
+        return "SHLIB";
+    case 6:
+        return "PHDR";
+    case 7:
+        return "TLS";
+    case 0x6474E550:
+        return "GNU_EH_FRAME";
+    case 0x6474E551:
+        return "GNU_STACK";
+    case 0x6474E552:
+        return "GNU_RELRO";
+    case 0x6474E553:
+        return "GNU_PROPERTY";
+    case 0x70000001:
+        if (machine == 40)
+            return "EXIDX";
+        break;
+    }
+    return Format("0x%08X", type);
+}
+
+// Read, write and execute as readelf shows them ("R E", "RW"), without blanks at the end.
+std::string FlagsText(uint32_t flags) {
+    std::string text;
+    text += flags & 4 ? 'R' : ' ';
+    text += flags & 2 ? 'W' : ' ';
+    text += flags & 1 ? 'E' : ' ';
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+MergedImage MergedImageOf(const ElfFileFacts& facts, ElfPlacement placement) {
+    SegmentTable table;
+    table.count = MAX_SEGMENTS;
+    if (ElfPlaceSegments(facts, placement, table) != CONV_OK)
+        return {};
+    return {MergedImageSize(table)};
+}
+
+bool AddressesDiffer(const ElfFileFacts& facts) {
+    for (const ElfProgramHeader& header : facts.headers) {
+        if (header.type == ELF_PT_LOAD && header.vaddr != header.paddr)
+            return true;
+    }
+    return false;
+}
+
+// The plain lines under the table: where run and load addresses differ, and where All In One
+// would be refused as too big.
+std::vector<std::string> Remarks(const ElfInfo& info) {
+    std::vector<std::string> remarks;
+    const ElfFileFacts& facts = info.facts;
+    const bool differ = AddressesDiffer(facts);
+    if (differ)
+        remarks.push_back(
+            "Run and load addresses differ: All In One places every program header at its run "
+            "address, as the window does; --load-address places the loadable ones at their load "
+            "addresses, the image a programmer flashes.");
+    if (!info.atRunAddresses.size)
+        remarks.push_back(Format("The conversions take at most %d program headers: %s",
+                                 MAX_SEGMENTS, ResultMessage(CONV_ERR_TOO_MANY_SEGMENTS)));
+    if (facts.headers.size() < 2 || !info.atRunAddresses.size)
+        return remarks;
+    const MergedImage& run = info.atRunAddresses;
+    const MergedImage& load = info.atLoadAddresses;
+    if (run.overLimit()) {
+        std::string line = Format("All In One at run addresses would be 0x%llX bytes, over the "
+                                  "128 MiB limit: elf2bin --all-in-one will fail",
+                                  (unsigned long long)*run.size);
+        if (differ && load.size && !load.overLimit())
+            line +=
+                Format("; with --load-address it is 0x%llX bytes", (unsigned long long)*load.size);
+        remarks.push_back(line + ".");
+    }
+    if (differ && load.overLimit())
+        remarks.push_back(Format("All In One at load addresses would be 0x%llX bytes, over the "
+                                 "128 MiB limit: elf2bin --all-in-one --load-address will fail.",
+                                 (unsigned long long)*load.size));
+    return remarks;
+}
+
+void MergedImageJson(JsonWriter& json, const char* key, const MergedImage& image) {
+    json.Key(key).BeginObject();
+    if (image.size)
+        json.Key("size").Number(*image.size).Key("overLimit").Bool(image.overLimit());
+    else
+        json.Key("tooManyHeaders").Bool(true);
+    json.EndObject();
+}
+
+} // namespace
+
+bool MergedImage::overLimit() const {
+    return size && *size > MAX_ELF_IMAGE_SIZE;
+}
+
+ResultCode ReadElfInfo(const std::string& path, ElfInfo& info) {
+    std::unique_ptr<FILE, StreamCloser> stream(std::fopen(path.c_str(), "rb"));
+    if (!stream)
+        return CONV_ERR_OPEN_SOURCE;
+    if (ResultCode code = ElfReadFacts(stream.get(), info.facts))
+        return code;
+    info.atRunAddresses = MergedImageOf(info.facts, ElfPlacement::RunAddress);
+    info.atLoadAddresses = MergedImageOf(info.facts, ElfPlacement::LoadAddress);
+    return CONV_OK;
+}
+
+std::string ElfInfoText(const std::string& path, const ElfInfo& info) {
+    const ElfFileFacts& facts = info.facts;
+    std::string text = path + ": ELF/AXF\n";
+    text += Format("%-17s%s\n", "Class:", ClassName(facts.fileClass).c_str());
+    text += Format("%-17s%s\n", "Byte order:", facts.bigEndian ? "big endian" : "little endian");
+    text += Format("%-17s%s (%u)\n", "Machine:", MachineName(facts.machine).c_str(), facts.machine);
+    text += Format("%-17s%zu\n", "Program headers:", facts.headers.size());
+    if (!facts.headers.empty())
+        text += "  #  Type          Offset      Run addr    Load addr   File size   Mem size    "
+                "Flags\n";
+    for (size_t i = 0; i < facts.headers.size(); ++i) {
+        const ElfProgramHeader& h = facts.headers[i];
+        text += Format("%3zu  %-12s  0x%08X  0x%08X  0x%08X  0x%08X  0x%08X  %s\n", i,
+                       TypeName(h.type, facts.machine).c_str(), h.offset, h.vaddr, h.paddr,
+                       h.filesz, h.memsz, FlagsText(h.flags).c_str());
+    }
+    for (const std::string& remark : Remarks(info))
+        text += remark + "\n";
+    return text;
+}
+
+std::string ElfInfoJson(const std::string& path, const ElfInfo& info) {
+    const ElfFileFacts& facts = info.facts;
+    JsonWriter json;
+    json.BeginObject();
+    json.Key("file").String(path);
+    json.Key("format").String("elf");
+    json.Key("class").String(ClassName(facts.fileClass));
+    json.Key("byteOrder").String(facts.bigEndian ? "big" : "little");
+    json.Key("machine").Number(facts.machine);
+    json.Key("machineName").String(MachineName(facts.machine));
+    json.Key("programHeaders").BeginArray();
+    for (const ElfProgramHeader& h : facts.headers) {
+        json.BeginObject();
+        json.Key("type").Number(h.type);
+        json.Key("typeName").String(TypeName(h.type, facts.machine));
+        json.Key("offset").Number(h.offset);
+        json.Key("runAddress").Number(h.vaddr);
+        json.Key("loadAddress").Number(h.paddr);
+        json.Key("fileSize").Number(h.filesz);
+        json.Key("memorySize").Number(h.memsz);
+        json.Key("flags").Number(h.flags);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.Key("allInOne").BeginObject();
+    MergedImageJson(json, "runAddresses", info.atRunAddresses);
+    MergedImageJson(json, "loadAddresses", info.atLoadAddresses);
+    json.EndObject();
+    json.Key("remarks").BeginArray();
+    for (const std::string& remark : Remarks(info))
+        json.String(remark);
+    json.EndArray();
+    json.EndObject();
+    return json.text() + "\n";
+}

@@ -1,0 +1,29 @@
+// The info report of an ELF/AXF file: its header facts, every program header, and what All In
+// One makes of them at run and at load addresses.
+#pragma once
+
+#include "elf_file.h"
+#include "result.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The size of the All In One image of one placement; none when the file has more program
+// headers than the conversions take.
+struct MergedImage {
+    std::optional<uint64_t> size;
+    bool overLimit() const;
+};
+
+struct ElfInfo {
+    ElfFileFacts facts;
+    MergedImage atRunAddresses;
+    MergedImage atLoadAddresses;
+};
+
+// Reads the ELF/AXF file at `path` ("rb").
+ResultCode ReadElfInfo(const std::string& path, ElfInfo& info);
+
+std::string ElfInfoText(const std::string& path, const ElfInfo& info);
+std::string ElfInfoJson(const std::string& path, const ElfInfo& info);

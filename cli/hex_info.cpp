@@ -1,0 +1,123 @@
+#include "hex_info.h"
+
+#include "hex_reader.h"
+#include "json_writer.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr const char* kRecordNames[6] = {
+    "data",
+    "end of file",
+    "extended segment address",
+    "start segment address",
+    "extended linear address",
+    "start linear address",
+};
+
+struct StreamCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+
+std::string Format(const char* format, auto... values) {
+    char text[160];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
+}
+
+// The gap between two ranges: its first address and its length.
+struct Gap {
+    uint64_t start;
+    uint64_t length;
+};
+
+Gap GapBetween(const HexRange& before, const HexRange& after) {
+    return {before.end, after.start - before.end};
+}
+
+std::string RangeLine(const char* label, uint64_t start, uint64_t length) {
+    return Format("%-15s0x%08llX-0x%08llX  0x%llX bytes\n", label, (unsigned long long)start,
+                  (unsigned long long)(start + length - 1), (unsigned long long)length);
+}
+
+} // namespace
+
+ResultCode ReadHexInfo(const std::string& path, HexInfo& info) {
+    std::unique_ptr<FILE, StreamCloser> stream(std::fopen(path.c_str(), "r"));
+    if (!stream)
+        return CONV_ERR_OPEN_SOURCE;
+    if (ResultCode code = HexScan(stream.get(), &info.totalLength, &info.baseAddress))
+        return code;
+    if (fseeko(stream.get(), 0, SEEK_SET) != 0)
+        return CONV_ERR_READ_SOURCE;
+    if (ResultCode code = HexReadLayout(stream.get(), info.layout))
+        return code;
+    return info.layout.hasRecords ? CONV_OK : CONV_ERR_HEX_INVALID;
+}
+
+std::string HexInfoText(const std::string& path, const HexInfo& info) {
+    const HexLayout& layout = info.layout;
+    std::string text = path + ": Intel HEX\n";
+    text += Format("%-15s0x%08X\n", "Base address:", info.baseAddress);
+    text += Format("%-15s0x%X (%u bytes)\n", "Total length:", info.totalLength, info.totalLength);
+    for (size_t i = 0; i < layout.ranges.size(); ++i) {
+        const HexRange& range = layout.ranges[i];
+        if (i > 0) {
+            const Gap gap = GapBetween(layout.ranges[i - 1], range);
+            text += RangeLine("Gap:", gap.start, gap.length);
+        }
+        text += RangeLine("Data:", range.start, range.end - range.start);
+    }
+    text += "Records:\n";
+    for (int type = 0; type < 6; ++type)
+        text += Format("  %02X %-28s%llu\n", type, kRecordNames[type],
+                       (unsigned long long)layout.recordCounts[type]);
+    if (layout.startLinear)
+        text += Format("%-15s0x%08X (start linear address, type 05)\n",
+                       "Start address:", *layout.startLinear);
+    if (layout.startSegment)
+        text += Format("%-15s0x%04X:0x%04X (CS:IP, start segment address, type 03)\n",
+                       "Start address:", *layout.startSegment >> 16, *layout.startSegment & 0xFFFF);
+    return text;
+}
+
+std::string HexInfoJson(const std::string& path, const HexInfo& info) {
+    const HexLayout& layout = info.layout;
+    JsonWriter json;
+    json.BeginObject();
+    json.Key("file").String(path);
+    json.Key("format").String("ihex");
+    json.Key("baseAddress").Number(info.baseAddress);
+    json.Key("totalLength").Number(info.totalLength);
+    json.Key("ranges").BeginArray();
+    for (const HexRange& range : layout.ranges) {
+        json.BeginObject();
+        json.Key("start").Number(range.start);
+        json.Key("length").Number(range.end - range.start);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.Key("gaps").BeginArray();
+    for (size_t i = 1; i < layout.ranges.size(); ++i) {
+        const Gap gap = GapBetween(layout.ranges[i - 1], layout.ranges[i]);
+        json.BeginObject().Key("start").Number(gap.start).Key("length").Number(gap.length);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.Key("records").BeginObject();
+    for (int type = 0; type < 6; ++type)
+        json.Key(Format("%02X", type)).Number(layout.recordCounts[type]);
+    json.EndObject();
+    if (layout.startLinear)
+        json.Key("startLinearAddress").Number(*layout.startLinear);
+    if (layout.startSegment) {
+        json.Key("startSegmentAddress").BeginObject();
+        json.Key("cs").Number(*layout.startSegment >> 16);
+        json.Key("ip").Number(*layout.startSegment & 0xFFFF);
+        json.EndObject();
+    }
+    json.EndObject();
+    return json.text() + "\n";
+}

@@ -1,0 +1,21 @@
+// The info report of an Intel HEX file: the window's two figures and what the records hold.
+#pragma once
+
+#include "hex_layout.h"
+#include "result.h"
+
+#include <cstdint>
+#include <string>
+
+struct HexInfo {
+    uint32_t baseAddress = 0; // the lowest data address, as the HEX info window shows it
+    uint32_t totalLength = 0; // from there to the end of the highest data byte
+    HexLayout layout;
+};
+
+// Reads the HEX file at `path` ("r"). A file without a single record line is no HEX file and
+// gives CONV_ERR_HEX_INVALID, as does any record the reader refuses.
+ResultCode ReadHexInfo(const std::string& path, HexInfo& info);
+
+std::string HexInfoText(const std::string& path, const HexInfo& info);
+std::string HexInfoJson(const std::string& path, const HexInfo& info);

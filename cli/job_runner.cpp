@@ -1,0 +1,124 @@
+#include "job_runner.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The progress line appears once a job has run this long, and is redrawn this often.
+constexpr auto kProgressDelay = std::chrono::milliseconds(500);
+constexpr auto kPollPeriod = std::chrono::milliseconds(100);
+
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler sets atomic flags");
+std::atomic<bool> g_signalSeen{false};
+
+void OnStopSignal(int) {
+    g_signalSeen.store(true, std::memory_order_relaxed);
+    RequestStop();
+    g_swapStopRequested.store(true, std::memory_order_relaxed);
+}
+
+} // namespace
+
+void InstallStopHandlers() {
+    struct sigaction action = {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    // Interrupted system calls go on; the second signal takes the default action.
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+namespace {
+
+class ProgressDisplay {
+public:
+    explicit ProgressDisplay(bool enabled) : enabled_(enabled), start_(Clock::now()) {}
+    void Update(const ProgressSample& sample) {
+        const auto elapsed = Clock::now() - start_;
+        if (!enabled_ || elapsed < kProgressDelay)
+            return;
+        const double seconds = std::chrono::duration<double>(elapsed).count();
+        std::fprintf(stderr, "\r%s\033[K", FormatProgress(sample, seconds).c_str());
+        std::fflush(stderr);
+        shown_ = true;
+    }
+    // Removes the line, so that a message or the shell prompt starts on a clean line.
+    void Clear() {
+        if (shown_) {
+            std::fputs("\r\033[K", stderr);
+            std::fflush(stderr);
+        }
+    }
+
+private:
+    bool enabled_;
+    Clock::time_point start_;
+    bool shown_ = false;
+};
+
+// What the watching thread shares with the job's thread. The watcher keeps it alive, so the job
+// can end without waiting for the watcher to wake up and leave.
+struct Watch {
+    explicit Watch(bool showProgress) : display(showProgress) {}
+
+    // Until End: redraws the progress line and keeps a signalled stop request raised.
+    void Run(const std::function<ProgressSample()>& progress) {
+        std::unique_lock lock(mutex);
+        while (!ended.wait_for(lock, kPollPeriod, [&] { return done; })) {
+            if (g_signalSeen.load(std::memory_order_relaxed)) {
+                RequestStop();
+                g_swapStopRequested.store(true, std::memory_order_relaxed);
+            }
+            if (progress)
+                display.Update(progress());
+        }
+    }
+    // After End the watcher touches nothing of the job's: not its progress, not the terminal.
+    void End() {
+        std::lock_guard lock(mutex);
+        done = true;
+        display.Clear();
+        ended.notify_one();
+    }
+
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    ProgressDisplay display;
+};
+
+} // namespace
+
+// The job itself runs on the calling thread and the watching is done on the side: on a busy
+// machine every hand-over between threads waits for the scheduler, and the job then needs none.
+ResultCode RunJob(const JobRun& run) {
+    if (StopSignalSeen())
+        return CONV_ERR_STOPPED;
+    g_stopRequested.store(false, std::memory_order_relaxed);
+    g_swapStopRequested.store(false, std::memory_order_relaxed);
+
+    const auto watch = std::make_shared<Watch>(run.showProgress);
+    std::thread([watch, progress = run.progress] { watch->Run(progress); }).detach();
+    const ResultCode result = run.job();
+    watch->End();
+    return result;
+}
+
+bool StopSignalSeen() {
+    return g_signalSeen.load(std::memory_order_relaxed);
+}
+
+bool ProgressWanted(bool quiet) {
+    return !quiet && isatty(STDERR_FILENO) == 1;
+}

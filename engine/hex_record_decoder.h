@@ -1,0 +1,31 @@
+// Decoding one Intel HEX record line by the reader's rules, for readers that want more of a
+// record than the conversions do (the command-line HEX info).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+enum HexRecordType : uint8_t {
+    HEX_DATA = 0,
+    HEX_END_OF_FILE = 1,
+    HEX_SEGMENT_ADDRESS = 2,
+    HEX_START_SEGMENT = 3,
+    HEX_LINEAR_ADDRESS = 4,
+    HEX_START_LINEAR = 5,
+};
+
+struct HexRecord {
+    uint8_t count;
+    uint16_t address;
+    uint8_t type;
+    uint8_t data[255];
+};
+
+// Decodes a line that starts with ':': count + 5 digit pairs right after the colon that add up
+// to 0 mod 256, and a type from 00 to 05. Whatever follows the checksum is ignored. False when
+// the record is invalid.
+bool DecodeHexRecord(const char* line, size_t length, HexRecord* record);
+
+// The value of a type-02 or type-04 record: up to four hex digits after the type field,
+// whatever the byte count says.
+uint32_t HexAddressValue(const char* line, size_t length);

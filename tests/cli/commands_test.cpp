@@ -1,0 +1,188 @@
+// Every command of morvane-cli against the window's results on the same inputs: the engine
+// operations called as the job windows call them give the window's files and result codes, and
+// morvane-cli must leave the same files, exit with 0 or 1 and print the window's message.
+#include "bin_to_hex.h"
+#include "byte_swap.h"
+#include "cli_driver.h"
+#include "cli_inputs.h"
+#include "elf_to_bin.h"
+#include "elf_to_hex.h"
+#include "hex_reader.h"
+#include "result.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testfiles::TempDir;
+
+// The job windows of BIN2HEX, HEX2BIN and Swap open both streams, then run the engine.
+ResultCode WindowStreams(const TempDir& dir, const char* source, const char* sourceMode,
+                         const char* dest, const char* destMode,
+                         const std::function<ResultCode(FILE*, FILE*)>& convert) {
+    FILE* in = std::fopen((dir / source).c_str(), sourceMode);
+    if (!in)
+        return CONV_ERR_OPEN_SOURCE;
+    FILE* out = std::fopen((dir / dest).c_str(), destMode);
+    if (!out) {
+        std::fclose(in);
+        return CONV_ERR_CREATE_DEST;
+    }
+    const ResultCode code = convert(in, out);
+    std::fclose(in);
+    std::fclose(out);
+    return code;
+}
+
+std::function<ResultCode(const TempDir&)> Bin2HexJob(const char* source, uint32_t base) {
+    return [=](const TempDir& dir) {
+        return WindowStreams(dir, source, "rb", "out.hex", "w",
+                             [base](FILE* in, FILE* out) { return Bin2Hex(in, out, base); });
+    };
+}
+
+std::function<ResultCode(const TempDir&)> Hex2BinJob(const char* source) {
+    return [=](const TempDir& dir) {
+        return WindowStreams(dir, source, "r", "out.bin", "wb", Hex2Bin);
+    };
+}
+
+std::function<ResultCode(const TempDir&)> SwapJob(const char* source, const char* dest) {
+    return
+        [=](const TempDir& dir) { return WindowStreams(dir, source, "rb", dest, "wb", SwapBytes); };
+}
+
+std::function<ResultCode(const TempDir&)> Elf2BinJob(const char* source, const char* dest,
+                                                     int allInOne, ElfPlacement placement) {
+    return
+        [=](const TempDir& dir) { return Elf2Bin(dir / source, dir / dest, allInOne, placement); };
+}
+
+std::function<ResultCode(const TempDir&)> Elf2HexJob(const char* source, const char* dest,
+                                                     int allInOne, ElfPlacement placement) {
+    return
+        [=](const TempDir& dir) { return Elf2Hex(dir / source, dir / dest, allInOne, placement); };
+}
+
+constexpr ElfPlacement kRun = ElfPlacement::RunAddress;
+constexpr ElfPlacement kLoad = ElfPlacement::LoadAddress;
+
+struct Case {
+    std::vector<std::string> arguments;
+    std::function<ResultCode(const TempDir&)> window;
+    // The file a failure names: the source or the destination as given.
+    std::string subject;
+};
+
+const Case kCases[] = {
+    {{"bin2hex", "small.bin", "out.hex", "--base", "0x0800FFF8"},
+     Bin2HexJob("small.bin", 0x0800FFF8)},
+    {{"bin2hex", "empty.bin", "out.hex", "--base=0"}, Bin2HexJob("empty.bin", 0)},
+    {{"bin2hex", "one.bin", "out.hex", "--base", "0xFFFFFFFF"}, Bin2HexJob("one.bin", 0xFFFFFFFF)},
+    {{"bin2hex", "two.bin", "out.hex", "--base", "0xFFFFFFFF"},
+     Bin2HexJob("two.bin", 0xFFFFFFFF),
+     "two.bin"},
+    {{"bin2hex", "--base", "134217728", "random.bin", "out.hex"},
+     Bin2HexJob("random.bin", 0x08000000)},
+    {{"bin2hex", "random.bin", "out.hex", "--base", "99999999999999999999"},
+     Bin2HexJob("random.bin", 0x630FFFFF)},
+    {{"bin2hex", "odd.bin", "out.hex", "--base", " -16"}, Bin2HexJob("odd.bin", 0xFFFFFFF0)},
+    {{"hex2bin", "gaps.hex", "out.bin"}, Hex2BinJob("gaps.hex")},
+    {{"hex2bin", "bad.hex", "out.bin"}, Hex2BinJob("bad.hex"), "bad.hex"},
+    {{"hex2bin", "empty.bin", "out.bin"}, Hex2BinJob("empty.bin")},
+    {{"swap", "odd.bin", "out.bin"}, SwapJob("odd.bin", "out.bin")},
+    {{"swap", "empty.bin", "out.bin"}, SwapJob("empty.bin", "out.bin")},
+    {{"swap", "-q", "random.bin", "old.bin"}, SwapJob("random.bin", "old.bin")},
+    {{"elf2bin", "ram-le.elf", "fw.bin", "--multiple"},
+     Elf2BinJob("ram-le.elf", "fw.bin", 0, kRun)},
+    {{"elf2bin", "ram-le.elf", "fw.bin", "--all-in-one"},
+     Elf2BinJob("ram-le.elf", "fw.bin", 1, kRun)},
+    {{"elf2bin", "ram-be.elf", "fw.bin", "--all-in-one"},
+     Elf2BinJob("ram-be.elf", "fw.bin", 1, kRun)},
+    {{"elf2bin", "flash-le.elf", "fw.bin", "--all-in-one"},
+     Elf2BinJob("flash-le.elf", "fw.bin", 1, kRun),
+     "flash-le.elf"},
+    {{"elf2bin", "flash-le.elf", "fw.bin", "--all-in-one", "--load-address"},
+     Elf2BinJob("flash-le.elf", "fw.bin", 1, kLoad)},
+    {{"elf2bin", "--load-address", "flash-be.elf", "fw.bin", "--multiple"},
+     Elf2BinJob("flash-be.elf", "fw.bin", 0, kLoad)},
+    {{"elf2bin", "one-header.elf", "fw.bin"}, Elf2BinJob("one-header.elf", "fw.bin", 0, kRun)},
+    {{"elf2bin", "text.elf", "fw.bin", "--multiple"},
+     Elf2BinJob("text.elf", "fw.bin", 0, kRun),
+     "text.elf"},
+    {{"elf2hex", "ram-le.elf", "fw.hex", "--multiple"},
+     Elf2HexJob("ram-le.elf", "fw.hex", 0, kRun)},
+    {{"elf2hex", "-q", "ram-be.elf", "fw.hex", "--all-in-one"},
+     Elf2HexJob("ram-be.elf", "fw.hex", 1, kRun)},
+    {{"elf2hex", "flash-le.elf", "fw.hex", "--all-in-one"},
+     Elf2HexJob("flash-le.elf", "fw.hex", 1, kRun)},
+    {{"elf2hex", "flash-le.elf", "fw.hex", "--all-in-one", "--load-address"},
+     Elf2HexJob("flash-le.elf", "fw.hex", 1, kLoad)},
+    {{"elf2hex", "one-header.elf", "fw.hex", "--load-address"},
+     Elf2HexJob("one-header.elf", "fw.hex", 0, kLoad)},
+};
+
+std::string Describe(const std::vector<std::string>& arguments) {
+    std::string text;
+    for (const std::string& argument : arguments)
+        text += argument + " ";
+    return text;
+}
+
+TEST(Commands, LeaveTheWindowsFilesAndMessages) {
+    for (const Case& c : kCases) {
+        const std::string call = Describe(c.arguments);
+        TempDir cli;
+        TempDir window;
+        clitest::WriteInputs(cli);
+        clitest::WriteInputs(window);
+
+        const ResultCode expected = c.window(window);
+        const clitest::Outcome got = clitest::Run(cli, c.arguments);
+        EXPECT_EQ(got.status, expected == CONV_OK ? 0 : 1) << call;
+        EXPECT_EQ(got.out, "") << call;
+        EXPECT_EQ(got.err, expected == CONV_OK ? std::string()
+                                               : "morvane-cli: " + c.subject + ": " +
+                                                     ResultMessage(expected) + "\n")
+            << call;
+        const std::vector<std::string> names = clitest::FileNames(window);
+        ASSERT_EQ(clitest::FileNames(cli), names) << call;
+        for (const std::string& name : names)
+            EXPECT_EQ(testfiles::ReadFile(cli / name), testfiles::ReadFile(window / name))
+                << call << name;
+    }
+}
+
+// info shows the HEX info window's two figures, from the same scan of the file.
+TEST(Commands, InfoGivesTheHexInfoFigures) {
+    TempDir dir;
+    clitest::WriteInputs(dir);
+    ASSERT_EQ(
+        clitest::Run(dir, {"bin2hex", "random.bin", "random.hex", "--base", "0x0800FFF8"}).status,
+        0);
+    ASSERT_EQ(clitest::Run(dir, {"elf2hex", "ram-le.elf", "ram.hex", "--all-in-one"}).status, 0);
+    for (const char* file : {"gaps.hex", "random.hex", "ram.hex"}) {
+        uint32_t length = 0;
+        uint32_t lowest = 0;
+        FILE* stream = std::fopen((dir / file).c_str(), "r");
+        ASSERT_EQ(HexScan(stream, &length, &lowest), CONV_OK) << file;
+        std::fclose(stream);
+
+        char text[128];
+        std::snprintf(text, sizeof text, "Base address:  0x%08X\nTotal length:  0x%X (%u bytes)\n",
+                      lowest, length, length);
+        const clitest::Outcome report = clitest::Run(dir, {"info", file});
+        EXPECT_EQ(report.status, 0) << file;
+        EXPECT_NE(report.out.find(text), std::string::npos) << file << "\n" << report.out;
+        std::snprintf(text, sizeof text, "\"baseAddress\":%u,\"totalLength\":%u,", lowest, length);
+        const clitest::Outcome json = clitest::Run(dir, {"info", file, "--json"});
+        EXPECT_EQ(json.status, 0) << file;
+        EXPECT_NE(json.out.find(text), std::string::npos) << file << "\n" << json.out;
+    }
+}
+
+} // namespace

@@ -1,0 +1,188 @@
+// Requests morvane-cli refuses or fails: each exits with its status, prints its one line (a
+// failure) or its reason and usage line (wrong usage), and leaves every file as it was.
+#include "cli_driver.h"
+#include "cli_inputs.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+using testfiles::TempDir;
+
+// The inputs, plus a folder, a FIFO, links to odd.bin and ram-le.elf, and an ELF/AXF file named
+// like the second file of a Multiple conversion to fw.bin.
+void WriteFolder(const TempDir& dir) {
+    clitest::WriteInputs(dir);
+    std::filesystem::create_directory(dir / "folder");
+    mkfifo((dir / "pipe").c_str(), 0600);
+    std::filesystem::create_symlink("odd.bin", dir / "link.bin");
+    std::filesystem::create_symlink(dir / "ram-le.elf", dir / "link.elf");
+    std::filesystem::create_hard_link(dir / "odd.bin", dir / "hard.bin");
+    std::filesystem::copy_file(dir / "ram-le.elf", dir / "fw-1.bin");
+}
+
+// Every name in the folder with the bytes of the regular files (a FIFO can't be read here).
+std::map<std::string, testfiles::Bytes> Snapshot(const TempDir& dir) {
+    std::map<std::string, testfiles::Bytes> files;
+    for (const std::string& name : clitest::FileNames(dir)) {
+        const auto kind = std::filesystem::symlink_status(dir / name).type();
+        files[name] = kind == std::filesystem::file_type::regular ? testfiles::ReadFile(dir / name)
+                                                                  : testfiles::Bytes{};
+    }
+    files["folder/"] =
+        testfiles::Bytes(std::distance(std::filesystem::directory_iterator(dir / "folder"),
+                                       std::filesystem::directory_iterator()));
+    return files;
+}
+
+std::string Line(const std::string& subject, const char* message) {
+    return "morvane-cli: " + subject + ": " + message + "\n";
+}
+
+constexpr const char* kOpenSource = "Error: Can't open the source file.";
+constexpr const char* kReadSource = "Error: Can't read the source file.";
+constexpr const char* kCreateDest = "Error: Can't create the destination file.";
+constexpr const char* kWriteDest = "Error: Can't write the destination file.";
+constexpr const char* kBadBase = "Error: The specified base address is invalid.";
+constexpr const char* kHexInvalid = "Error: The supplied HEX file is invalid.";
+constexpr const char* kElfInvalid = "Error: The supplied ELF/AXF file is invalid.";
+constexpr const char* kSwapIdentical =
+    "Error: The specified paths for the src BIN file and ds BIN file are identical.";
+
+struct FailureCase {
+    std::vector<std::string> arguments;
+    std::string err;
+};
+
+const FailureCase kFailures[] = {
+    {{"hex2bin", "missing.hex", "out.bin"}, Line("missing.hex", kOpenSource)},
+    {{"hex2bin", "folder", "out.bin"}, Line("folder", kReadSource)},
+    {{"swap", "pipe", "out.bin"}, Line("pipe", kReadSource)},
+    {{"elf2bin", "folder", "out.bin"}, Line("folder", kReadSource)},
+    {{"hex2bin", "gaps.hex", "folder"}, Line("folder", kCreateDest)},
+    {{"swap", "odd.bin", "pipe"}, Line("pipe", kCreateDest)},
+    {{"elf2hex", "ram-le.elf", "pipe", "--all-in-one"}, Line("pipe", kCreateDest)},
+    {{"hex2bin", "gaps.hex", "no/such/folder.bin"}, Line("no/such/folder.bin", kCreateDest)},
+    {{"swap", "odd.bin", "link.bin"}, Line("link.bin", kSwapIdentical)},
+    {{"swap", "odd.bin", "./odd.bin"}, Line("./odd.bin", kSwapIdentical)},
+    {{"swap", "odd.bin", "hard.bin"}, Line("hard.bin", kSwapIdentical)},
+    {{"swap", "link.bin", "odd.bin"}, Line("odd.bin", kSwapIdentical)},
+    {{"bin2hex", "odd.bin", "link.bin", "--base", "0"},
+     Line("link.bin", "Error: The specified paths for BIN file and HEX file are identical.")},
+    {{"hex2bin", "gaps.hex", "gaps.hex"},
+     Line("gaps.hex", "Error: The specified paths for HEX file and BIN file are identical.")},
+    {{"elf2bin", "ram-le.elf", "folder/../ram-le.elf", "--all-in-one"},
+     Line("folder/../ram-le.elf",
+          "Error: The specified paths for ELF/AXF file and BIN file are identical.")},
+    {{"elf2hex", "ram-le.elf", "link.elf", "--multiple"},
+     Line("link.elf", "Error: The specified paths for ELF/AXF file and HEX file are identical.")},
+    // Multiple mode would write fw-0.bin, fw-1.bin and fw-2.bin: fw-1.bin is the source.
+    {{"elf2bin", "fw-1.bin", "fw.bin", "--multiple"},
+     Line("fw-1.bin", "Error: The specified paths for ELF/AXF file and BIN file are identical.")},
+    {{"bin2hex", "odd.bin", "/dev/full", "--base", "0"}, Line("/dev/full", kWriteDest)},
+    {{"hex2bin", "gaps.hex", "/dev/full"}, Line("/dev/full", kWriteDest)},
+    {{"swap", "odd.bin", "/dev/full"}, Line("/dev/full", kWriteDest)},
+    {{"elf2bin", "ram-le.elf", "/dev/full", "--all-in-one"}, Line("/dev/full", kWriteDest)},
+    {{"elf2hex", "one-header.elf", "/dev/full"}, Line("/dev/full", kWriteDest)},
+    {{"bin2hex", "odd.bin", "out.hex", "--base", "FF"}, Line("--base FF", kBadBase)},
+    {{"bin2hex", "odd.bin", "out.hex", "--base", "0x"}, Line("--base 0x", kBadBase)},
+    {{"bin2hex", "odd.bin", "out.hex", "--base=x10"}, Line("--base x10", kBadBase)},
+    {{"bin2hex", "odd.bin", "out.hex", "--base", "0xG1"}, Line("--base 0xG1", kBadBase)},
+    {{"bin2hex", "odd.bin", "out.hex", "--base", "-"}, Line("--base -", kBadBase)},
+    {{"bin2hex", "odd.bin", "out.hex", "--base", ""},
+     Line("--base", "Note: Please specify the base address for conversion.")},
+    {{"info", "missing.hex"}, Line("missing.hex", kOpenSource)},
+    {{"info", "folder"}, Line("folder", kReadSource)},
+    {{"info", "random.bin"}, Line("random.bin", kHexInvalid)},
+    {{"info", "empty.bin"}, Line("empty.bin", kHexInvalid)},
+    {{"info", "bad.hex"}, Line("bad.hex", kHexInvalid)},
+    {{"info", "text.elf"}, Line("text.elf", kElfInvalid)},
+};
+
+TEST(Failures, ReportOneLineAndTouchNothing) {
+    for (const FailureCase& c : kFailures) {
+        const std::string call = testing::PrintToString(c.arguments);
+        TempDir dir;
+        WriteFolder(dir);
+        const auto before = Snapshot(dir);
+        const clitest::Outcome got = clitest::Run(dir, c.arguments);
+        EXPECT_EQ(got.status, 1) << call;
+        EXPECT_EQ(got.out, "") << call;
+        EXPECT_EQ(got.err, c.err) << call;
+        EXPECT_EQ(Snapshot(dir), before) << call;
+    }
+}
+
+struct UsageCase {
+    std::vector<std::string> arguments;
+    // Text the reason line must hold, and the command of the usage line ("" for the program's).
+    std::string reason;
+    std::string command;
+};
+
+const UsageCase kWrongUsage[] = {
+    {{}, "no command", ""},
+    {{"nosuch", "a", "b"}, "unknown command 'nosuch'", ""},
+    {{"hex2bin", "gaps.hex"}, "SRC and DST", "hex2bin"},
+    {{"hex2bin", "gaps.hex", "out.bin", "extra"}, "unexpected argument 'extra'", "hex2bin"},
+    {{"swap", "odd.bin", "out.bin", "--base", "0"}, "unknown option '--base'", "swap"},
+    {{"bin2hex", "odd.bin", "out.hex"}, "--base ADDR", "bin2hex"},
+    {{"bin2hex", "odd.bin", "out.hex", "--base"}, "--base needs an address", "bin2hex"},
+    {{"elf2bin", "ram-le.elf", "fw.bin"},
+     "give --multiple (one file each) or --all-in-one",
+     "elf2bin"},
+    {{"elf2hex", "flash-le.elf", "fw.hex", "--load-address"},
+     "2 loadable program headers",
+     "elf2hex"},
+    {{"elf2bin", "ram-le.elf", "fw.bin", "--multiple", "--all-in-one"},
+     "--multiple and --all-in-one exclude each other",
+     "elf2bin"},
+    {{"elf2hex", "ram-le.elf", "fw.hex", "--multiple=1"}, "'--multiple' takes no value", "elf2hex"},
+    {{"info", "gaps.hex", "--load-address"}, "unknown option '--load-address'", "info"},
+    {{"info"}, "FILE is missing", "info"},
+};
+
+TEST(Failures, WrongUsageGivesTheReasonAndAUsageLine) {
+    for (const UsageCase& c : kWrongUsage) {
+        const std::string call = testing::PrintToString(c.arguments);
+        TempDir dir;
+        WriteFolder(dir);
+        const auto before = Snapshot(dir);
+        const clitest::Outcome got = clitest::Run(dir, c.arguments);
+        EXPECT_EQ(got.status, 2) << call;
+        EXPECT_EQ(got.out, "") << call;
+        const size_t feed = got.err.find('\n');
+        ASSERT_NE(feed, std::string::npos) << call;
+        const std::string reason = got.err.substr(0, feed);
+        const std::string usage = got.err.substr(feed + 1);
+        EXPECT_TRUE(reason.starts_with("morvane-cli: ")) << call << reason;
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << call << reason;
+        EXPECT_TRUE(usage.starts_with("usage: morvane-cli " + c.command)) << call << usage;
+        EXPECT_EQ(std::count(usage.begin(), usage.end(), '\n'), 1) << call << usage;
+        EXPECT_EQ(Snapshot(dir), before) << call;
+    }
+}
+
+TEST(Failures, HelpAndVersion) {
+    TempDir dir;
+    const clitest::Outcome help = clitest::Run(dir, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    for (const char* command : {"hex2bin", "bin2hex", "elf2bin", "elf2hex", "swap", "info"}) {
+        EXPECT_NE(help.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+        const clitest::Outcome own = clitest::Run(dir, {command, "--help"});
+        EXPECT_EQ(own.status, 0) << command;
+        EXPECT_TRUE(own.out.starts_with(std::string("usage: morvane-cli ") + command + " "))
+            << own.out;
+    }
+    const clitest::Outcome version = clitest::Run(dir, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "morvane-cli " MORVANE_VERSION "\n");
+}
+
+} // namespace
