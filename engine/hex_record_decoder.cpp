@@ -1,25 +1,30 @@
 #include "hex_record_decoder.h"
 
+#include <array>
+
 namespace {
 
-int DigitValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
+constexpr uint8_t kNotHex = 0xFF;
+
+// Digit values by table: the HEX to BIN pass decodes every digit of the file through it.
+constexpr std::array<uint8_t, 256> kHexValue = [] {
+    std::array<uint8_t, 256> table{};
+    table.fill(kNotHex);
+    for (int i = 0; i < 10; ++i)
+        table['0' + i] = static_cast<uint8_t>(i);
+    for (int i = 0; i < 6; ++i) {
+        table['A' + i] = static_cast<uint8_t>(10 + i);
+        table['a' + i] = static_cast<uint8_t>(10 + i);
+    }
+    return table;
+}();
 
 // The byte written as two hex digits at `digits`; false when either is not a hex digit.
-bool PairAt(const char* digits, uint8_t* value) {
-    const int high = DigitValue(digits[0]);
-    const int low = DigitValue(digits[1]);
-    if (high < 0 || low < 0)
-        return false;
+inline bool PairAt(const char* digits, uint8_t* value) {
+    const uint8_t high = kHexValue[static_cast<unsigned char>(digits[0])];
+    const uint8_t low = kHexValue[static_cast<unsigned char>(digits[1])];
     *value = static_cast<uint8_t>(high << 4 | low);
-    return true;
+    return ((high | low) & 0xF0) == 0;
 }
 
 } // namespace
@@ -54,10 +59,10 @@ bool DecodeHexRecord(const char* line, size_t length, HexRecord* record) {
 uint32_t HexAddressValue(const char* line, size_t length) {
     uint32_t value = 0;
     for (size_t i = 9; i < length && i < 13; ++i) {
-        const int digit = DigitValue(line[i]);
-        if (digit < 0)
+        const uint8_t digit = kHexValue[static_cast<unsigned char>(line[i])];
+        if (digit == kNotHex)
             break;
-        value = value << 4 | static_cast<uint32_t>(digit);
+        value = value << 4 | digit;
     }
     return value;
 }

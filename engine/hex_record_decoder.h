@@ -1,5 +1,5 @@
-// Decoding one Intel HEX record line by the reader's rules, for readers that want more of a
-// record than the conversions do (the command-line HEX info).
+// Decoding one Intel HEX record line by the reader's rules, shared by the HEX reader and the
+// layout report of the command-line HEX info.
 #pragma once
 
 #include <cstddef>

@@ -361,6 +361,24 @@ void CWnd::GetClientRect(RECT* rect) const {
     *rect = host ? RECT{0, 0, host->widget->width(), host->widget->height()} : RECT{};
 }
 
+void CWnd::GetWindowRect(RECT* rect) const {
+    WindowHost* host = Host();
+    if (!host) {
+        *rect = RECT{};
+        return;
+    }
+    QWidget* w = host->widget;
+    QRect r = w->isWindow() ? w->frameGeometry() : QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    *rect = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+void CWnd::ClientToScreen(POINT* point) const {
+    if (WindowHost* host = Host()) {
+        const QPoint p = host->widget->mapToGlobal(QPoint(point->x, point->y));
+        *point = POINT{p.x(), p.y()};
+    }
+}
+
 void CWnd::MoveWindow(int x, int y, int width, int height, bool repaint) {
     WindowHost* host = Host();
     if (!host)

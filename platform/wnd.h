@@ -122,8 +122,10 @@ public:
 
     // Geometry, in pixels.
     void GetClientRect(RECT* rect) const;
+    void GetWindowRect(RECT* rect) const;
     void MoveWindow(int x, int y, int width, int height, bool repaint = true);
     void MoveWindow(const RECT* rect, bool repaint = true);
+    void ClientToScreen(POINT* point) const;
     void CenterWindow(CWnd* alternateOwner = nullptr);
 
     // Painting.
