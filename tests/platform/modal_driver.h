@@ -1,9 +1,10 @@
 // Drives a dialog from a test while it runs modally: the steps run from the dialog's own event
-// loop once its window is active, and must end the dialog; one still running 5 s after the steps
-// fails the test and is ended with -999.
+// loop once its window is active, and must end the dialog; one still running long after the steps
+// (a hang) fails the test and is ended with -999.
 #pragma once
 
 #include "dialog.h"
+#include "waits.h"
 
 #include <QObject>
 #include <QTest>
@@ -19,10 +20,10 @@ inline INT_PTR RunModal(CDialog& dialog, const std::function<void()>& steps) {
     QTimer::singleShot(0, &scope, [&dialog, &steps, &scope] {
         if (!dialog.Widget())
             return;
-        if (!QTest::qWaitForWindowActive(dialog.Widget()))
+        if (!QTest::qWaitForWindowActive(dialog.Widget(), kHangMs))
             ADD_FAILURE() << "the dialog's window did not become active";
         steps();
-        QTimer::singleShot(5000, &scope, [&dialog] {
+        QTimer::singleShot(kHangMs, &scope, [&dialog] {
             ADD_FAILURE() << "the dialog did not end";
             dialog.EndDialog(-999);
         });

@@ -1,6 +1,7 @@
 // The window menu: standard entries as the styles allow, entries the code appends, and every
 // choice routed to OnSysCommand; the close commands reach OnCancel.
 #include "modal_driver.h"
+#include "waits.h"
 
 #include "dialog.h"
 #include "menu.h"
@@ -161,7 +162,7 @@ TEST(WindowMenu, RightClickOnTheFaceOpensIt) {
         });
         const QPoint face(dlg.Widget()->width() - 4, dlg.Widget()->height() - 4);
         QTest::mouseClick(dlg.Widget()->windowHandle(), Qt::RightButton, {}, face);
-        QTest::qWait(20);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg.commands.empty(); }, kHangMs));
         dlg.EndDialog(0);
     });
     ASSERT_FALSE(texts.empty());
@@ -185,11 +186,14 @@ TEST(WindowMenu, MinimizeMinimizesTheWindow) {
 TEST(WindowMenu, WindowWithoutSystemMenuHasNone) {
     const DialogTemplate t = MenuTemplate(0);
     MenuDlg dlg(&t);
-    bool popup = true;
+    bool popup = true, looked = false;
     RunModal(dlg, [&] {
-        QTimer::singleShot(0, [&] { popup = QApplication::activePopupWidget() != nullptr; });
+        QTimer::singleShot(0, [&] {
+            popup = QApplication::activePopupWidget() != nullptr;
+            looked = true;
+        });
         QTest::keyClick(dlg.GetFocus()->Widget(), Qt::Key_Space, Qt::AltModifier);
-        QTest::qWait(20);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return looked; }, kHangMs));
         dlg.EndDialog(0);
     });
     EXPECT_FALSE(dlg.menuAvailable);

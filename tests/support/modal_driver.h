@@ -117,7 +117,9 @@ public:
             },
             [caption, act] { act(FindShown(caption)); });
     }
-    // Waits for `ms` milliseconds after the previous step ran.
+    // Waits for `ms` milliseconds after the previous step ran: time for a wrong effect (a window
+    // that closes, a text that changes) to show. Never a wait for something that must happen;
+    // wait for that itself.
     Script& Pause(int ms) {
         return Then(
             "pause", [this, ms] { return sinceStep_.elapsed() >= ms; }, [] {});
