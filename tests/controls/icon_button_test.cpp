@@ -166,7 +166,7 @@ protected:
 
     // Runs the steps while the dialog is shown; the dialog ends afterwards.
     void Run(const std::function<void()>& steps) {
-        RunModal(dlg, [&] {
+        modal::RunModal(dlg, [&] {
             steps();
             dlg.EndDialog(0);
         });
@@ -182,7 +182,7 @@ protected:
     // Moves the pointer onto the first field and waits until the button has seen it leave (the
     // field has it and the button no longer shows the hover's frame).
     void Away(CWnd& button) {
-        QWidget* edit = Control(dlg, kFirstEdit);
+        QWidget* edit = modal::Control(dlg, kFirstEdit);
         QTest::mouseMove(edit);
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
@@ -320,7 +320,7 @@ TEST_F(IconButtonTest, OpeningADialogEndsTheHover) {
         Hover(dlg.browse);
         ASSERT_EQ(FrameOf(Grab(dlg.browse)), Frame::Raised);
         ButtonsDlg other;
-        RunModal(other, [&] {
+        modal::RunModal(other, [&] {
             during = FrameOf(Grab(dlg.browse));
             other.EndDialog(0);
         });

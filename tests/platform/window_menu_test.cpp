@@ -97,7 +97,7 @@ TEST(WindowMenu, ListsStandardAndAppendedEntriesAndRoutesTheChoice) {
     const DialogTemplate t = MenuTemplate(WS_SYSMENU | WS_MINIMIZEBOX);
     MenuDlg dlg(&t);
     std::vector<std::string> texts;
-    const INT_PTR result = RunModal(dlg, [&] {
+    const INT_PTR result = modal::RunModal(dlg, [&] {
         texts = OpenMenu(dlg, [](QMenu* menu) { Choose(menu, "&About Morvane..."); });
         dlg.EndDialog(5);
     });
@@ -110,7 +110,7 @@ TEST(WindowMenu, ListsStandardAndAppendedEntriesAndRoutesTheChoice) {
 TEST(WindowMenu, MnemonicChoosesTheEntry) {
     const DialogTemplate t = MenuTemplate(WS_SYSMENU);
     MenuDlg dlg(&t);
-    RunModal(dlg, [&] {
+    modal::RunModal(dlg, [&] {
         OpenMenu(dlg, [](QMenu* menu) { QTest::keyClick(menu, Qt::Key_A); });
         dlg.EndDialog(0);
     });
@@ -120,8 +120,8 @@ TEST(WindowMenu, MnemonicChoosesTheEntry) {
 TEST(WindowMenu, CloseEndsTheDialogThroughOnCancel) {
     const DialogTemplate t = MenuTemplate(WS_SYSMENU);
     MenuDlg dlg(&t);
-    const INT_PTR result =
-        RunModal(dlg, [&] { OpenMenu(dlg, [](QMenu* menu) { Choose(menu, "&Close\tAlt+F4"); }); });
+    const INT_PTR result = modal::RunModal(
+        dlg, [&] { OpenMenu(dlg, [](QMenu* menu) { Choose(menu, "&Close\tAlt+F4"); }); });
     EXPECT_EQ(dlg.commands, (std::vector<UINT>{SC_KEYMENU, SC_CLOSE}));
     EXPECT_EQ(result, IDCANCEL);
 }
@@ -129,7 +129,7 @@ TEST(WindowMenu, CloseEndsTheDialogThroughOnCancel) {
 TEST(WindowMenu, AltF4IsTheCloseCommand) {
     const DialogTemplate t = MenuTemplate(WS_SYSMENU);
     MenuDlg dlg(&t);
-    const INT_PTR result = RunModal(
+    const INT_PTR result = modal::RunModal(
         dlg, [&] { QTest::keyClick(dlg.GetFocus()->Widget(), Qt::Key_F4, Qt::AltModifier); });
     EXPECT_EQ(dlg.commands, std::vector<UINT>{SC_CLOSE});
     EXPECT_EQ(result, IDCANCEL);
@@ -138,7 +138,7 @@ TEST(WindowMenu, AltF4IsTheCloseCommand) {
 TEST(WindowMenu, CloseBoxIsTheCloseCommand) {
     const DialogTemplate t = MenuTemplate(WS_SYSMENU);
     MenuDlg dlg(&t);
-    const INT_PTR result = RunModal(dlg, [&] {
+    const INT_PTR result = modal::RunModal(dlg, [&] {
         // What the window manager sends when the close box is clicked.
         QCloseEvent close;
         QSpontaneKeyEvent::setSpontaneous(&close);
@@ -152,7 +152,7 @@ TEST(WindowMenu, RightClickOnTheFaceOpensIt) {
     const DialogTemplate t = MenuTemplate(WS_SYSMENU);
     MenuDlg dlg(&t);
     std::vector<std::string> texts;
-    RunModal(dlg, [&] {
+    modal::RunModal(dlg, [&] {
         QTimer::singleShot(0, [&] {
             if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
                 for (QAction* action : menu->actions())
@@ -174,7 +174,7 @@ TEST(WindowMenu, MinimizeMinimizesTheWindow) {
     const DialogTemplate t = MenuTemplate(WS_SYSMENU | WS_MINIMIZEBOX);
     MenuDlg dlg(&t);
     bool iconic = false;
-    RunModal(dlg, [&] {
+    modal::RunModal(dlg, [&] {
         OpenMenu(dlg, [](QMenu* menu) { Choose(menu, "Mi&nimize"); });
         iconic = dlg.IsIconic();
         dlg.EndDialog(0);
@@ -187,7 +187,7 @@ TEST(WindowMenu, WindowWithoutSystemMenuHasNone) {
     const DialogTemplate t = MenuTemplate(0);
     MenuDlg dlg(&t);
     bool popup = true, looked = false;
-    RunModal(dlg, [&] {
+    modal::RunModal(dlg, [&] {
         QTimer::singleShot(0, [&] {
             popup = QApplication::activePopupWidget() != nullptr;
             looked = true;

@@ -1,15 +1,18 @@
 // The browse buttons: which dialog each opens with which filter, the field that receives the
 // chosen path, the destination proposed from it, and the proposed names themselves.
-#include "window_driver.h"
+#include "app_windows.h"
 
 #include "destination_path.h"
 #include "main_dlg.h"
+#include "resource.h"
 #include "test_files.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include <map>
 
@@ -21,6 +24,10 @@ struct DeriveCase {
     const char* target;
     const char* expected;
 };
+
+void PrintTo(const DeriveCase& c, std::ostream* os) {
+    *os << c.path << " to " << c.target;
+}
 
 class DeriveDestination : public ::testing::TestWithParam<DeriveCase> {};
 
@@ -53,13 +60,7 @@ struct DialogSeen {
 };
 
 void AnswerFileDialog(DialogSeen* seen, const QString& choice) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, seen, choice] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
+    modal::WhenModal<QFileDialog>(nullptr, [seen, choice](QFileDialog* dialog) {
         seen->shown = true;
         seen->mode = dialog->acceptMode();
         seen->filters = dialog->nameFilters();
@@ -71,7 +72,6 @@ void AnswerFileDialog(DialogSeen* seen, const QString& choice) {
         name->setText(choice);
         QTest::keyClick(name, Qt::Key_Return);
     });
-    timer->start(10);
 }
 
 struct BrowseCase {
@@ -83,6 +83,10 @@ struct BrowseCase {
     std::map<int, std::string> before;
     std::map<int, std::string> after; // "@" stands for the workspace folder and a slash
 };
+
+void PrintTo(const BrowseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Browse : public ::testing::TestWithParam<BrowseCase> {};
 
@@ -102,7 +106,7 @@ TEST_P(Browse, FillsTheFieldAndProposesTheDestination) {
         for (const auto& [id, text] : c.before)
             dlg.GetDlgItem(id)->SetWindowText(text);
         AnswerFileDialog(&seen, *c.choice ? QString::fromStdString(folder + c.choice) : "");
-        QTest::mouseClick(Control(dlg, c.button), Qt::LeftButton);
+        QTest::mouseClick(modal::Control(dlg, c.button), Qt::LeftButton);
         for (int id : CMainDlg::kFieldIds) {
             if (const std::string text = dlg.GetDlgItem(id)->GetWindowText(); !text.empty())
                 after[id] = text;
@@ -126,105 +130,139 @@ constexpr const char* kElf = "ELF/AXF Files (*.elf;*.axf)";
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, Browse,
-    ::testing::Values(
-        BrowseCase{"Hex2BinSource",
-                   1007,
-                   true,
-                   kHex,
-                   "fw.hex",
-                   {},
-                   {{1000, "@fw.hex"}, {1001, "@fw.bin"}}},
-        BrowseCase{"Hex2BinSourceUpperCase",
-                   1007,
-                   true,
-                   kHex,
-                   "fw.HEX",
-                   {},
-                   {{1000, "@fw.HEX"}, {1001, "@fw.bin"}}},
-        BrowseCase{"Hex2BinSourceWithoutExtension",
-                   1007,
-                   true,
-                   kHex,
-                   "fw",
-                   {},
-                   {{1000, "@fw.hex"}, {1001, "@fw.bin"}}},
-        BrowseCase{"Hex2BinDest", 1008, false, kBin, "out.bin", {}, {{1001, "@out.bin"}}},
-        BrowseCase{"Bin2HexSource",
-                   1009,
-                   true,
-                   kBin,
-                   "fw.BIN",
-                   {},
-                   {{1002, "@fw.BIN"}, {1003, "@fw.hex"}}},
-        BrowseCase{"Bin2HexSourceNamedHex",
-                   1009,
-                   true,
-                   kBin,
-                   "fw.hex",
-                   {},
-                   {{1002, "@fw.hex"}, {1003, "@fw.hex.hex"}}},
-        BrowseCase{"Bin2HexDest", 1010, false, kHex, "out", {}, {{1003, "@out.hex"}}},
-        BrowseCase{"Elf2BinSource",
-                   1016,
-                   true,
-                   kElf,
-                   "app.axf",
-                   {},
-                   {{1012, "@app.axf"}, {1013, "@app.bin"}}},
-        BrowseCase{"Elf2BinSourceNamedBin",
-                   1016,
-                   true,
-                   kElf,
-                   "fw.bin",
-                   {},
-                   {{1012, "@fw.bin"}, {1013, "@fw.bin.bin"}}},
-        BrowseCase{"Elf2BinDest", 1017, false, kBin, "out.bin", {}, {{1013, "@out.bin"}}},
-        BrowseCase{"Elf2HexSource",
-                   1019,
-                   true,
-                   kElf,
-                   "fw.elf",
-                   {},
-                   {{1014, "@fw.elf"}, {1015, "@fw.hex"}}},
-        BrowseCase{"Elf2HexDest", 1020, false, kHex, "out.hex", {}, {{1015, "@out.hex"}}},
-        BrowseCase{
-            "SwapSourceProposesNothing", 1035, true, kBin, "fw.bin", {}, {{1033, "@fw.bin"}}},
-        BrowseCase{"SwapDest", 1036, false, kBin, "out.bin", {}, {{1034, "@out.bin"}}},
-        BrowseCase{"FilledDestinationIsKept",
-                   1019,
-                   true,
-                   kElf,
-                   "fw.elf",
-                   {{1015, "mine.hex"}},
-                   {{1014, "@fw.elf"}, {1015, "mine.hex"}}},
-        BrowseCase{"BlankDestinationIsKept",
-                   1007,
-                   true,
-                   kHex,
-                   "fw.hex",
-                   {{1001, " "}},
-                   {{1000, "@fw.hex"}, {1001, " "}}},
-        BrowseCase{"NewSourceReplacesTheOld",
-                   1009,
-                   true,
-                   kBin,
-                   "b.bin",
-                   {{1002, "a.bin"}, {1003, "a.hex"}},
-                   {{1002, "@b.bin"}, {1003, "a.hex"}}},
-        BrowseCase{"CancelledSourceChangesNothing",
-                   1016,
-                   true,
-                   kElf,
-                   "",
-                   {{1012, "a.elf"}},
-                   {{1012, "a.elf"}}},
-        BrowseCase{"CancelledDestChangesNothing",
-                   1036,
-                   false,
-                   kBin,
-                   "",
-                   {{1033, "a.bin"}, {1034, "b.bin"}},
-                   {{1033, "a.bin"}, {1034, "b.bin"}}}),
+    ::testing::Values(BrowseCase{"Hex2BinSource",
+                                 IDC_BROWSE_HEX2BIN_SRC,
+                                 true,
+                                 kHex,
+                                 "fw.hex",
+                                 {},
+                                 {{IDC_HEX2BIN_SRC, "@fw.hex"}, {IDC_HEX2BIN_DST, "@fw.bin"}}},
+                      BrowseCase{"Hex2BinSourceUpperCase",
+                                 IDC_BROWSE_HEX2BIN_SRC,
+                                 true,
+                                 kHex,
+                                 "fw.HEX",
+                                 {},
+                                 {{IDC_HEX2BIN_SRC, "@fw.HEX"}, {IDC_HEX2BIN_DST, "@fw.bin"}}},
+                      BrowseCase{"Hex2BinSourceWithoutExtension",
+                                 IDC_BROWSE_HEX2BIN_SRC,
+                                 true,
+                                 kHex,
+                                 "fw",
+                                 {},
+                                 {{IDC_HEX2BIN_SRC, "@fw.hex"}, {IDC_HEX2BIN_DST, "@fw.bin"}}},
+                      BrowseCase{"Hex2BinDest",
+                                 IDC_BROWSE_HEX2BIN_DST,
+                                 false,
+                                 kBin,
+                                 "out.bin",
+                                 {},
+                                 {{IDC_HEX2BIN_DST, "@out.bin"}}},
+                      BrowseCase{"Bin2HexSource",
+                                 IDC_BROWSE_BIN2HEX_SRC,
+                                 true,
+                                 kBin,
+                                 "fw.BIN",
+                                 {},
+                                 {{IDC_BIN2HEX_SRC, "@fw.BIN"}, {IDC_BIN2HEX_DST, "@fw.hex"}}},
+                      BrowseCase{"Bin2HexSourceNamedHex",
+                                 IDC_BROWSE_BIN2HEX_SRC,
+                                 true,
+                                 kBin,
+                                 "fw.hex",
+                                 {},
+                                 {{IDC_BIN2HEX_SRC, "@fw.hex"}, {IDC_BIN2HEX_DST, "@fw.hex.hex"}}},
+                      BrowseCase{"Bin2HexDest",
+                                 IDC_BROWSE_BIN2HEX_DST,
+                                 false,
+                                 kHex,
+                                 "out",
+                                 {},
+                                 {{IDC_BIN2HEX_DST, "@out.hex"}}},
+                      BrowseCase{"Elf2BinSource",
+                                 IDC_BROWSE_ELF2BIN_SRC,
+                                 true,
+                                 kElf,
+                                 "app.axf",
+                                 {},
+                                 {{IDC_ELF2BIN_SRC, "@app.axf"}, {IDC_ELF2BIN_DST, "@app.bin"}}},
+                      BrowseCase{"Elf2BinSourceNamedBin",
+                                 IDC_BROWSE_ELF2BIN_SRC,
+                                 true,
+                                 kElf,
+                                 "fw.bin",
+                                 {},
+                                 {{IDC_ELF2BIN_SRC, "@fw.bin"}, {IDC_ELF2BIN_DST, "@fw.bin.bin"}}},
+                      BrowseCase{"Elf2BinDest",
+                                 IDC_BROWSE_ELF2BIN_DST,
+                                 false,
+                                 kBin,
+                                 "out.bin",
+                                 {},
+                                 {{IDC_ELF2BIN_DST, "@out.bin"}}},
+                      BrowseCase{"Elf2HexSource",
+                                 IDC_BROWSE_ELF2HEX_SRC,
+                                 true,
+                                 kElf,
+                                 "fw.elf",
+                                 {},
+                                 {{IDC_ELF2HEX_SRC, "@fw.elf"}, {IDC_ELF2HEX_DST, "@fw.hex"}}},
+                      BrowseCase{"Elf2HexDest",
+                                 IDC_BROWSE_ELF2HEX_DST,
+                                 false,
+                                 kHex,
+                                 "out.hex",
+                                 {},
+                                 {{IDC_ELF2HEX_DST, "@out.hex"}}},
+                      BrowseCase{"SwapSourceProposesNothing",
+                                 IDC_BROWSE_SWAP_SRC,
+                                 true,
+                                 kBin,
+                                 "fw.bin",
+                                 {},
+                                 {{IDC_SWAP_SRC, "@fw.bin"}}},
+                      BrowseCase{"SwapDest",
+                                 IDC_BROWSE_SWAP_DST,
+                                 false,
+                                 kBin,
+                                 "out.bin",
+                                 {},
+                                 {{IDC_SWAP_DST, "@out.bin"}}},
+                      BrowseCase{"FilledDestinationIsKept",
+                                 IDC_BROWSE_ELF2HEX_SRC,
+                                 true,
+                                 kElf,
+                                 "fw.elf",
+                                 {{IDC_ELF2HEX_DST, "mine.hex"}},
+                                 {{IDC_ELF2HEX_SRC, "@fw.elf"}, {IDC_ELF2HEX_DST, "mine.hex"}}},
+                      BrowseCase{"BlankDestinationIsKept",
+                                 IDC_BROWSE_HEX2BIN_SRC,
+                                 true,
+                                 kHex,
+                                 "fw.hex",
+                                 {{IDC_HEX2BIN_DST, " "}},
+                                 {{IDC_HEX2BIN_SRC, "@fw.hex"}, {IDC_HEX2BIN_DST, " "}}},
+                      BrowseCase{"NewSourceReplacesTheOld",
+                                 IDC_BROWSE_BIN2HEX_SRC,
+                                 true,
+                                 kBin,
+                                 "b.bin",
+                                 {{IDC_BIN2HEX_SRC, "a.bin"}, {IDC_BIN2HEX_DST, "a.hex"}},
+                                 {{IDC_BIN2HEX_SRC, "@b.bin"}, {IDC_BIN2HEX_DST, "a.hex"}}},
+                      BrowseCase{"CancelledSourceChangesNothing",
+                                 IDC_BROWSE_ELF2BIN_SRC,
+                                 true,
+                                 kElf,
+                                 "",
+                                 {{IDC_ELF2BIN_SRC, "a.elf"}},
+                                 {{IDC_ELF2BIN_SRC, "a.elf"}}},
+                      BrowseCase{"CancelledDestChangesNothing",
+                                 IDC_BROWSE_SWAP_DST,
+                                 false,
+                                 kBin,
+                                 "",
+                                 {{IDC_SWAP_SRC, "a.bin"}, {IDC_SWAP_DST, "b.bin"}},
+                                 {{IDC_SWAP_SRC, "a.bin"}, {IDC_SWAP_DST, "b.bin"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
