@@ -1,6 +1,7 @@
 // The icon button in a dialog: frames, icon placement, hover, clicks, focus, default-button style,
 // icon copies and colours, checked on the pixels the button paints.
 #include "modal_driver.h"
+#include "waits.h"
 
 #include "dialog.h"
 #include "icon_button.h"
@@ -165,23 +166,30 @@ protected:
 
     // Runs the steps while the dialog is shown; the dialog ends afterwards.
     void Run(const std::function<void()>& steps) {
-        RunModal(dlg, [&] {
+        modal::RunModal(dlg, [&] {
             steps();
             dlg.EndDialog(0);
         });
     }
     static QImage Grab(CWnd& wnd) { return wnd.Widget()->grab().toImage(); }
     // Moves the pointer onto a button and waits until it shows the raised frame of a hover (an
-    // X server reports the move a little later), or away from it until it is no longer under it.
+    // X server reports the move later, and a busy one much later).
     static void Hover(CWnd& button) {
         QTest::mouseMove(button.Widget());
-        (void)QTest::qWaitFor([&button] { return RaisedNow(button); }, 2000);
+        EXPECT_TRUE(QTest::qWaitFor([&button] { return RaisedNow(button); }, kHangMs))
+            << "the hovered button shows no raised frame";
     }
-    void Away() {
-        QWidget* edit = Control(dlg, kFirstEdit);
+    // Moves the pointer onto the first field and waits until the button has seen it leave (the
+    // field has it and the button no longer shows the hover's frame).
+    void Away(CWnd& button) {
+        QWidget* edit = modal::Control(dlg, kFirstEdit);
         QTest::mouseMove(edit);
-        (void)QTest::qWaitFor([edit] { return edit->underMouse(); }, 2000);
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return edit->underMouse() && !button.Widget()->underMouse() && !RaisedNow(button);
+            },
+            kHangMs))
+            << "the button still shows the hover";
     }
     static bool RaisedNow(CWnd& button) {
         const QImage image = Grab(button);
@@ -215,7 +223,7 @@ TEST_F(IconButtonTest, IconOnlyButtonIsFlatUntilHoveredAndMovesWhenPressed) {
         frames.push_back(FrameOf(idle));
         Hover(dlg.browse);
         frames.push_back(FrameOf(Grab(dlg.browse)));
-        Away();
+        Away(dlg.browse);
         frames.push_back(FrameOf(Grab(dlg.browse)));
         QTest::mousePress(dlg.browse.Widget(), Qt::LeftButton);
         pressed = Grab(dlg.browse);
@@ -312,7 +320,7 @@ TEST_F(IconButtonTest, OpeningADialogEndsTheHover) {
         Hover(dlg.browse);
         ASSERT_EQ(FrameOf(Grab(dlg.browse)), Frame::Raised);
         ButtonsDlg other;
-        RunModal(other, [&] {
+        modal::RunModal(other, [&] {
             during = FrameOf(Grab(dlg.browse));
             other.EndDialog(0);
         });

@@ -25,37 +25,50 @@ truncate -s 256M big.bin
 
 start_app "$work"
 main=$(wait_window Morvane) || { fail "no main window"; finish; exit 1; }
-sleep 0.5
+wait_active "$main" || fail "the main window is not active"
 
 # Waits for a job window, then until check (a command) holds for its output, shows the
-# finished window in a screenshot, and presses Close on it (in dialog units:
-# finish_job CAPTION TEMPLATE_CX TEMPLATE_CY BUTTON_X BUTTON_Y BUTTON_CX BUTTON_CY SHOT CHECK...).
+# finished window in a screenshot, and presses its button until it closes
+# (finish_job CAPTION SHOT CHECK...).
 finish_job() {
-    local caption=$1 tcx=$2 tcy=$3 bx=$4 by=$5 bcx=$6 bcy=$7 name=$8 job
-    shift 8
+    local caption=$1 name=$2 job
+    shift 2
     job=$(wait_window "$caption") || { fail "no $caption window"; return; }
     import -silent -window "$job" "$work/running.png" 2>/dev/null
-    for _ in $(seq 150); do "$@" 2>/dev/null && break; sleep 0.2; done
+    wait_for quietly "$@"
     check "$caption: the output equals the peer's" "$@"
-    # The completion step runs at a tick of the window's timer after the job's end: wait a while
-    # for the window to change from how it looked when it appeared (unless it had already).
-    for _ in $(seq 15); do
-        import -silent -window "$job" "$work/now.png" 2>/dev/null
-        [ "$(compare -metric AE "$work/running.png" "$work/now.png" null: 2>&1)" != 0 ] && break
-        sleep 0.1
-    done
-    sleep 0.3
+    # The window shows the end at a tick of its timer after the job's end, and only then does its
+    # button close it. For the screenshot, wait a little for the window to change from how it
+    # looked when it appeared (it may have changed before that picture was taken).
+    PATIENCE=3 wait_for window_changed "$job"
     shot "$job" "$name"
-    click_control "$job" "$bx" "$by" "$bcx" "$bcy" "$tcx" "$tcy"
-    check "$caption: Close ends the finished window" wait_no_window "$caption"
+    check "$caption: its button ends the finished window" close_window "$job"
     check "$caption: no message follows" no_box
+}
+quietly() { "$@" 2>/dev/null; }
+
+# The status line of the BIN2HEX window $1 (31, 10, 135, 8 of its 167 x 55 dialog units), as a
+# picture in file $2; status_changed WINDOW: it differs from $work/status-running.png.
+status_line() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    import -silent -window "$1" \
+        -crop "$((135 * WIDTH / 167))x$((8 * HEIGHT / 55))+$((31 * WIDTH / 167))+$((10 * HEIGHT / 55))" \
+        +repage "$2" 2>/dev/null
+}
+status_changed() {
+    status_line "$1" "$work/status-now.png" &&
+        [ "$(compare -metric AE "$work/status-running.png" "$work/status-now.png" null: 2>&1)" != 0 ]
+}
+window_changed() { # window_changed WINDOW: differs from $work/running.png
+    import -silent -window "$1" "$work/now.png" 2>/dev/null &&
+        [ "$(compare -metric AE "$work/running.png" "$work/now.png" null: 2>&1)" != 0 ]
 }
 
 # Answers the segment choice with Multiple (65, 66) or All In One (122, 65).
 choose() {
     local choice
     choice=$(wait_window "ELF/AXF") || { fail "no segment choice"; return; }
-    sleep 0.3
+    wait_active "$choice" || fail "the segment choice is not active"
     [ -f "$SHOTS/segment-choice.png" ] || shot "$choice" segment-choice
     if [ "$1" = multiple ]; then
         click_control "$choice" 65 66 50 14 238 85
@@ -73,73 +86,75 @@ hex_image_same() { # the HEX read by objcopy, gaps filled with 0xFF, is REFERENC
     objcopy -I ihex -O binary --gap-fill 0xff "$1" back.bin && cmp -s back.bin "$2"
 }
 whole_records() { ! LC_ALL=C grep -avqE $'^:([0-9A-F]{2})+\r$' "$1"; }
-field_is() { # field_is X Y: prints the text of the main-window field at X Y
-    click_control "$main" "$1" "$2" 141 13 $MAIN_DLU
-    field_text
+check_field_at() { # check_field_at DESCRIPTION X Y EXPECTED: the main-window field at X Y
+    click_control "$main" "$2" "$3" 141 13 $MAIN_DLU
+    check_field "$1" "$4"
+}
+
+# Shows a report window in a screenshot once it has changed from how it first looked (the report
+# replaces the status line), then presses its button until it closes: report WINDOW SHOT
+report() {
+    import -silent -window "$1" "$work/running.png" 2>/dev/null
+    PATIENCE=3 wait_for window_changed "$1"
+    shot "$1" "$2"
+    check "$(xdotool getwindowname "$1"): its button ends the report" close_window "$1"
 }
 
 # HEX2BIN, the source browsed for: the destination is proposed.
 press 221 121 14 13 # browse 1007
-sleep 1.5
+browse=$(wait_window Open) || fail "no file dialog"
+wait_active "$browse" || fail "the file dialog is not active"
 type_text "$work/fw.hex"
 keys Return
-sleep 0.5
-check_eq "the browsed source fills its field" "$work/fw.hex" "$(field_is 75 121)"
-check_eq "and proposes the destination" "$work/fw.bin" "$(field_is 75 137)"
+check "the file dialog closes" wait_no_window Open
+check_field_at "the browsed source fills its field" 75 121 "$work/fw.hex"
+check_field_at "and proposes the destination" 75 137 "$work/fw.bin"
 press 243 137 40 13 # Convert 1005
-finish_job HEX2BIN 167 55 123 34 37 14 hex2bin-done same fw.bin ref-hex2bin.bin
+finish_job HEX2BIN hex2bin-done same fw.bin ref-hex2bin.bin
 
 # HEX info on the same source.
 press 243 121 40 13 # Hex Info 1025
-report=$(wait_window HEXINFO) || fail "no HEXINFO window"
-sleep 1
-shot "$report" hex-info
-click_control "$report" 146 39 37 14 190 58
-check "HEXINFO: Close ends the report" wait_no_window HEXINFO
+report_window=$(wait_window HEXINFO) && report "$report_window" hex-info || fail "no HEXINFO window"
 
 # BIN2HEX at 0x08000000, the base address typed through the key filter.
 set_field 75 175 "0x8000000"
 set_field 75 191 image.bin
 set_field 75 207 image.hex
 press 243 207 40 13 # Convert 1006
-finish_job BIN2HEX 167 55 123 34 37 14 bin2hex-done hex_same image.hex 0x08000000 image.bin
+finish_job BIN2HEX bin2hex-done hex_same image.hex 0x08000000 image.bin
 
 # ELF2BIN, Multiple: the two segment files lie end to end in flash, as objcopy places them.
 set_field 75 15 flash-le.elf
 set_field 75 31 flash.bin
 press 243 31 40 13 # Convert 1018
 choose multiple
-finish_job ELF2BIN 180 55 136 34 37 14 elf2bin-done cat_same flash-0.bin flash-1.bin ref-flash.bin
+finish_job ELF2BIN elf2bin-done cat_same flash-0.bin flash-1.bin ref-flash.bin
 
 # ELF info on the same source.
 press 243 15 40 13 # Elf Info 1023
-report=$(wait_window ELFINFO) || fail "no ELFINFO window"
-sleep 1
-shot "$report" elf-info
-click_control "$report" 184 75 37 14 226 94
-check "ELFINFO: Close ends the report" wait_no_window ELFINFO
+report_window=$(wait_window ELFINFO) && report "$report_window" elf-info || fail "no ELFINFO window"
 
 # ELF2HEX, All In One, of a program that runs where it is loaded.
 set_field 75 68 ram-le.elf
 set_field 75 84 ram.hex
 press 243 84 40 13 # Convert 1021
 choose all
-finish_job ELF2HEX 180 55 136 34 37 14 elf2hex-done hex_image_same ram.hex ref-ram.bin
+finish_job ELF2HEX elf2hex-done hex_image_same ram.hex ref-ram.bin
 
 # Swap Endiness, then again onto the file it wrote: the overwrite question, answered Yes.
 set_field 75 243 image.bin
 set_field 75 259 swapped.bin
 press 243 259 40 13 # Swap 1037
-finish_job "Swap Endiness" 172 55 128 36 40 14 swap-done same swapped.bin ref-swap.bin
+finish_job "Swap Endiness" swap-done same swapped.bin ref-swap.bin
 cp swapped.bin swapped-before.bin
 press 243 259 40 13
 check "an existing destination brings the question, No ends the request" answer_box Escape
-sleep 1
+check_field_at "the main window takes keys again" 75 259 swapped.bin
 check "no job window after No" test -z "$(windows_named "Swap Endiness")"
 check "the destination is unchanged" cmp -s swapped.bin swapped-before.bin
 press 243 259 40 13
 check "the question again, Yes goes on" answer_box Return overwrite-question
-finish_job "Swap Endiness" 172 55 128 36 40 14 swap-done same swapped.bin ref-swap.bin
+finish_job "Swap Endiness" swap-done same swapped.bin ref-swap.bin
 
 # A stop in a long job: the window stays with the stop reported, the records written so far
 # stay on disk, each whole, and Close then ends the window.
@@ -147,10 +162,12 @@ set_field 75 191 big.bin
 set_field 75 207 big.hex
 press 243 207 40 13
 job=$(wait_window BIN2HEX) || fail "no BIN2HEX window"
-for _ in $(seq 100); do test -s big.hex && break; sleep 0.1; done # the job has started
-sleep 0.5
+check "the job has started" wait_for test -s big.hex
+# The job runs for minutes: its status line reads as it does while running until the window
+# shows the stop, and only then does the button close the window.
+status_line "$job" "$work/status-running.png"
 click_control "$job" 123 34 37 14 167 55 # Stop
-sleep 1
+check "the window shows the stop" wait_for status_changed "$job"
 check "the stopped job's window stays" is_viewable "$job"
 shot "$job" bin2hex-stopped
 check "records were written before the stop" test -s big.hex
@@ -188,5 +205,5 @@ check "the source is untouched" cmp -s image.bin image-before.bin
 
 check "the program still runs" kill -0 "$app"
 keys alt+F4
-check "Alt+F4 ends the program" wait_exit "$app" 10
+check "Alt+F4 ends the program" wait_exit "$app"
 finish

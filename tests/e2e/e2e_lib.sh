@@ -8,6 +8,9 @@ SHOTS=$(realpath -m "$SHOTS")
 failures=0
 checks=0
 pids=()
+# How long a wait lasts before it counts as failed: long enough that only a hang reaches it on a
+# busy machine. Every step waits for the state it needs, never for a fixed time.
+PATIENCE=${E2E_PATIENCE:-60}
 
 fail() {
     echo "FAIL: $*" >&2
@@ -36,6 +39,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Runs a command until it succeeds, for up to PATIENCE seconds: wait_for COMMAND...
+wait_for() {
+    local end=$((SECONDS + PATIENCE))
+    until "$@"; do
+        [ "$SECONDS" -ge "$end" ] && return 1
+        sleep 0.1
+    done
+}
+
 # Starts Xvfb on the first free display number and openbox on it; exports DISPLAY.
 start_x() {
     local fifo number
@@ -44,17 +56,15 @@ start_x() {
     mkfifo "$fifo"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
     pids+=($!)
-    read -r -t 20 number <"$fifo" || { echo "Xvfb did not start" >&2; exit 1; }
+    read -r -t "$PATIENCE" number <"$fifo" || { echo "Xvfb did not start" >&2; exit 1; }
     export DISPLAY=:$number
     openbox >/dev/null 2>&1 &
     pids+=($!)
-    for _ in $(seq 300); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-        sleep 0.1
-    done
+    wait_for wm_runs && return 0
     echo "openbox did not start" >&2
     exit 1
 }
+wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # Starts the program in the background; its process id in $app.
 start_app() {
@@ -68,61 +78,69 @@ windows_named() {
     xdotool search --onlyvisible --name "^$1\$" 2>/dev/null
 }
 
-# Waits up to 10 s for a visible window captioned $1 and prints its id.
-wait_window() {
+# Prints the id of a visible window captioned $1; fails when there is none.
+window_named() {
     local id
-    for _ in $(seq 100); do
-        id=$(windows_named "$1" | head -n 1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
+    id=$(windows_named "$1" | head -n 1)
+    [ -n "$id" ] && echo "$id"
 }
+no_window_named() { [ -z "$(windows_named "$1")" ]; }
 
-# Waits up to 10 s until no visible window is captioned $1.
-wait_no_window() {
-    for _ in $(seq 100); do
-        [ -z "$(windows_named "$1")" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
+# Waits for a visible window captioned $1 and prints its id.
+wait_window() { wait_for window_named "$1"; }
 
-# Waits up to ${2:-10} s for process $1 to end; its exit code in $exit_code.
+# Waits until no visible window is captioned $1.
+wait_no_window() { wait_for no_window_named "$1"; }
+
+# Waits for process $1 to end; its exit code in $exit_code.
 wait_exit() {
     exit_code=
-    for _ in $(seq $((${2:-10} * 10))); do
-        if ! kill -0 "$1" 2>/dev/null; then
-            wait "$1"
-            exit_code=$?
-            return 0
-        fi
-        sleep 0.1
-    done
-    return 1
+    wait_for has_ended "$1" || return 1
+    wait "$1"
+    exit_code=$?
 }
+has_ended() { ! kill -0 "$1" 2>/dev/null; }
 
-# Waits until window $1 is the active window (the window manager's _NET_ACTIVE_WINDOW).
-wait_active() {
-    for _ in $(seq 50); do
-        [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
+# Waits until window $1 is the active window (the window manager's _NET_ACTIVE_WINDOW): the
+# window manager has placed it and keys go to it.
+wait_active() { wait_for is_active "$1"; }
+is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+
+# The program's visible windows, menus included, one X id a line.
+program_windows() { xdotool search --onlyvisible --classname '^morvane$' 2>/dev/null | sort; }
+
+# Waits until the program shows a window that is not in the list $1 (from program_windows).
+wait_new_window() { wait_for has_new_window "$1"; }
+has_new_window() { [ -n "$(program_windows | comm -13 <(echo "$1") -)" ]; }
 
 is_viewable() {
     xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
 }
+not_viewable() { ! is_viewable "$1"; }
 
-# Keys and text through the X test extension, to whichever window has the focus.
-keys() { xdotool key --delay 40 "$@"; sleep 0.2; }
-type_text() { xdotool type --delay 40 "$1"; sleep 0.2; }
+# Keys and text through the X test extension, to whichever window has the focus. The program
+# takes them in order, after any click before them.
+keys() { xdotool key --delay 40 "$@"; }
+type_text() { xdotool type --delay 40 "$1"; }
 
-# The text of the focused field, read back through the clipboard (select all, copy).
-field_text() {
+# Whether the focused field reads $1, read back through the clipboard (select all, copy): the
+# clipboard is emptied first, then waited on until the program has copied the field into it.
+# The text last read is in $clip.
+field_shows() {
+    clip=
+    xclip -selection clipboard -i /dev/null >/dev/null 2>&1
     keys ctrl+a ctrl+c
-    xclip -o -selection clipboard 2>/dev/null
+    wait_for clipboard_is "$1"
+}
+clipboard_is() {
+    clip=$(xclip -o -selection clipboard 2>/dev/null)
+    [ "$clip" = "$1" ]
+}
+
+# check_field DESCRIPTION EXPECTED: the focused field reads EXPECTED.
+check_field() {
+    checks=$((checks + 1))
+    if field_shows "$2"; then echo "ok: $1"; else fail "$1: expected '$2', got '$clip'"; fi
 }
 
 # A window's picture with its frame: shot WINDOW NAME
@@ -133,15 +151,34 @@ shot() {
 }
 
 # A left click on the centre of a control of window $1, from its rectangle in dialog units
-# and the template's size: click_control WINDOW X Y CX CY TEMPLATE_CX TEMPLATE_CY
+# and the template's size, once the window is active (placed, and taking the input):
+# click_control WINDOW X Y CX CY TEMPLATE_CX TEMPLATE_CY
 click_control() {
     local width height
+    wait_active "$1" || echo "window $1 is not active" >&2
     eval "$(xdotool getwindowgeometry --shell "$1")"
     width=$WIDTH
     height=$HEIGHT
     xdotool mousemove --window "$1" $((($2 * 2 + $4) * width / ($6 * 2))) \
         $((($3 * 2 + $5) * height / ($7 * 2))) click 1
-    sleep 0.3
+}
+
+# Presses the focused button of window $1 (a job or report window) until the window has gone,
+# each press sent to that window alone, so that none can reach the window below once it has
+# gone. A press before the window has seen its job end only asks the ended job to stop.
+close_window() {
+    local job=$1
+    shift
+    wait_for press_and_see_gone "$job"
+}
+press_and_see_gone() {
+    local _
+    xdotool key --window "$1" space 2>/dev/null
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        not_viewable "$1" && return 0
+        sleep 0.1
+    done
+    return 1
 }
 
 finish() {
@@ -169,21 +206,16 @@ press() { click_control "$main" "$1" "$2" "$3" "$4" $MAIN_DLU; }
 # no X tool.)
 answer_box() {
     local box
-    for _ in $(seq 100); do
-        box=$(windows_named Morvane | grep -vx "$main" | head -n 1)
-        [ -n "$box" ] && break
-        sleep 0.1
-    done
-    [ -z "$box" ] && return 1
-    sleep 0.3
+    box=$(wait_for a_box) || return 1
+    wait_active "$box" || xdotool windowactivate --sync "$box" 2>/dev/null
     [ -n "${2:-}" ] && shot "$box" "$2"
-    xdotool windowactivate --sync "$box" 2>/dev/null
     keys "$1"
-    for _ in $(seq 50); do
-        [ -z "$(windows_named Morvane | grep -vx "$main")" ] && return 0
-        sleep 0.1
-    done
-    return 1
+    wait_for no_box
+}
+a_box() {
+    local box
+    box=$(windows_named Morvane | grep -vx "$main" | head -n 1)
+    [ -n "$box" ] && echo "$box"
 }
 
 # No message box over the main window.

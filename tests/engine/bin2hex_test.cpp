@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -167,23 +167,26 @@ TEST(Bin2Hex, StopsAfterAnyRecord) {
 
 TEST(Bin2Hex, StopsWhenAnotherThreadAsks) {
     const Bytes source = Counting(1 << 20);
-    std::atomic<bool> running{false};
+    std::promise<void> reached;
     teststreams::ScriptedSink sink;
     sink.onWrite = [&](teststreams::ScriptedSink& s, const std::string&) {
         if (s.writes == 100) {
-            running = true;
-            // Hold the run here until the request has arrived, so it can't finish first.
-            for (int i = 0; i < 10000 && !g_stopRequested; ++i)
+            reached.set_value();
+            // Hold the run here until the request has arrived, so it can't finish first; only a
+            // lost request reaches the deadline.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+            while (!g_stopRequested && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
     };
     ResultCode rc = CONV_OK;
     std::thread worker([&] { rc = ConvertToSink(source, 0x08000000, sink); });
-    while (!running)
-        std::this_thread::yield();
+    const bool arrived =
+        reached.get_future().wait_for(std::chrono::minutes(1)) == std::future_status::ready;
     RequestStop();
     worker.join();
+    ASSERT_TRUE(arrived) << "the run never reached its 100th record";
     EXPECT_EQ(rc, CONV_ERR_STOPPED);
     const auto lines = SplitRecords(sink.text);
     ASSERT_EQ(lines.size(), 100u);

@@ -232,12 +232,21 @@ TEST_F(ElfToHexFiles, StopDuringTheRecords) {
         EXPECT_EQ(Elf2Hex(source, reader.path(), 0, ElfPlacement::RunAddress, flush),
                   CONV_ERR_STOPPED);
         const Bytes& written = reader.Finish();
-        ASSERT_TRUE(written.empty() || written.back() == '\n') << "no record cut short";
         const Records lines = Lines(std::string(written.begin(), written.end()));
-        ASSERT_GT(lines.size(), 4096u / 44);
+        // The reader asked for the stop once it held 4096 bytes: the address record's line (17
+        // bytes with its CR LF), then data record lines of 45 bytes each. How far the writer got
+        // past that depends on the threads, so only the whole file bounds it from above.
+        constexpr size_t kAddressLine = 17, kDataLine = 45, kBefore = 4096;
+        ASSERT_GE(written.size(), kBefore);
+        EXPECT_GE(lines.size(), 1 + (kBefore - kAddressLine + kDataLine - 1) / kDataLine);
         EXPECT_LT(lines.size(), (1u << 20) / 16);
-        EXPECT_EQ(lines.back().size(), 43u) << "ends with a complete data record";
-        EXPECT_EQ(lines.back().substr(7, 2), "00");
+        EXPECT_EQ(written.back(), '\n') << "nothing follows the last complete line";
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const bool address = lines[i].substr(0, 9) == ":02000004";
+            ASSERT_EQ(lines[i].size(), address ? kAddressLine - 2 : kDataLine - 2) << "line " << i;
+            ASSERT_EQ(lines[i].substr(7, 2), address ? "04" : "00") << "line " << i;
+        }
+        EXPECT_EQ(lines.back().substr(7, 2), "00") << "ends with a data record";
         std::filesystem::remove(reader.path());
     }
 }

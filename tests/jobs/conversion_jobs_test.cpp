@@ -36,9 +36,11 @@ std::string KindName(const ::testing::TestParamInfo<ConversionKind>& info) {
     return info.param.name;
 }
 
-// Escape while running and after the end, and two Stop clicks as soon as the window shows (before
-// the engine has started, so they are lost; the swap keeps them, so it gets none): the window
-// stays open, shows its success text, and only the Close button ends it.
+// Escape while running and after the end, and two Stop clicks as soon as the window shows: the
+// window stays open, shows how the job ended, and only the Close button ends it. The clicks reach
+// the engine only if its worker has started it by then (a Stop before the start is cleared when
+// the engine starts, which the engine tests check), so the job either succeeds or shows the stop.
+// The swap keeps an early Stop, so it gets none and always succeeds.
 TEST_P(ConversionJob, SucceedsAndClosesOnlyThroughItsButton) {
     const ConversionKind& kind = GetParam();
     const std::string source = dir / "source", dest = dir / "dest";
@@ -76,10 +78,12 @@ TEST_P(ConversionJob, SucceedsAndClosesOnlyThroughItsButton) {
     EXPECT_EQ(button, "Stop");
     EXPECT_TRUE(stopEnabled);
     EXPECT_EQ(focus, IDC_STOP);
-    EXPECT_EQ(done, kind.successText);
     EXPECT_EQ(script.Shown(), std::vector<std::string>{kind.caption});
-    EXPECT_EQ(ReadText(dest), kind.expected);
     EXPECT_EQ(jobfiles::OpenDescriptorsTo(source), 0);
+    if (done == kStoppedText && kind.name != "Swap")
+        return; // the clicks came after the engine's start
+    EXPECT_EQ(done, kind.successText);
+    EXPECT_EQ(ReadText(dest), kind.expected);
 }
 
 // A missing source: no window, and the destination is neither created nor emptied.
@@ -303,7 +307,6 @@ TEST(SwapJob, EarlyStopIsKept) {
     std::string status;
     Script script;
     script.When("Swap Endiness", [](CWnd* w) { modal::Click(w, IDC_STOP); })
-        .Pause(300)
         .Then(
             "feed", [] { return true; },
             [&] {
@@ -320,7 +323,9 @@ TEST(SwapJob, EarlyStopIsKept) {
 }
 
 // Two clicks while the engine waits for its source change nothing on the screen; the window
-// stays open until the job has ended.
+// stays open until the job has ended. Whether the clicks reach the engine depends on when its
+// worker starts it: if they did, the engine stops at its first line; if not, a click once it is
+// reading stops it. Either way the window shows the stop.
 TEST(Hex2BinJob, StopClicksBeforeTheEndLeaveTheWindowOpen) {
     TempDir dir;
     CHex2BinDlg dlg;
@@ -329,6 +334,10 @@ TEST(Hex2BinJob, StopClicksBeforeTheEndLeaveTheWindowOpen) {
     dlg.m_sourcePath = pipe.path();
     dlg.m_destPath = dir / "dest";
     std::string statusAfterClicks, buttonAfterClicks, status;
+    auto ended = [] {
+        CWnd* w = modal::FindShown("HEX2BIN");
+        return w && modal::Text(w, IDC_STOP) == "Close";
+    };
     Script script;
     script
         .When("HEX2BIN",
@@ -336,6 +345,7 @@ TEST(Hex2BinJob, StopClicksBeforeTheEndLeaveTheWindowOpen) {
                   modal::Click(w, IDC_STOP);
                   modal::Click(w, IDC_STOP);
               })
+        // Nothing can end the job while the pipe stays empty: time for a wrong close to show.
         .Pause(400)
         .When("HEX2BIN",
               [&](CWnd* w) {
@@ -343,10 +353,13 @@ TEST(Hex2BinJob, StopClicksBeforeTheEndLeaveTheWindowOpen) {
                   buttonAfterClicks = modal::Text(w, IDC_STOP);
                   pipe.KeepFull(jobfiles::HexLines(1000));
               })
-        // The first clicks may have come before the engine started; this one comes after.
         .Then(
-            "the engine reading the pipe", [&] { return pipe.Drained(); },
-            [] { modal::Click(modal::FindShown("HEX2BIN"), IDC_STOP); })
+            "the engine reading the pipe, or the job ended",
+            [&] { return pipe.Drained() || ended(); },
+            [&] {
+                if (!ended())
+                    modal::Click(modal::FindShown("HEX2BIN"), IDC_STOP);
+            })
         .WhenText("HEX2BIN", IDC_STOP, "Close", [&](CWnd* w) {
             status = modal::Text(w, IDC_STATUS);
             pipe.Close();

@@ -4,6 +4,7 @@
 #include "fed_pipe.h"
 #include "hex_info_dlg.h"
 #include "job_files.h"
+#include "job_state.h"
 #include "modal_driver.h"
 #include "resource.h"
 
@@ -310,8 +311,10 @@ TEST(ElfInfo, MissingSourceShowsNoWindow) {
     EXPECT_TRUE(script.Shown().empty());
 }
 
-// The table read does not poll the stop flag: clicks before the report (within the worker's
-// first 250 ms) neither close the window nor keep the report from showing.
+// The table read does not poll the stop flag: clicks before the report neither close the window
+// nor keep the report from showing. The clicks come in the window's first turn of its loop, before
+// its timer first looks at the worker, so the job has not ended for the window yet, however long
+// the worker took.
 TEST(ElfInfo, ClicksBeforeTheReportChangeNothing) {
     TempDir dir;
     testfiles::WriteFile(dir / "fw.elf", jobfiles::ElfWithSegments(2));
@@ -322,6 +325,7 @@ TEST(ElfInfo, ClicksBeforeTheReportChangeNothing) {
     script
         .When("ELFINFO",
               [](CWnd* w) {
+                  EXPECT_FALSE(g_elfInfoJob.finished) << "the window saw the end before the clicks";
                   modal::Click(w, IDC_STOP);
                   modal::Click(w, IDC_STOP);
               })

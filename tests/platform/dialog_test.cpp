@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <vector>
 
@@ -111,7 +113,7 @@ int FocusId() {
 
 TEST(Dialog, EndDialogCodeIsTheModalResult) {
     FormDlg dlg;
-    const INT_PTR result = RunModal(dlg, [&] { dlg.EndDialog(1234); });
+    const INT_PTR result = modal::RunModal(dlg, [&] { dlg.EndDialog(1234); });
     EXPECT_EQ(result, 1234);
     EXPECT_EQ(dlg.m_hWnd, nullptr) << "the window is destroyed when DoModal returns";
 }
@@ -136,9 +138,9 @@ TEST(Dialog, OwnerIsDisabledWhileModalAndEnabledAfter) {
     bool ownerEnabledDuring = true;
     bool ownerEnabledAfter = false;
     INT_PTR inner = 0;
-    RunModal(owner, [&] {
+    modal::RunModal(owner, [&] {
         FormDlg child;
-        inner = RunModal(child, [&] {
+        inner = modal::RunModal(child, [&] {
             ownerEnabledDuring = owner.IsWindowEnabled();
             EXPECT_EQ(child.GetParent(), &owner) << "the active window owns the dialog";
             child.EndDialog(7);
@@ -153,10 +155,10 @@ TEST(Dialog, OwnerIsDisabledWhileModalAndEnabledAfter) {
 
 TEST(Dialog, DisabledOwnerTakesNoInput) {
     FormDlg owner;
-    RunModal(owner, [&] {
-        QLineEdit* name = qobject_cast<QLineEdit*>(Control(owner, kName));
+    modal::RunModal(owner, [&] {
+        QLineEdit* name = qobject_cast<QLineEdit*>(modal::Control(owner, kName));
         FormDlg child;
-        RunModal(child, [&] {
+        modal::RunModal(child, [&] {
             QTest::keyClicks(name, "abc");
             child.EndDialog(0);
         });
@@ -184,6 +186,10 @@ struct FrameCase {
     bool systemMenu;
     bool minimize;
 };
+
+void PrintTo(const FrameCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DialogFrame : public ::testing::TestWithParam<FrameCase> {};
 
@@ -221,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Dialog, ControlsArePlacedInDialogUnitsOfTheFont) {
     FormDlg dlg;
-    RunModal(dlg, [&] {
+    modal::RunModal(dlg, [&] {
         // 8-point sans serif at 96 dpi: base units of about 6 x 13 pixels, as on Windows.
         RECT base{0, 0, 4, 8};
         dlg.MapDialogRect(&base);
@@ -231,7 +237,7 @@ TEST(Dialog, ControlsArePlacedInDialogUnitsOfTheFont) {
         EXPECT_LE(base.bottom, 14);
         RECT ok{90, 80, 140, 94};
         dlg.MapDialogRect(&ok);
-        EXPECT_EQ(Control(dlg, IDOK)->geometry(),
+        EXPECT_EQ(modal::Control(dlg, IDOK)->geometry(),
                   QRect(ok.left, ok.top, ok.right - ok.left, ok.bottom - ok.top));
         RECT client{0, 0, 200, 100};
         dlg.MapDialogRect(&client);
@@ -244,7 +250,7 @@ TEST(Dialog, ControlsArePlacedInDialogUnitsOfTheFont) {
 TEST(Dialog, FocusStartsOnTheFirstTabStopAndTabFollowsTheTemplate) {
     FormDlg dlg;
     std::vector<int> forward, backward;
-    RunModal(dlg, [&] {
+    modal::RunModal(dlg, [&] {
         forward.push_back(FocusId());
         for (int i = 0; i < 5; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -269,13 +275,17 @@ struct KeyCase {
     INT_PTR result;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class DialogKeys : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(DialogKeys, EnterAndEscapeAreRoutedAsTheDialogManagerDoes) {
     const KeyCase& c = GetParam();
     const DialogTemplate noDefault = FormWithoutDefault();
     FormDlg dlg(c.withDefault ? &kForm : &noDefault);
-    const INT_PTR result = RunModal(dlg, [&] {
+    const INT_PTR result = modal::RunModal(dlg, [&] {
         dlg.GotoDlgCtrl(dlg.GetDlgItem(c.focus));
         QTest::keyClick(QApplication::focusWidget(), c.key);
         if (dlg.events == std::vector<std::string>{"apply"})
@@ -299,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Dialog, DefaultButtonFollowsTheFocus) {
     FormDlg dlg;
     std::vector<bool> okIsDefault;
-    RunModal(dlg, [&] {
+    modal::RunModal(dlg, [&] {
         auto isDefault = [&](int id) {
             return (dlg.GetDlgItem(id)->SendMessage(WM_GETDLGCODE) & DLGC_DEFPUSHBUTTON) != 0;
         };
@@ -328,8 +338,8 @@ TEST(Dialog, PreTranslateMessageChangesAndSwallowsCharacters) {
             msg->wParam -= 'a' - 'A';
         return false;
     };
-    RunModal(dlg, [&] {
-        QWidget* name = Control(dlg, kName);
+    modal::RunModal(dlg, [&] {
+        QWidget* name = modal::Control(dlg, kName);
         QTest::keyClicks(name, "ab-c1");
         QTest::keyClick(name, Qt::Key_Backspace);
         typed = qobject_cast<QLineEdit*>(name)->text();
@@ -355,11 +365,11 @@ TEST(Dialog, CharacterHandlerOfAControlSeesTypedCharacters) {
         edit.SubclassDlgItem(kName, &dlg);
         return true;
     };
-    RunModal(dlg, [&] {
-        QTest::keyClicks(Control(dlg, kName), "a1b2");
-        QTest::keyClick(Control(dlg, kName), Qt::Key_Left);
-        QTest::keyClicks(Control(dlg, kName), "c");
-        typed = qobject_cast<QLineEdit*>(Control(dlg, kName))->text();
+    modal::RunModal(dlg, [&] {
+        QTest::keyClicks(modal::Control(dlg, kName), "a1b2");
+        QTest::keyClick(modal::Control(dlg, kName), Qt::Key_Left);
+        QTest::keyClicks(modal::Control(dlg, kName), "c");
+        typed = qobject_cast<QLineEdit*>(modal::Control(dlg, kName))->text();
         dlg.EndDialog(0);
     });
     EXPECT_EQ(typed, QString("acb"));
@@ -368,9 +378,9 @@ TEST(Dialog, CharacterHandlerOfAControlSeesTypedCharacters) {
 TEST(Dialog, LimitTextHoldsForTypingAndPasting) {
     FormDlg dlg;
     QString typed, pasted;
-    RunModal(dlg, [&] {
+    modal::RunModal(dlg, [&] {
         dlg.GetDlgItem(kName)->SendMessage(EM_LIMITTEXT, 10);
-        QWidget* name = Control(dlg, kName);
+        QWidget* name = modal::Control(dlg, kName);
         QTest::keyClicks(name, "0123456789AB");
         typed = qobject_cast<QLineEdit*>(name)->text();
         auto* other = static_cast<CEdit*>(dlg.GetDlgItem(kOther));

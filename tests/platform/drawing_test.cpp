@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <set>
 #include <vector>
 
@@ -185,6 +187,10 @@ struct IconCase {
     int cx, cy;
     int width; // 0: no icon
 };
+
+void PrintTo(const IconCase& c, std::ostream* os) {
+    *os << "icon " << c.id << " at " << c.cx << "x" << c.cy;
+}
 
 class IconResources : public ::testing::TestWithParam<IconCase> {};
 

@@ -1,6 +1,7 @@
 // The window menu: standard entries as the styles allow, entries the code appends, and every
 // choice routed to OnSysCommand; the close commands reach OnCancel.
 #include "modal_driver.h"
+#include "waits.h"
 
 #include "dialog.h"
 #include "menu.h"
@@ -96,7 +97,7 @@ TEST(WindowMenu, ListsStandardAndAppendedEntriesAndRoutesTheChoice) {
     const DialogTemplate t = MenuTemplate(WS_SYSMENU | WS_MINIMIZEBOX);
     MenuDlg dlg(&t);
     std::vector<std::string> texts;
-    const INT_PTR result = RunModal(dlg, [&] {
+    const INT_PTR result = modal::RunModal(dlg, [&] {
         texts = OpenMenu(dlg, [](QMenu* menu) { Choose(menu, "&About Morvane..."); });
         dlg.EndDialog(5);
     });
@@ -109,7 +110,7 @@ TEST(WindowMenu, ListsStandardAndAppendedEntriesAndRoutesTheChoice) {
 TEST(WindowMenu, MnemonicChoosesTheEntry) {
     const DialogTemplate t = MenuTemplate(WS_SYSMENU);
     MenuDlg dlg(&t);
-    RunModal(dlg, [&] {
+    modal::RunModal(dlg, [&] {
         OpenMenu(dlg, [](QMenu* menu) { QTest::keyClick(menu, Qt::Key_A); });
         dlg.EndDialog(0);
     });
@@ -119,8 +120,8 @@ TEST(WindowMenu, MnemonicChoosesTheEntry) {
 TEST(WindowMenu, CloseEndsTheDialogThroughOnCancel) {
     const DialogTemplate t = MenuTemplate(WS_SYSMENU);
     MenuDlg dlg(&t);
-    const INT_PTR result =
-        RunModal(dlg, [&] { OpenMenu(dlg, [](QMenu* menu) { Choose(menu, "&Close\tAlt+F4"); }); });
+    const INT_PTR result = modal::RunModal(
+        dlg, [&] { OpenMenu(dlg, [](QMenu* menu) { Choose(menu, "&Close\tAlt+F4"); }); });
     EXPECT_EQ(dlg.commands, (std::vector<UINT>{SC_KEYMENU, SC_CLOSE}));
     EXPECT_EQ(result, IDCANCEL);
 }
@@ -128,7 +129,7 @@ TEST(WindowMenu, CloseEndsTheDialogThroughOnCancel) {
 TEST(WindowMenu, AltF4IsTheCloseCommand) {
     const DialogTemplate t = MenuTemplate(WS_SYSMENU);
     MenuDlg dlg(&t);
-    const INT_PTR result = RunModal(
+    const INT_PTR result = modal::RunModal(
         dlg, [&] { QTest::keyClick(dlg.GetFocus()->Widget(), Qt::Key_F4, Qt::AltModifier); });
     EXPECT_EQ(dlg.commands, std::vector<UINT>{SC_CLOSE});
     EXPECT_EQ(result, IDCANCEL);
@@ -137,7 +138,7 @@ TEST(WindowMenu, AltF4IsTheCloseCommand) {
 TEST(WindowMenu, CloseBoxIsTheCloseCommand) {
     const DialogTemplate t = MenuTemplate(WS_SYSMENU);
     MenuDlg dlg(&t);
-    const INT_PTR result = RunModal(dlg, [&] {
+    const INT_PTR result = modal::RunModal(dlg, [&] {
         // What the window manager sends when the close box is clicked.
         QCloseEvent close;
         QSpontaneKeyEvent::setSpontaneous(&close);
@@ -151,7 +152,7 @@ TEST(WindowMenu, RightClickOnTheFaceOpensIt) {
     const DialogTemplate t = MenuTemplate(WS_SYSMENU);
     MenuDlg dlg(&t);
     std::vector<std::string> texts;
-    RunModal(dlg, [&] {
+    modal::RunModal(dlg, [&] {
         QTimer::singleShot(0, [&] {
             if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
                 for (QAction* action : menu->actions())
@@ -161,7 +162,7 @@ TEST(WindowMenu, RightClickOnTheFaceOpensIt) {
         });
         const QPoint face(dlg.Widget()->width() - 4, dlg.Widget()->height() - 4);
         QTest::mouseClick(dlg.Widget()->windowHandle(), Qt::RightButton, {}, face);
-        QTest::qWait(20);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg.commands.empty(); }, kHangMs));
         dlg.EndDialog(0);
     });
     ASSERT_FALSE(texts.empty());
@@ -173,7 +174,7 @@ TEST(WindowMenu, MinimizeMinimizesTheWindow) {
     const DialogTemplate t = MenuTemplate(WS_SYSMENU | WS_MINIMIZEBOX);
     MenuDlg dlg(&t);
     bool iconic = false;
-    RunModal(dlg, [&] {
+    modal::RunModal(dlg, [&] {
         OpenMenu(dlg, [](QMenu* menu) { Choose(menu, "Mi&nimize"); });
         iconic = dlg.IsIconic();
         dlg.EndDialog(0);
@@ -185,11 +186,14 @@ TEST(WindowMenu, MinimizeMinimizesTheWindow) {
 TEST(WindowMenu, WindowWithoutSystemMenuHasNone) {
     const DialogTemplate t = MenuTemplate(0);
     MenuDlg dlg(&t);
-    bool popup = true;
-    RunModal(dlg, [&] {
-        QTimer::singleShot(0, [&] { popup = QApplication::activePopupWidget() != nullptr; });
+    bool popup = true, looked = false;
+    modal::RunModal(dlg, [&] {
+        QTimer::singleShot(0, [&] {
+            popup = QApplication::activePopupWidget() != nullptr;
+            looked = true;
+        });
         QTest::keyClick(dlg.GetFocus()->Widget(), Qt::Key_Space, Qt::AltModifier);
-        QTest::qWait(20);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return looked; }, kHangMs));
         dlg.EndDialog(0);
     });
     EXPECT_FALSE(dlg.menuAvailable);

@@ -80,7 +80,7 @@ public:
 
 TEST(Window, CreateComesBeforeTheControlsAndSubclassingInTheSetUp) {
     WindowDlg dlg;
-    RunModal(dlg, [&] {
+    modal::RunModal(dlg, [&] {
         EXPECT_EQ(dlg.GetDlgItem(kButton), &dlg.button) << "the member handles the control";
         dlg.EndDialog(0);
     });
@@ -97,7 +97,7 @@ TEST(Window, CreateFailureGivesMinusOne) {
 
 TEST(Window, TextsOfCaptionAndControls) {
     WindowDlg dlg;
-    RunModal(dlg, [&] {
+    modal::RunModal(dlg, [&] {
         EXPECT_EQ(dlg.GetWindowText(), "Window");
         dlg.SetWindowText("Caption");
         EXPECT_EQ(dlg.Widget()->windowTitle(), QString("Caption"));
@@ -107,15 +107,16 @@ TEST(Window, TextsOfCaptionAndControls) {
             EXPECT_EQ(item->GetWindowText(), "Text " + std::to_string(id));
             EXPECT_EQ(item->GetWindowTextLength(), 7);
         }
-        EXPECT_EQ(qobject_cast<QLineEdit*>(Control(dlg, kEdit))->text(), QString("Text 50"));
-        EXPECT_EQ(qobject_cast<QPushButton*>(Control(dlg, kButton))->text(), QString("Text 51"));
+        EXPECT_EQ(qobject_cast<QLineEdit*>(modal::Control(dlg, kEdit))->text(), QString("Text 50"));
+        EXPECT_EQ(qobject_cast<QPushButton*>(modal::Control(dlg, kButton))->text(),
+                  QString("Text 51"));
         dlg.EndDialog(0);
     });
 }
 
 TEST(Window, ShowAndEnableReportThePreviousState) {
     WindowDlg dlg;
-    RunModal(dlg, [&] {
+    modal::RunModal(dlg, [&] {
         CWnd* label = dlg.GetDlgItem(kLabel);
         EXPECT_TRUE(label->ShowWindow(SW_HIDE));
         EXPECT_FALSE(label->IsWindowVisible());
@@ -134,9 +135,9 @@ TEST(Window, ShowAndEnableReportThePreviousState) {
 
 TEST(Window, DisablingTheOwnerSendsNoEnableToItsControls) {
     WindowDlg owner;
-    RunModal(owner, [&] {
+    modal::RunModal(owner, [&] {
         WindowDlg child;
-        RunModal(child, [&] { child.EndDialog(0); });
+        modal::RunModal(child, [&] { child.EndDialog(0); });
         owner.EndDialog(0);
     });
     EXPECT_EQ(std::count(owner.log.begin(), owner.log.end(), "disable"), 0);
@@ -146,10 +147,10 @@ TEST(Window, DisablingTheOwnerSendsNoEnableToItsControls) {
 TEST(Window, DialogIsShownCentredOverItsOwner) {
     WindowDlg owner;
     QPoint ownerCentre, childCentre;
-    RunModal(owner, [&] {
+    modal::RunModal(owner, [&] {
         owner.MoveWindow(40, 30, 500, 400);
         WindowDlg child;
-        RunModal(child, [&] {
+        modal::RunModal(child, [&] {
             ownerCentre = owner.Widget()->frameGeometry().center();
             childCentre = child.Widget()->frameGeometry().center();
             child.EndDialog(0);
@@ -161,12 +162,12 @@ TEST(Window, DialogIsShownCentredOverItsOwner) {
 
 TEST(Window, StaticControlsDrawTextLinesAndIcons) {
     WindowDlg dlg;
-    RunModal(dlg, [&] {
+    modal::RunModal(dlg, [&] {
         auto* icon = static_cast<CStatic*>(dlg.GetDlgItem(kIcon));
         ASSERT_NE(icon->GetIcon(), nullptr);
-        EXPECT_EQ(Control(dlg, kIcon)->size(), QSize(32, 32)) << "sized to its icon";
+        EXPECT_EQ(modal::Control(dlg, kIcon)->size(), QSize(32, 32)) << "sized to its icon";
 
-        const QImage line = Control(dlg, kLine)->grab().toImage();
+        const QImage line = modal::Control(dlg, kLine)->grab().toImage();
         EXPECT_EQ(QColor(line.pixel(3, 0)).rgb() & 0xFFFFFF,
                   QColor(GetRValue(GetSysColor(COLOR_BTNSHADOW)),
                          GetGValue(GetSysColor(COLOR_BTNSHADOW)),
@@ -177,7 +178,7 @@ TEST(Window, StaticControlsDrawTextLinesAndIcons) {
         // Disabled text is embossed: highlight and shadow, no text colour.
         CWnd* label = dlg.GetDlgItem(kLabel);
         label->EnableWindow(false);
-        const QImage image = Control(dlg, kLabel)->grab().toImage();
+        const QImage image = modal::Control(dlg, kLabel)->grab().toImage();
         std::set<COLORREF> colours;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
@@ -194,7 +195,7 @@ TEST(Window, StaticControlsDrawTextLinesAndIcons) {
 TEST(Window, WindowIconsAreKeptAndShown) {
     WindowDlg dlg;
     const HICON icon = AfxGetApp() ? AfxGetApp()->LoadIcon(128) : LoadIcon(nullptr, 128);
-    RunModal(dlg, [&] {
+    modal::RunModal(dlg, [&] {
         EXPECT_EQ(dlg.SetIcon(icon, true), nullptr);
         dlg.SetIcon(icon, false);
         EXPECT_EQ(dlg.GetIcon(true), icon);
@@ -206,16 +207,16 @@ TEST(Window, WindowIconsAreKeptAndShown) {
 
 TEST(Window, MouseLeaveComesOnceWhenTracked) {
     WindowDlg dlg;
-    RunModal(dlg, [&] {
+    modal::RunModal(dlg, [&] {
         QWidget* button = dlg.button.Widget();
         QTest::mouseMove(button);
         TRACKMOUSEEVENT track;
         track.dwFlags = TME_LEAVE;
         track.hwndTrack = dlg.button.m_hWnd;
         ASSERT_TRUE(TrackMouseEvent(&track));
-        QTest::mouseMove(Control(dlg, kEdit));
+        QTest::mouseMove(modal::Control(dlg, kEdit));
         QTest::mouseMove(button);
-        QTest::mouseMove(Control(dlg, kEdit));
+        QTest::mouseMove(modal::Control(dlg, kEdit));
         dlg.EndDialog(0);
     });
     EXPECT_EQ(std::count(dlg.log.begin(), dlg.log.end(), "leave"), 1);
@@ -223,9 +224,9 @@ TEST(Window, MouseLeaveComesOnceWhenTracked) {
 
 TEST(Window, WindowFromPointFindsTheControlAndPassesStatics) {
     WindowDlg dlg;
-    RunModal(dlg, [&] {
+    modal::RunModal(dlg, [&] {
         auto at = [&](int id) {
-            const QWidget* w = Control(dlg, id);
+            const QWidget* w = modal::Control(dlg, id);
             const QPoint p = w->mapToGlobal(w->rect().center());
             return CWnd::WindowFromPoint(POINT{p.x(), p.y()});
         };

@@ -14,6 +14,7 @@
 #include "dialog_template.h"
 #include "resource.h"
 #include "resources.h"
+#include "waits.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST_P(DialogWindow, MatchesItsTemplate) {
     QTimer::singleShot(0, [&] {
         QWidget* window = dialog.Widget();
         ASSERT_NE(window, nullptr);
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window, kHangMs));
         checked = true;
         EXPECT_EQ(window->windowTitle().toStdString(), t->caption);
         EXPECT_EQ(window->size(), Pixels(dialog, 0, 0, t->cx, t->cy).size());

@@ -16,7 +16,7 @@
 
 #include "app.h"
 #include "dialog.h"
-#include "modal_steps.h"
+#include "modal_driver.h"
 #include "test_files.h"
 
 namespace {
@@ -34,7 +34,7 @@ struct Seen {
 // Types name into the dialog's file name field and presses Enter, or cancels when name is null.
 int Choose(CFileDialog& dialog, const char* name, Seen* seen = nullptr) {
     QObject scope;
-    WhenModal<QFileDialog>(&scope, [name, seen](QFileDialog* fd) {
+    modal::WhenModal<QFileDialog>(&scope, [name, seen](QFileDialog* fd) {
         if (seen != nullptr) {
             seen->filters = fd->nameFilters();
             auto* types = fd->findChild<QComboBox*>("fileTypeCombo");
@@ -94,7 +94,7 @@ TEST_F(FileDialog, SaveDialogTakesAnExistingFileWithoutAQuestion) {
     CFileDialog dialog(false, "bin", nullptr, OFN_HIDEREADONLY,
                        "Binary Files (*.bin)|*.bin|All Files (*.*)|*.*||");
     QObject scope;
-    WhenModal<QMessageBox>(&scope, [](QMessageBox* box) {
+    modal::WhenModal<QMessageBox>(&scope, [](QMessageBox* box) {
         ADD_FAILURE() << "asked: " << box->text().toStdString();
         if (QAbstractButton* yes = box->button(QMessageBox::Yes))
             yes->click();

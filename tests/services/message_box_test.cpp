@@ -9,7 +9,7 @@
 
 #include "app.h"
 #include "dialog.h"
-#include "modal_steps.h"
+#include "modal_driver.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ int ShowFromMainWindow(const char* text, UINT type, Answer answer, Shown& shown,
     QObject scope;
     QTimer::singleShot(0, [&] {
         mainWidget = main.Widget();
-        WhenModal<QMessageBox>(&scope, [&](QMessageBox* box) {
+        modal::WhenModal<QMessageBox>(&scope, [&](QMessageBox* box) {
             shown = {box->windowTitle(),     box->text(),         box->icon(),
                      box->standardButtons(), box->parentWidget(), box->textFormat()};
             Respond(box, answer);

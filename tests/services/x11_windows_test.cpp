@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "waits.h"
 #include "x11_windows.h"
 
 #include <X11/Xatom.h>
@@ -184,7 +185,7 @@ protected:
         widget->setWindowTitle(QString::fromLatin1(title));
         widget->setGeometry(x, x, 200, 120);
         widget->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(widget.get(), kHangMs));
         return widget;
     }
 
@@ -214,6 +215,12 @@ protected:
         XSync(dpy, False);
     }
 
+    // The window is on top and has the input focus, as the server has it now.
+    static bool InFront(const QWidget& widget) {
+        XSync(AppDisplay(), False);
+        return Topmost() == Xid(widget) && Focus() == Xid(widget);
+    }
+
     void BringToFront(const QWidget& widget) {
         Display* dpy = AppDisplay();
         XRaiseWindow(dpy, Xid(widget));
@@ -227,16 +234,17 @@ class ManagedDesktop : public X11Desktop {
 protected:
     static void SetUpTestSuite() {
         manager_ = new Child({"openbox", "--sm-disable"});
-        ready_ = QTest::qWaitFor(WindowManagerRuns, 20000) && ManagesNewWindows();
+        ready_ = QTest::qWaitFor(WindowManagerRuns, kHangMs) && ManagesNewWindows();
     }
 
     // A window mapped while the manager is still starting can go unmanaged, so the manager is
     // ready once a probe window shown after its start gets managed (WM_STATE).
     static bool ManagesNewWindows() {
-        for (int attempt = 0; attempt < 20; ++attempt) {
+        for (int attempt = 0; attempt < 12; ++attempt) {
             QWidget probe;
             probe.show();
-            if (QTest::qWaitFor([&] { return !Property(Xid(probe), "WM_STATE").empty(); }, 1000))
+            if (QTest::qWaitFor([&] { return !Property(Xid(probe), "WM_STATE").empty(); },
+                                kHangMs / 12))
                 return true;
         }
         return false;
@@ -308,14 +316,14 @@ TEST_F(BareDesktop, PropertiesOutliveANewXWindow) {
     };
     Recreatable widget;
     widget.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget, kHangMs));
     ASSERT_TRUE(SetProp(HandleOf(widget), "MORVANE", Value(1)));
     const Window before = Xid(widget);
 
     widget.hide();
     widget.destroy(); // the X window goes; showing the widget again makes a new one
     widget.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget, kHangMs));
     ASSERT_NE(Xid(widget), before);
     EXPECT_EQ(Property(Xid(widget), "MORVANE"), std::vector<unsigned long>{1});
 }
@@ -345,10 +353,13 @@ TEST_F(BareDesktop, SecondProcessFindsTheMarkedWindowAndBringsItToTheFront) {
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.found, Xid(*first_));
 
-    XSync(AppDisplay(), False);
+    // The helper's requests reach the server before it exits, but the server may serve this
+    // process first: wait until it has carried them out.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return InFront(*first_); }, kHangMs));
     EXPECT_EQ(Topmost(), Xid(*first_));
     EXPECT_EQ(Focus(), Xid(*first_));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == first_.get(); }));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return QApplication::activeWindow() == first_.get(); }, kHangMs));
 }
 
 TEST_F(BareDesktop, SecondProcessRestoresTheIconifiedWindow) {
@@ -356,19 +367,19 @@ TEST_F(BareDesktop, SecondProcessRestoresTheIconifiedWindow) {
     Iconify(*first_);
     BringToFront(*other_);
     ASSERT_FALSE(Viewable(*first_));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return first_->isMinimized(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first_->isMinimized(); }, kHangMs));
 
     const HelperRun run = RunHelper("MORVANE");
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.found, Xid(*first_));
 
-    XSync(AppDisplay(), False);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Viewable(*first_) && InFront(*first_); }, kHangMs));
     EXPECT_TRUE(Viewable(*first_));
     EXPECT_EQ(Topmost(), Xid(*first_));
     EXPECT_EQ(Focus(), Xid(*first_));
     EXPECT_EQ(Property(Xid(*first_), "WM_STATE").at(0), static_cast<unsigned long>(NormalState));
     EXPECT_TRUE(Property(Xid(*first_), "_NET_WM_STATE").empty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !first_->isMinimized(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !first_->isMinimized(); }, kHangMs));
 }
 
 TEST_F(BareDesktop, SecondProcessFindsNothingWhenNoWindowIsMarked) {
@@ -380,33 +391,38 @@ TEST_F(BareDesktop, SecondProcessFindsNothingWhenNoWindowIsMarked) {
 TEST_F(ManagedDesktop, SecondProcessFindsTheWindowInItsFrameAndActivatesIt) {
     ASSERT_TRUE(SetProp(HandleOf(*first_), "MORVANE", Value(1)));
     other_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Active(*other_); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Active(*other_); }, kHangMs));
 
     const HelperRun run = RunHelper("MORVANE");
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.found, Xid(*first_));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Active(*first_) && OnTop(*first_); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Active(*first_) && OnTop(*first_); }, kHangMs));
 }
 
 TEST_F(ManagedDesktop, SecondProcessRestoresTheMinimisedWindow) {
     ASSERT_TRUE(SetProp(HandleOf(*first_), "MORVANE", Value(1)));
     first_->showMinimized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Viewable(*first_) && first_->isMinimized(); }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !Viewable(*first_) && first_->isMinimized(); }, kHangMs));
 
     const HelperRun run = RunHelper("MORVANE");
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.found, Xid(*first_));
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return Viewable(*first_) && !first_->isMinimized() && Active(*first_) && OnTop(*first_);
-    }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Viewable(*first_) && !first_->isMinimized() && Active(*first_) && OnTop(*first_);
+        },
+        kHangMs));
 }
 
 TEST_F(ManagedDesktop, ShowingNormallyAloneRestoresTheMinimisedWindow) {
     first_->showMinimized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Viewable(*first_) && first_->isMinimized(); }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !Viewable(*first_) && first_->isMinimized(); }, kHangMs));
 
     EXPECT_FALSE(ShowWindow(HandleOf(*first_), SW_SHOWNORMAL)); // it was not visible
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Viewable(*first_) && !first_->isMinimized(); }));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return Viewable(*first_) && !first_->isMinimized(); }, kHangMs));
 }
 
 int main(int argc, char** argv) {

@@ -1,9 +1,10 @@
 // The browse buttons: which dialog each opens with which filter, the field that receives the
 // chosen path, the destination proposed from it, and the proposed names themselves.
-#include "window_driver.h"
+#include "app_windows.h"
 
 #include "destination_path.h"
 #include "main_dlg.h"
+#include "resource.h"
 #include "test_files.h"
 
 #include <QFileDialog>
@@ -14,6 +15,7 @@
 
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <tuple>
 
 namespace {
@@ -24,6 +26,10 @@ struct DeriveCase {
     const char* target;
     const char* expected;
 };
+
+void PrintTo(const DeriveCase& c, std::ostream* os) {
+    *os << c.path << " to " << c.target;
+}
 
 class DeriveDestination : public ::testing::TestWithParam<DeriveCase> {};
 
@@ -57,13 +63,7 @@ struct DialogSeen {
 };
 
 void AnswerFileDialog(DialogSeen* seen, const QString& choice) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, seen, choice] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
+    modal::WhenModal<QFileDialog>(nullptr, [seen, choice](QFileDialog* dialog) {
         seen->shown = true;
         seen->mode = dialog->acceptMode();
         seen->filters = dialog->nameFilters();
@@ -76,7 +76,6 @@ void AnswerFileDialog(DialogSeen* seen, const QString& choice) {
         name->setText(choice);
         QTest::keyClick(name, Qt::Key_Return);
     });
-    timer->start(10);
 }
 
 struct BrowseCase {
@@ -88,6 +87,10 @@ struct BrowseCase {
     std::map<int, std::string> before;
     std::map<int, std::string> after; // "@" stands for the workspace folder and a slash
 };
+
+void PrintTo(const BrowseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Browse : public ::testing::TestWithParam<BrowseCase> {};
 
@@ -107,7 +110,7 @@ TEST_P(Browse, FillsTheFieldAndProposesTheDestination) {
         for (const auto& [id, text] : c.before)
             dlg.GetDlgItem(id)->SetWindowText(text);
         AnswerFileDialog(&seen, *c.choice ? QString::fromStdString(folder + c.choice) : "");
-        QTest::mouseClick(Control(dlg, c.button), Qt::LeftButton);
+        QTest::mouseClick(modal::Control(dlg, c.button), Qt::LeftButton);
         for (int id : CMainDlg::kFieldIds) {
             if (const std::string text = dlg.GetDlgItem(id)->GetWindowText(); !text.empty())
                 after[id] = text;
@@ -131,112 +134,148 @@ constexpr const char* kElf = "ELF/AXF Files (*.elf;*.axf)";
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, Browse,
-    ::testing::Values(
-        BrowseCase{"Hex2BinSource",
-                   1007,
-                   true,
-                   kHex,
-                   "fw.hex",
-                   {},
-                   {{1000, "@fw.hex"}, {1001, "@fw.bin"}}},
-        BrowseCase{"Hex2BinSourceUpperCase",
-                   1007,
-                   true,
-                   kHex,
-                   "fw.HEX",
-                   {},
-                   {{1000, "@fw.HEX"}, {1001, "@fw.bin"}}},
-        BrowseCase{"Hex2BinSourceWithoutExtension",
-                   1007,
-                   true,
-                   kHex,
-                   "fw",
-                   {},
-                   {{1000, "@fw.hex"}, {1001, "@fw.bin"}}},
-        BrowseCase{"Hex2BinDest", 1008, false, kBin, "out.bin", {}, {{1001, "@out.bin"}}},
-        BrowseCase{"Bin2HexSource",
-                   1009,
-                   true,
-                   kBin,
-                   "fw.BIN",
-                   {},
-                   {{1002, "@fw.BIN"}, {1003, "@fw.hex"}}},
-        BrowseCase{"Bin2HexSourceNamedHex",
-                   1009,
-                   true,
-                   kBin,
-                   "fw.hex",
-                   {},
-                   {{1002, "@fw.hex"}, {1003, "@fw.hex.hex"}}},
-        BrowseCase{"Bin2HexDest", 1010, false, kHex, "out", {}, {{1003, "@out.hex"}}},
-        BrowseCase{"Elf2BinSource",
-                   1016,
-                   true,
-                   kElf,
-                   "app.axf",
-                   {},
-                   {{1012, "@app.axf"}, {1013, "@app.bin"}}},
-        BrowseCase{"Elf2BinSourceNamedBin",
-                   1016,
-                   true,
-                   kElf,
-                   "fw.bin",
-                   {},
-                   {{1012, "@fw.bin"}, {1013, "@fw.bin.bin"}}},
-        BrowseCase{"Elf2BinDest", 1017, false, kBin, "out.bin", {}, {{1013, "@out.bin"}}},
-        BrowseCase{"Elf2HexSource",
-                   1019,
-                   true,
-                   kElf,
-                   "fw.elf",
-                   {},
-                   {{1014, "@fw.elf"}, {1015, "@fw.hex"}}},
-        BrowseCase{"Elf2HexDest", 1020, false, kHex, "out.hex", {}, {{1015, "@out.hex"}}},
-        BrowseCase{
-            "SwapSourceProposesNothing", 1035, true, kBin, "fw.bin", {}, {{1033, "@fw.bin"}}},
-        BrowseCase{"SwapDest", 1036, false, kBin, "out.bin", {}, {{1034, "@out.bin"}}},
-        BrowseCase{"FilledDestinationIsKept",
-                   1019,
-                   true,
-                   kElf,
-                   "fw.elf",
-                   {{1015, "mine.hex"}},
-                   {{1014, "@fw.elf"}, {1015, "mine.hex"}}},
-        BrowseCase{"BlankDestinationIsKept",
-                   1007,
-                   true,
-                   kHex,
-                   "fw.hex",
-                   {{1001, " "}},
-                   {{1000, "@fw.hex"}, {1001, " "}}},
-        BrowseCase{"NewSourceReplacesTheOld",
-                   1009,
-                   true,
-                   kBin,
-                   "b.bin",
-                   {{1002, "a.bin"}, {1003, "a.hex"}},
-                   {{1002, "@b.bin"}, {1003, "a.hex"}}},
-        BrowseCase{"CancelledSourceChangesNothing",
-                   1016,
-                   true,
-                   kElf,
-                   "",
-                   {{1012, "a.elf"}},
-                   {{1012, "a.elf"}}},
-        BrowseCase{"CancelledDestChangesNothing",
-                   1036,
-                   false,
-                   kBin,
-                   "",
-                   {{1033, "a.bin"}, {1034, "b.bin"}},
-                   {{1033, "a.bin"}, {1034, "b.bin"}}}),
+    ::testing::Values(BrowseCase{"Hex2BinSource",
+                                 IDC_BROWSE_HEX2BIN_SRC,
+                                 true,
+                                 kHex,
+                                 "fw.hex",
+                                 {},
+                                 {{IDC_HEX2BIN_SRC, "@fw.hex"}, {IDC_HEX2BIN_DST, "@fw.bin"}}},
+                      BrowseCase{"Hex2BinSourceUpperCase",
+                                 IDC_BROWSE_HEX2BIN_SRC,
+                                 true,
+                                 kHex,
+                                 "fw.HEX",
+                                 {},
+                                 {{IDC_HEX2BIN_SRC, "@fw.HEX"}, {IDC_HEX2BIN_DST, "@fw.bin"}}},
+                      BrowseCase{"Hex2BinSourceWithoutExtension",
+                                 IDC_BROWSE_HEX2BIN_SRC,
+                                 true,
+                                 kHex,
+                                 "fw",
+                                 {},
+                                 {{IDC_HEX2BIN_SRC, "@fw.hex"}, {IDC_HEX2BIN_DST, "@fw.bin"}}},
+                      BrowseCase{"Hex2BinDest",
+                                 IDC_BROWSE_HEX2BIN_DST,
+                                 false,
+                                 kBin,
+                                 "out.bin",
+                                 {},
+                                 {{IDC_HEX2BIN_DST, "@out.bin"}}},
+                      BrowseCase{"Bin2HexSource",
+                                 IDC_BROWSE_BIN2HEX_SRC,
+                                 true,
+                                 kBin,
+                                 "fw.BIN",
+                                 {},
+                                 {{IDC_BIN2HEX_SRC, "@fw.BIN"}, {IDC_BIN2HEX_DST, "@fw.hex"}}},
+                      BrowseCase{"Bin2HexSourceNamedHex",
+                                 IDC_BROWSE_BIN2HEX_SRC,
+                                 true,
+                                 kBin,
+                                 "fw.hex",
+                                 {},
+                                 {{IDC_BIN2HEX_SRC, "@fw.hex"}, {IDC_BIN2HEX_DST, "@fw.hex.hex"}}},
+                      BrowseCase{"Bin2HexDest",
+                                 IDC_BROWSE_BIN2HEX_DST,
+                                 false,
+                                 kHex,
+                                 "out",
+                                 {},
+                                 {{IDC_BIN2HEX_DST, "@out.hex"}}},
+                      BrowseCase{"Elf2BinSource",
+                                 IDC_BROWSE_ELF2BIN_SRC,
+                                 true,
+                                 kElf,
+                                 "app.axf",
+                                 {},
+                                 {{IDC_ELF2BIN_SRC, "@app.axf"}, {IDC_ELF2BIN_DST, "@app.bin"}}},
+                      BrowseCase{"Elf2BinSourceNamedBin",
+                                 IDC_BROWSE_ELF2BIN_SRC,
+                                 true,
+                                 kElf,
+                                 "fw.bin",
+                                 {},
+                                 {{IDC_ELF2BIN_SRC, "@fw.bin"}, {IDC_ELF2BIN_DST, "@fw.bin.bin"}}},
+                      BrowseCase{"Elf2BinDest",
+                                 IDC_BROWSE_ELF2BIN_DST,
+                                 false,
+                                 kBin,
+                                 "out.bin",
+                                 {},
+                                 {{IDC_ELF2BIN_DST, "@out.bin"}}},
+                      BrowseCase{"Elf2HexSource",
+                                 IDC_BROWSE_ELF2HEX_SRC,
+                                 true,
+                                 kElf,
+                                 "fw.elf",
+                                 {},
+                                 {{IDC_ELF2HEX_SRC, "@fw.elf"}, {IDC_ELF2HEX_DST, "@fw.hex"}}},
+                      BrowseCase{"Elf2HexDest",
+                                 IDC_BROWSE_ELF2HEX_DST,
+                                 false,
+                                 kHex,
+                                 "out.hex",
+                                 {},
+                                 {{IDC_ELF2HEX_DST, "@out.hex"}}},
+                      BrowseCase{"SwapSourceProposesNothing",
+                                 IDC_BROWSE_SWAP_SRC,
+                                 true,
+                                 kBin,
+                                 "fw.bin",
+                                 {},
+                                 {{IDC_SWAP_SRC, "@fw.bin"}}},
+                      BrowseCase{"SwapDest",
+                                 IDC_BROWSE_SWAP_DST,
+                                 false,
+                                 kBin,
+                                 "out.bin",
+                                 {},
+                                 {{IDC_SWAP_DST, "@out.bin"}}},
+                      BrowseCase{"FilledDestinationIsKept",
+                                 IDC_BROWSE_ELF2HEX_SRC,
+                                 true,
+                                 kElf,
+                                 "fw.elf",
+                                 {{IDC_ELF2HEX_DST, "mine.hex"}},
+                                 {{IDC_ELF2HEX_SRC, "@fw.elf"}, {IDC_ELF2HEX_DST, "mine.hex"}}},
+                      BrowseCase{"BlankDestinationIsKept",
+                                 IDC_BROWSE_HEX2BIN_SRC,
+                                 true,
+                                 kHex,
+                                 "fw.hex",
+                                 {{IDC_HEX2BIN_DST, " "}},
+                                 {{IDC_HEX2BIN_SRC, "@fw.hex"}, {IDC_HEX2BIN_DST, " "}}},
+                      BrowseCase{"NewSourceReplacesTheOld",
+                                 IDC_BROWSE_BIN2HEX_SRC,
+                                 true,
+                                 kBin,
+                                 "b.bin",
+                                 {{IDC_BIN2HEX_SRC, "a.bin"}, {IDC_BIN2HEX_DST, "a.hex"}},
+                                 {{IDC_BIN2HEX_SRC, "@b.bin"}, {IDC_BIN2HEX_DST, "a.hex"}}},
+                      BrowseCase{"CancelledSourceChangesNothing",
+                                 IDC_BROWSE_ELF2BIN_SRC,
+                                 true,
+                                 kElf,
+                                 "",
+                                 {{IDC_ELF2BIN_SRC, "a.elf"}},
+                                 {{IDC_ELF2BIN_SRC, "a.elf"}}},
+                      BrowseCase{"CancelledDestChangesNothing",
+                                 IDC_BROWSE_SWAP_DST,
+                                 false,
+                                 kBin,
+                                 "",
+                                 {{IDC_SWAP_SRC, "a.bin"}, {IDC_SWAP_DST, "b.bin"}},
+                                 {{IDC_SWAP_SRC, "a.bin"}, {IDC_SWAP_DST, "b.bin"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An Open dialog starts in the folder of the path in its field, wherever the last dialog was.
 TEST(Browse, OpenStartsInTheFolderOfItsField) {
     testfiles::TempDir dir;
     for (const auto& [button, field, folder] :
-         {std::tuple{1007, 1000, "a"}, std::tuple{1035, 1033, "b"}, std::tuple{1016, 1012, "a"}}) {
+         {std::tuple{IDC_BROWSE_HEX2BIN_SRC, IDC_HEX2BIN_SRC, "a"},
+          std::tuple{IDC_BROWSE_SWAP_SRC, IDC_SWAP_SRC, "b"},
+          std::tuple{IDC_BROWSE_ELF2BIN_SRC, IDC_ELF2BIN_SRC, "a"}}) {
         const std::string path = dir.path().string() + "/" + folder;
         std::filesystem::create_directories(path);
         CMainDlg dlg;
@@ -244,7 +283,7 @@ TEST(Browse, OpenStartsInTheFolderOfItsField) {
         RunMainWindow(dlg, [&] {
             dlg.GetDlgItem(field)->SetWindowText(path + "/fw.bin");
             AnswerFileDialog(&seen, "");
-            QTest::mouseClick(Control(dlg, button), Qt::LeftButton);
+            QTest::mouseClick(modal::Control(dlg, button), Qt::LeftButton);
             dlg.EndDialog(0);
         });
         ASSERT_TRUE(seen.shown);
@@ -264,6 +303,10 @@ struct DropCase {
     std::map<int, std::string> after;
 };
 
+void PrintTo(const DropCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Drop : public ::testing::TestWithParam<DropCase> {};
 
 TEST_P(Drop, PutsTheLocalPathIntoTheField) {
@@ -277,7 +320,7 @@ TEST_P(Drop, PutsTheLocalPathIntoTheField) {
         data.setData("text/uri-list", c.uriList);
         if (c.withText)
             data.setText(QString::fromUtf8(c.uriList).trimmed());
-        QWidget* target = c.target ? Control(dlg, c.target) : dlg.Widget();
+        QWidget* target = c.target ? modal::Control(dlg, c.target) : dlg.Widget();
         // The background: the left margin of the window, beside the panels.
         const QPointF at = c.target ? QPointF(target->rect().center()) : QPointF(2, 150);
         QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -298,54 +341,62 @@ constexpr const char* kSpaced = "file:///home/u/a%20b/fw%201.hex\r\n";
 INSTANTIATE_TEST_SUITE_P(
     OnTheMainWindow, Drop,
     ::testing::Values(
-        DropCase{"SourceWithText",
-                 1000,
-                 kSpaced,
-                 true,
-                 {},
-                 {{1000, "/home/u/a b/fw 1.hex"}, {1001, "/home/u/a b/fw 1.bin"}}},
-        DropCase{"SourceLinkAlone",
-                 1000,
-                 kSpaced,
-                 false,
-                 {},
-                 {{1000, "/home/u/a b/fw 1.hex"}, {1001, "/home/u/a b/fw 1.bin"}}},
+        DropCase{
+            "SourceWithText",
+            IDC_HEX2BIN_SRC,
+            kSpaced,
+            true,
+            {},
+            {{IDC_HEX2BIN_SRC, "/home/u/a b/fw 1.hex"}, {IDC_HEX2BIN_DST, "/home/u/a b/fw 1.bin"}}},
+        DropCase{
+            "SourceLinkAlone",
+            IDC_HEX2BIN_SRC,
+            kSpaced,
+            false,
+            {},
+            {{IDC_HEX2BIN_SRC, "/home/u/a b/fw 1.hex"}, {IDC_HEX2BIN_DST, "/home/u/a b/fw 1.bin"}}},
         DropCase{"SourceReplacesTheOldAndKeepsAFilledDestination",
-                 1012,
+                 IDC_ELF2BIN_SRC,
                  "file:///t/app.axf",
                  true,
-                 {{1012, "old.elf"}, {1013, "mine.bin"}},
-                 {{1012, "/t/app.axf"}, {1013, "mine.bin"}}},
+                 {{IDC_ELF2BIN_SRC, "old.elf"}, {IDC_ELF2BIN_DST, "mine.bin"}},
+                 {{IDC_ELF2BIN_SRC, "/t/app.axf"}, {IDC_ELF2BIN_DST, "mine.bin"}}},
         DropCase{"Elf2HexSource",
-                 1014,
+                 IDC_ELF2HEX_SRC,
                  "file:///t/app.elf",
                  true,
                  {},
-                 {{1014, "/t/app.elf"}, {1015, "/t/app.hex"}}},
+                 {{IDC_ELF2HEX_SRC, "/t/app.elf"}, {IDC_ELF2HEX_DST, "/t/app.hex"}}},
         DropCase{"Bin2HexSource",
-                 1002,
+                 IDC_BIN2HEX_SRC,
                  "file://localhost/t/fw.bin",
                  false,
                  {},
-                 {{1002, "/t/fw.bin"}, {1003, "/t/fw.hex"}}},
-        DropCase{
-            "SwapSourceProposesNothing", 1033, "file:///t/fw.bin", true, {}, {{1033, "/t/fw.bin"}}},
+                 {{IDC_BIN2HEX_SRC, "/t/fw.bin"}, {IDC_BIN2HEX_DST, "/t/fw.hex"}}},
+        DropCase{"SwapSourceProposesNothing",
+                 IDC_SWAP_SRC,
+                 "file:///t/fw.bin",
+                 true,
+                 {},
+                 {{IDC_SWAP_SRC, "/t/fw.bin"}}},
         DropCase{"Destination",
-                 1001,
+                 IDC_HEX2BIN_DST,
                  "file:///t/out.bin",
                  true,
-                 {{1000, "in.hex"}},
-                 {{1000, "in.hex"}, {1001, "/t/out.bin"}}},
+                 {{IDC_HEX2BIN_SRC, "in.hex"}},
+                 {{IDC_HEX2BIN_SRC, "in.hex"}, {IDC_HEX2BIN_DST, "/t/out.bin"}}},
         DropCase{"TwoFilesAreRefused",
-                 1000,
+                 IDC_HEX2BIN_SRC,
                  "file:///t/a.hex\r\nfile:///t/b.hex\r\n",
                  true,
-                 {{1000, "in.hex"}},
-                 {{1000, "in.hex"}}},
-        DropCase{"AWebAddressIsRefused", 1000, "https://example.com/fw.hex", true, {}, {}},
-        DropCase{"AFileOfAnotherHostIsRefused", 1034, "file://server/t/fw.bin", true, {}, {}},
-        DropCase{"TheBaseAddressIsNoPathField", 1004, "file:///t/fw.bin", true, {}, {}},
-        DropCase{"AButtonIsNoField", 1005, "file:///t/fw.bin", true, {}, {}},
+                 {{IDC_HEX2BIN_SRC, "in.hex"}},
+                 {{IDC_HEX2BIN_SRC, "in.hex"}}},
+        DropCase{
+            "AWebAddressIsRefused", IDC_HEX2BIN_SRC, "https://example.com/fw.hex", true, {}, {}},
+        DropCase{
+            "AFileOfAnotherHostIsRefused", IDC_SWAP_DST, "file://server/t/fw.bin", true, {}, {}},
+        DropCase{"TheBaseAddressIsNoPathField", IDC_BASE_ADDR, "file:///t/fw.bin", true, {}, {}},
+        DropCase{"AButtonIsNoField", IDC_HEX2BIN_CONVERT, "file:///t/fw.bin", true, {}, {}},
         DropCase{"TheBackgroundIsNoField", 0, "file:///t/fw.bin", false, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,6 +1,6 @@
 // The main window: the base-address key filter, Escape and Enter, the tab order, the window
 // menu and its About entry, the window icon, the buttons' set-up, and the ways to close it.
-#include "window_driver.h"
+#include "app_windows.h"
 
 #include "about_dlg.h"
 #include "gdi.h"
@@ -16,12 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 namespace {
 
 QString Text(CDialog& dlg, int id) {
-    return qobject_cast<QLineEdit*>(Control(dlg, id))->text();
+    return qobject_cast<QLineEdit*>(modal::Control(dlg, id))->text();
 }
 
 // Ends the main window with this code a little later, from its own loop: had a key ended it
@@ -46,6 +48,10 @@ struct TypingCase {
     const char* expected;
 };
 
+void PrintTo(const TypingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class FieldTyping : public ::testing::TestWithParam<TypingCase> {};
 
 TEST_P(FieldTyping, LeavesTheExpectedText) {
@@ -55,7 +61,7 @@ TEST_P(FieldTyping, LeavesTheExpectedText) {
     if (c.clipboard)
         QApplication::clipboard()->setText(c.clipboard);
     RunMainWindow(dlg, [&] {
-        QWidget* field = Control(dlg, c.field);
+        QWidget* field = modal::Control(dlg, c.field);
         dlg.GetDlgItem(c.field)->SetFocus();
         for (const Key& k : c.keys) {
             if (k.text)
@@ -83,19 +89,30 @@ const Key kPaste{nullptr, Qt::Key_V, Qt::ControlModifier, QChar(0x16)};
 INSTANTIATE_TEST_SUITE_P(
     BaseAddress, FieldTyping,
     ::testing::Values(
-        TypingCase{"HexDigitsUpperCaseAndLowerX", 1004, {Typed("0X1a")}, nullptr, "0x1A"},
-        TypingCase{"AllHexLetters", 1004, {Typed("abcdefABCDEF")}, nullptr, "ABCDEFABCD"},
-        TypingCase{"OtherCharactersSwallowed", 1004, {Typed("g -.")}, nullptr, ""},
-        TypingCase{"SwallowedAmongDigits", 1004, {Typed("1g2 3-4.5+Z")}, nullptr, "12345"},
-        TypingCase{
-            "BackspaceWorks", 1004, {Typed("0x1A"), kBackspace, Typed("F")}, nullptr, "0x1F"},
-        TypingCase{"EleventhCharacterRefused", 1004, {Typed("0123456789A")}, nullptr, "0123456789"},
-        TypingCase{"PasteKeepsCapitalX", 1004, {kPaste}, "0X10", "0X10"},
-        TypingCase{"PasteIsNotFiltered", 1004, {kPaste}, "-16 g", "-16 g"},
-        TypingCase{"PasteIsCutToTen", 1004, {kPaste}, "0x1234567890AB", "0x12345678"},
-        TypingCase{"OtherFieldsTakeEverything", 1000, {Typed("fw g-1.hex")}, nullptr, "fw g-1.hex"},
+        TypingCase{"HexDigitsUpperCaseAndLowerX", IDC_BASE_ADDR, {Typed("0X1a")}, nullptr, "0x1A"},
+        TypingCase{"AllHexLetters", IDC_BASE_ADDR, {Typed("abcdefABCDEF")}, nullptr, "ABCDEFABCD"},
+        TypingCase{"OtherCharactersSwallowed", IDC_BASE_ADDR, {Typed("g -.")}, nullptr, ""},
+        TypingCase{"SwallowedAmongDigits", IDC_BASE_ADDR, {Typed("1g2 3-4.5+Z")}, nullptr, "12345"},
+        TypingCase{"BackspaceWorks",
+                   IDC_BASE_ADDR,
+                   {Typed("0x1A"), kBackspace, Typed("F")},
+                   nullptr,
+                   "0x1F"},
+        TypingCase{"EleventhCharacterRefused",
+                   IDC_BASE_ADDR,
+                   {Typed("0123456789A")},
+                   nullptr,
+                   "0123456789"},
+        TypingCase{"PasteKeepsCapitalX", IDC_BASE_ADDR, {kPaste}, "0X10", "0X10"},
+        TypingCase{"PasteIsNotFiltered", IDC_BASE_ADDR, {kPaste}, "-16 g", "-16 g"},
+        TypingCase{"PasteIsCutToTen", IDC_BASE_ADDR, {kPaste}, "0x1234567890AB", "0x12345678"},
+        TypingCase{"OtherFieldsTakeEverything",
+                   IDC_HEX2BIN_SRC,
+                   {Typed("fw g-1.hex")},
+                   nullptr,
+                   "fw g-1.hex"},
         TypingCase{"OtherFieldsHaveNoLimit",
-                   1002,
+                   IDC_BIN2HEX_SRC,
                    {Typed("firmware_image.bin")},
                    nullptr,
                    "firmware_image.bin"}),
@@ -106,6 +123,10 @@ struct KeyPress {
     int focus;
     Qt::Key key;
 };
+
+void PrintTo(const KeyPress& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class KeysThatDoNothing : public ::testing::TestWithParam<KeyPress> {};
 
@@ -120,21 +141,26 @@ TEST_P(KeysThatDoNothing, LeaveTheWindowOpen) {
     EXPECT_EQ(result, kStillOpen);
 }
 
-INSTANTIATE_TEST_SUITE_P(EscapeAndEnter, KeysThatDoNothing,
-                         ::testing::Values(KeyPress{"EscapeInSourceField", 1000, Qt::Key_Escape},
-                                           KeyPress{"EscapeInBaseAddress", 1004, Qt::Key_Escape},
-                                           KeyPress{"EscapeOnConvert", 1005, Qt::Key_Escape},
-                                           KeyPress{"EscapeOnClose", IDCANCEL, Qt::Key_Escape},
-                                           KeyPress{"EscapeOnBrowse", 1016, Qt::Key_Escape},
-                                           KeyPress{"EnterInSourceField", 1000, Qt::Key_Return},
-                                           KeyPress{"EnterInBaseAddress", 1004, Qt::Key_Return},
-                                           KeyPress{"KeypadEnterInSwapField", 1034, Qt::Key_Enter}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    EscapeAndEnter, KeysThatDoNothing,
+    ::testing::Values(KeyPress{"EscapeInSourceField", IDC_HEX2BIN_SRC, Qt::Key_Escape},
+                      KeyPress{"EscapeInBaseAddress", IDC_BASE_ADDR, Qt::Key_Escape},
+                      KeyPress{"EscapeOnConvert", IDC_HEX2BIN_CONVERT, Qt::Key_Escape},
+                      KeyPress{"EscapeOnClose", IDCANCEL, Qt::Key_Escape},
+                      KeyPress{"EscapeOnBrowse", IDC_BROWSE_ELF2BIN_SRC, Qt::Key_Escape},
+                      KeyPress{"EnterInSourceField", IDC_HEX2BIN_SRC, Qt::Key_Return},
+                      KeyPress{"EnterInBaseAddress", IDC_BASE_ADDR, Qt::Key_Return},
+                      KeyPress{"KeypadEnterInSwapField", IDC_SWAP_DST, Qt::Key_Enter}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct Closer {
     const char* name;
     std::function<void(CMainDlg&)> close;
 };
+
+void PrintTo(const Closer& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ClosingTheWindow : public ::testing::TestWithParam<Closer> {};
 
@@ -146,14 +172,17 @@ TEST_P(ClosingTheWindow, EndsItWithCancel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, ClosingTheWindow,
-    ::testing::Values(
-        Closer{"CloseButton",
-               [](CMainDlg& dlg) { QTest::mouseClick(Control(dlg, IDCANCEL), Qt::LeftButton); }},
-        Closer{"AltF4",
-               [](CMainDlg&) {
-                   QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::AltModifier);
-               }},
-        Closer{"WindowMenuClose", [](CMainDlg& dlg) { dlg.SendMessage(WM_SYSCOMMAND, SC_CLOSE); }}),
+    ::testing::Values(Closer{"CloseButton",
+                             [](CMainDlg& dlg) {
+                                 QTest::mouseClick(modal::Control(dlg, IDCANCEL), Qt::LeftButton);
+                             }},
+                      Closer{"AltF4",
+                             [](CMainDlg&) {
+                                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4,
+                                                 Qt::AltModifier);
+                             }},
+                      Closer{"WindowMenuClose",
+                             [](CMainDlg& dlg) { dlg.SendMessage(WM_SYSCOMMAND, SC_CLOSE); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MainWindow, FocusStartsInTheHexSourceAndTabFollowsTheTemplate) {
@@ -161,21 +190,49 @@ TEST(MainWindow, FocusStartsInTheHexSourceAndTabFollowsTheTemplate) {
     std::vector<int> order;
     int afterBacktab = 0;
     RunMainWindow(dlg, [&] {
-        order.push_back(FocusId());
+        order.push_back(modal::FocusId());
         for (int i = 0; i < 31; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            order.push_back(FocusId());
+            order.push_back(modal::FocusId());
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-        afterBacktab = FocusId();
+        afterBacktab = modal::FocusId();
         dlg.EndDialog(0);
     });
-    const std::vector<int> expected{1000, 1001, 1005, 1004, 1002, 1003, 1006, IDCANCEL,
-                                    1007, 1008, 1009, 1010, 1012, 1013, 1014, 1015,
-                                    1016, 1017, 1018, 1019, 1020, 1021, 1022, 1023,
-                                    1024, 1025, 1033, 1034, 1035, 1036, 1037, 1000};
+    const std::vector<int> expected{IDC_HEX2BIN_SRC,
+                                    IDC_HEX2BIN_DST,
+                                    IDC_HEX2BIN_CONVERT,
+                                    IDC_BASE_ADDR,
+                                    IDC_BIN2HEX_SRC,
+                                    IDC_BIN2HEX_DST,
+                                    IDC_BIN2HEX_CONVERT,
+                                    IDCANCEL,
+                                    IDC_BROWSE_HEX2BIN_SRC,
+                                    IDC_BROWSE_HEX2BIN_DST,
+                                    IDC_BROWSE_BIN2HEX_SRC,
+                                    IDC_BROWSE_BIN2HEX_DST,
+                                    IDC_ELF2BIN_SRC,
+                                    IDC_ELF2BIN_DST,
+                                    IDC_ELF2HEX_SRC,
+                                    IDC_ELF2HEX_DST,
+                                    IDC_BROWSE_ELF2BIN_SRC,
+                                    IDC_BROWSE_ELF2BIN_DST,
+                                    IDC_ELF2BIN_CONVERT,
+                                    IDC_BROWSE_ELF2HEX_SRC,
+                                    IDC_BROWSE_ELF2HEX_DST,
+                                    IDC_ELF2HEX_CONVERT,
+                                    IDC_ABOUT,
+                                    IDC_ELF2BIN_ELFINFO,
+                                    IDC_ELF2HEX_ELFINFO,
+                                    IDC_HEXINFO,
+                                    IDC_SWAP_SRC,
+                                    IDC_SWAP_DST,
+                                    IDC_BROWSE_SWAP_SRC,
+                                    IDC_BROWSE_SWAP_DST,
+                                    IDC_SWAP,
+                                    IDC_HEX2BIN_SRC};
     EXPECT_EQ(order, expected);
-    EXPECT_EQ(afterBacktab, 1037);
+    EXPECT_EQ(afterBacktab, IDC_SWAP);
 }
 
 TEST(MainWindow, WindowMenuEndsWithSeparatorAndAboutEntry) {
@@ -218,15 +275,20 @@ TEST(MainWindow, TextButtonsHaveRaisedBordersAndBrowseButtonsTheFolderIcon) {
         const QRgb light = Rgb(GetSysColor(COLOR_BTNHIGHLIGHT));
         const QRgb shadow = Rgb(GetSysColor(COLOR_BTNSHADOW));
         QCursor::setPos(0, 0); // no button is hovered
-        for (int id : {1022, 2, 1005, 1006, 1021, 1018, 1023, 1024, 1025, 1037}) {
-            const QImage image = Control(dlg, id)->grab().toImage();
+        for (int id : {IDC_ABOUT, IDCANCEL, IDC_HEX2BIN_CONVERT, IDC_BIN2HEX_CONVERT,
+                       IDC_ELF2HEX_CONVERT, IDC_ELF2BIN_CONVERT, IDC_ELF2BIN_ELFINFO,
+                       IDC_ELF2HEX_ELFINFO, IDC_HEXINFO, IDC_SWAP}) {
+            const QImage image = modal::Control(dlg, id)->grab().toImage();
             EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, light & 0xFFFFFF) << "button " << id;
             EXPECT_EQ(image.pixel(image.width() - 1, image.height() - 1) & 0xFFFFFF,
                       shadow & 0xFFFFFF)
                 << "button " << id;
         }
-        for (int id : {1007, 1008, 1009, 1010, 1016, 1017, 1019, 1020, 1035, 1036}) {
-            const QImage image = Control(dlg, id)->grab().toImage();
+        for (int id : {IDC_BROWSE_HEX2BIN_SRC, IDC_BROWSE_HEX2BIN_DST, IDC_BROWSE_BIN2HEX_SRC,
+                       IDC_BROWSE_BIN2HEX_DST, IDC_BROWSE_ELF2BIN_SRC, IDC_BROWSE_ELF2BIN_DST,
+                       IDC_BROWSE_ELF2HEX_SRC, IDC_BROWSE_ELF2HEX_DST, IDC_BROWSE_SWAP_SRC,
+                       IDC_BROWSE_SWAP_DST}) {
+            const QImage image = modal::Control(dlg, id)->grab().toImage();
             EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, face & 0xFFFFFF) << "flat button " << id;
             int iconPixels = 0;
             for (int y = 0; y < image.height(); ++y) {
@@ -260,6 +322,10 @@ struct AboutCase {
     std::function<void(QWidget*)> close;
 };
 
+void PrintTo(const AboutCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class AboutWindow : public ::testing::TestWithParam<AboutCase> {};
 
 TEST_P(AboutWindow, OpensModallyAndCloses) {
@@ -269,7 +335,7 @@ TEST_P(AboutWindow, OpensModallyAndCloses) {
     QString product;
     QPointer<QWidget> aboutWindow;
     const INT_PTR result = RunMainWindow(dlg, [&] {
-        WhenActive("About Morvane", [&](QWidget* about) {
+        modal::WhenActive("About Morvane", [&](QWidget* about) {
             shown = true;
             aboutWindow = about;
             mainEnabledMeanwhile = dlg.IsWindowEnabled();
@@ -281,7 +347,7 @@ TEST_P(AboutWindow, OpensModallyAndCloses) {
         if (c.fromMenu)
             dlg.SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX);
         else
-            QTest::mouseClick(Control(dlg, IDC_ABOUT), Qt::LeftButton);
+            QTest::mouseClick(modal::Control(dlg, IDC_ABOUT), Qt::LeftButton);
         EXPECT_TRUE(dlg.IsWindowEnabled());
         EXPECT_TRUE(aboutWindow.isNull()) << "the About window is destroyed when it closes";
         EndLater(dlg);

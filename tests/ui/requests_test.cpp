@@ -1,17 +1,19 @@
 // The eight command buttons of the main window with real files and the real job windows: every
 // check of every command with its exact message, the checks that are not made after a failed
 // one, the overwrite question, the hand-over to the job windows, and the message of a failed job.
-#include "modal_script.h"
-#include "window_driver.h"
+#include "app_windows.h"
 
 #include "main_dlg.h"
 #include "request_checks.h"
+#include "resource.h"
 #include "result.h"
 #include "test_files.h"
 
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include <filesystem>
 #include <map>
@@ -65,18 +67,22 @@ struct RequestCase {
     std::vector<std::string> events;
 };
 
+void PrintTo(const RequestCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 std::string Box(const std::string& text) {
     return "box: " + text;
 }
 
 // Runs the main window with the fields filled, presses the button, and lets the script answer
 // what comes up; checks that the request left the fields as they were.
-void Request(ModalScript& script, int button, const std::map<int, std::string>& fields) {
+void Request(RequestAnswers& script, int button, const std::map<int, std::string>& fields) {
     CMainDlg dlg;
     RunMainWindow(dlg, [&] {
         for (const auto& [id, text] : fields)
             dlg.GetDlgItem(id)->SetWindowText(text);
-        QTest::mouseClick(Control(dlg, button), Qt::LeftButton);
+        QTest::mouseClick(modal::Control(dlg, button), Qt::LeftButton);
         for (int id : CMainDlg::kFieldIds) {
             const auto typed = fields.find(id);
             EXPECT_EQ(dlg.GetDlgItem(id)->GetWindowText(),
@@ -92,7 +98,7 @@ void Request(ModalScript& script, int button, const std::map<int, std::string>& 
 // The same with the boxes answered in order; returns what came up.
 std::vector<std::string> Request(int button, const std::map<int, std::string>& fields,
                                  std::deque<QMessageBox::StandardButton> answers = {}) {
-    ModalScript script;
+    RequestAnswers script;
     script.answers = std::move(answers);
     Request(script, button, fields);
     return script.events;
@@ -126,44 +132,56 @@ const std::string kElfInvalid = ResultMessage(CONV_ERR_ELF_INVALID);
 INSTANTIATE_TEST_SUITE_P(
     Hex2Bin, Requests,
     ::testing::Values(
-        RequestCase{"BothEmpty", 1005, {}, {}, {Box(kHexSourceNote)}},
-        RequestCase{"DestEmpty", 1005, {{1000, "fw.hex"}}, {}, {Box(kBinDestNote)}},
-        RequestCase{"OnlyDestFilled", 1005, {{1001, "old.bin"}}, {}, {Box(kHexSourceNote)}},
+        RequestCase{"BothEmpty", IDC_HEX2BIN_CONVERT, {}, {}, {Box(kHexSourceNote)}},
+        RequestCase{"DestEmpty",
+                    IDC_HEX2BIN_CONVERT,
+                    {{IDC_HEX2BIN_SRC, "fw.hex"}},
+                    {},
+                    {Box(kBinDestNote)}},
+        RequestCase{"OnlyDestFilled",
+                    IDC_HEX2BIN_CONVERT,
+                    {{IDC_HEX2BIN_DST, "old.bin"}},
+                    {},
+                    {Box(kHexSourceNote)}},
         RequestCase{"Identical",
-                    1005,
-                    {{1000, "fw.hex"}, {1001, "fw.hex"}},
+                    IDC_HEX2BIN_CONVERT,
+                    {{IDC_HEX2BIN_SRC, "fw.hex"}, {IDC_HEX2BIN_DST, "fw.hex"}},
                     {},
                     {Box("Error: The specified paths for HEX file and BIN file are identical.")}},
         RequestCase{"NamesDifferingInCaseAreTwoFiles",
-                    1005,
-                    {{1000, "fw.hex"}, {1001, "FW.HEX"}},
+                    IDC_HEX2BIN_CONVERT,
+                    {{IDC_HEX2BIN_SRC, "fw.hex"}, {IDC_HEX2BIN_DST, "FW.HEX"}},
                     {},
                     {"job: HEX2BIN", "ended: Converted HEX to BIN successfully."}},
-        RequestCase{"ABlankIsFilled", 1005, {{1000, " "}}, {}, {Box(kBinDestNote)}},
+        RequestCase{"ABlankIsFilled",
+                    IDC_HEX2BIN_CONVERT,
+                    {{IDC_HEX2BIN_SRC, " "}},
+                    {},
+                    {Box(kBinDestNote)}},
         RequestCase{"OverwriteNo",
-                    1005,
-                    {{1000, "fw.hex"}, {1001, "old.bin"}},
+                    IDC_HEX2BIN_CONVERT,
+                    {{IDC_HEX2BIN_SRC, "fw.hex"}, {IDC_HEX2BIN_DST, "old.bin"}},
                     {kNo},
                     {Box(kBinOverwrite)}},
         RequestCase{
             "OverwriteYes",
-            1005,
-            {{1000, "fw.hex"}, {1001, "old.bin"}},
+            IDC_HEX2BIN_CONVERT,
+            {{IDC_HEX2BIN_SRC, "fw.hex"}, {IDC_HEX2BIN_DST, "old.bin"}},
             {kYes},
             {Box(kBinOverwrite), "job: HEX2BIN", "ended: Converted HEX to BIN successfully."}},
         RequestCase{"NewDestination",
-                    1005,
-                    {{1000, "fw.hex"}, {1001, "new.bin"}},
+                    IDC_HEX2BIN_CONVERT,
+                    {{IDC_HEX2BIN_SRC, "fw.hex"}, {IDC_HEX2BIN_DST, "new.bin"}},
                     {},
                     {"job: HEX2BIN", "ended: Converted HEX to BIN successfully."}},
         RequestCase{"MissingSourceFailsOnce",
-                    1005,
-                    {{1000, "none.hex"}, {1001, "new.bin"}},
+                    IDC_HEX2BIN_CONVERT,
+                    {{IDC_HEX2BIN_SRC, "none.hex"}, {IDC_HEX2BIN_DST, "new.bin"}},
                     {},
                     {Box(kOpenError)}},
         RequestCase{"InvalidSourceFailsOnce",
-                    1005,
-                    {{1000, "bad.hex"}, {1001, "new.bin"}},
+                    IDC_HEX2BIN_CONVERT,
+                    {{IDC_HEX2BIN_SRC, "bad.hex"}, {IDC_HEX2BIN_DST, "new.bin"}},
                     {},
                     {"job: HEX2BIN", Box(kHexInvalid)}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -171,76 +189,100 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Bin2Hex, Requests,
     ::testing::Values(
-        RequestCase{"AllEmptyAsksForTheBaseAddressOnly", 1006, {}, {}, {Box(kBaseNote)}},
+        RequestCase{
+            "AllEmptyAsksForTheBaseAddressOnly", IDC_BIN2HEX_CONVERT, {}, {}, {Box(kBaseNote)}},
         RequestCase{"BaseAddressBeforeFiles",
-                    1006,
-                    {{1002, "fw.bin"}, {1003, "new.hex"}},
+                    IDC_BIN2HEX_CONVERT,
+                    {{IDC_BIN2HEX_SRC, "fw.bin"}, {IDC_BIN2HEX_DST, "new.hex"}},
                     {},
                     {Box(kBaseNote)}},
-        RequestCase{
-            "InvalidBaseAddressWithEmptyFiles", 1006, {{1004, "FF"}}, {}, {Box(kBaseError)}},
-        RequestCase{
-            "PrefixWithoutDigits", 1006, {{1004, "0x"}, {1002, "fw.bin"}}, {}, {Box(kBaseError)}},
+        RequestCase{"InvalidBaseAddressWithEmptyFiles",
+                    IDC_BIN2HEX_CONVERT,
+                    {{IDC_BASE_ADDR, "FF"}},
+                    {},
+                    {Box(kBaseError)}},
+        RequestCase{"PrefixWithoutDigits",
+                    IDC_BIN2HEX_CONVERT,
+                    {{IDC_BASE_ADDR, "0x"}, {IDC_BIN2HEX_SRC, "fw.bin"}},
+                    {},
+                    {Box(kBaseError)}},
         RequestCase{"SourceEmpty",
-                    1006,
-                    {{1004, "0x8000000"}},
+                    IDC_BIN2HEX_CONVERT,
+                    {{IDC_BASE_ADDR, "0x8000000"}},
                     {},
                     {Box("Note: Please specify the BIN file to be converted.")}},
-        RequestCase{
-            "DestEmpty", 1006, {{1004, "0x8000000"}, {1002, "fw.bin"}}, {}, {Box(kHexDestNote)}},
-        RequestCase{"Identical",
-                    1006,
-                    {{1004, "0"}, {1002, "fw.bin"}, {1003, "fw.bin"}},
+        RequestCase{"DestEmpty",
+                    IDC_BIN2HEX_CONVERT,
+                    {{IDC_BASE_ADDR, "0x8000000"}, {IDC_BIN2HEX_SRC, "fw.bin"}},
                     {},
-                    {Box("Error: The specified paths for BIN file and HEX file are identical.")}},
+                    {Box(kHexDestNote)}},
+        RequestCase{
+            "Identical",
+            IDC_BIN2HEX_CONVERT,
+            {{IDC_BASE_ADDR, "0"}, {IDC_BIN2HEX_SRC, "fw.bin"}, {IDC_BIN2HEX_DST, "fw.bin"}},
+            {},
+            {Box("Error: The specified paths for BIN file and HEX file are identical.")}},
         RequestCase{"OverwriteNo",
-                    1006,
-                    {{1004, "0x8000000"}, {1002, "fw.bin"}, {1003, "old.hex"}},
+                    IDC_BIN2HEX_CONVERT,
+                    {{IDC_BASE_ADDR, "0x8000000"},
+                     {IDC_BIN2HEX_SRC, "fw.bin"},
+                     {IDC_BIN2HEX_DST, "old.hex"}},
                     {kNo},
                     {Box(kHexOverwrite)}},
         RequestCase{
             "OverwriteYes",
-            1006,
-            {{1004, "0x8000000"}, {1002, "fw.bin"}, {1003, "old.hex"}},
+            IDC_BIN2HEX_CONVERT,
+            {{IDC_BASE_ADDR, "0x8000000"},
+             {IDC_BIN2HEX_SRC, "fw.bin"},
+             {IDC_BIN2HEX_DST, "old.hex"}},
             {kYes},
             {Box(kHexOverwrite), "job: BIN2HEX", "ended: Converted BIN to HEX successfully."}},
-        RequestCase{"MissingSourceFailsOnce",
-                    1006,
-                    {{1004, "1000"}, {1002, "none.bin"}, {1003, "new.hex"}},
-                    {},
-                    {Box(kOpenError)}}),
+        RequestCase{
+            "MissingSourceFailsOnce",
+            IDC_BIN2HEX_CONVERT,
+            {{IDC_BASE_ADDR, "1000"}, {IDC_BIN2HEX_SRC, "none.bin"}, {IDC_BIN2HEX_DST, "new.hex"}},
+            {},
+            {Box(kOpenError)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Elf2Bin, Requests,
     ::testing::Values(
-        RequestCase{"SourceEmpty", 1018, {{1013, "new.bin"}}, {}, {Box(kElfSourceNote)}},
-        RequestCase{"DestEmpty", 1018, {{1012, "fw.elf"}}, {}, {Box(kBinDestNote)}},
+        RequestCase{"SourceEmpty",
+                    IDC_ELF2BIN_CONVERT,
+                    {{IDC_ELF2BIN_DST, "new.bin"}},
+                    {},
+                    {Box(kElfSourceNote)}},
+        RequestCase{"DestEmpty",
+                    IDC_ELF2BIN_CONVERT,
+                    {{IDC_ELF2BIN_SRC, "fw.elf"}},
+                    {},
+                    {Box(kBinDestNote)}},
         RequestCase{
             "Identical",
-            1018,
-            {{1012, "fw.elf"}, {1013, "fw.elf"}},
+            IDC_ELF2BIN_CONVERT,
+            {{IDC_ELF2BIN_SRC, "fw.elf"}, {IDC_ELF2BIN_DST, "fw.elf"}},
             {},
             {Box("Error: The specified paths for ELF/AXF file and BIN file are identical.")}},
         RequestCase{"OverwriteNo",
-                    1018,
-                    {{1012, "fw.elf"}, {1013, "old.bin"}},
+                    IDC_ELF2BIN_CONVERT,
+                    {{IDC_ELF2BIN_SRC, "fw.elf"}, {IDC_ELF2BIN_DST, "old.bin"}},
                     {kNo},
                     {Box(kBinOverwrite)}},
         RequestCase{"OverwriteYesAsksForTheSegments",
-                    1018,
-                    {{1012, "fw.elf"}, {1013, "old.bin"}},
+                    IDC_ELF2BIN_CONVERT,
+                    {{IDC_ELF2BIN_SRC, "fw.elf"}, {IDC_ELF2BIN_DST, "old.bin"}},
                     {kYes},
                     {Box(kBinOverwrite), "choice", "job: ELF2BIN",
                      "ended: Converted ELF/AXF to BIN successfully."}},
         RequestCase{"NamesDerivedFromTheDestinationAreNotProbed",
-                    1018,
-                    {{1012, "fw.elf"}, {1013, "seg.bin"}},
+                    IDC_ELF2BIN_CONVERT,
+                    {{IDC_ELF2BIN_SRC, "fw.elf"}, {IDC_ELF2BIN_DST, "seg.bin"}},
                     {},
                     {"choice", "job: ELF2BIN", "ended: Converted ELF/AXF to BIN successfully."}},
         RequestCase{"InvalidSourceFailsOnce",
-                    1018,
-                    {{1012, "fw.bin"}, {1013, "new.bin"}},
+                    IDC_ELF2BIN_CONVERT,
+                    {{IDC_ELF2BIN_SRC, "fw.bin"}, {IDC_ELF2BIN_DST, "new.bin"}},
                     {},
                     {Box(kElfInvalid)}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -248,27 +290,35 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Elf2Hex, Requests,
     ::testing::Values(
-        RequestCase{"SourceEmpty", 1021, {{1015, "new.hex"}}, {}, {Box(kElfSourceNote)}},
-        RequestCase{"DestEmpty", 1021, {{1014, "fw.elf"}}, {}, {Box(kHexDestNote)}},
+        RequestCase{"SourceEmpty",
+                    IDC_ELF2HEX_CONVERT,
+                    {{IDC_ELF2HEX_DST, "new.hex"}},
+                    {},
+                    {Box(kElfSourceNote)}},
+        RequestCase{"DestEmpty",
+                    IDC_ELF2HEX_CONVERT,
+                    {{IDC_ELF2HEX_SRC, "fw.elf"}},
+                    {},
+                    {Box(kHexDestNote)}},
         RequestCase{
             "Identical",
-            1021,
-            {{1014, "fw.elf"}, {1015, "fw.elf"}},
+            IDC_ELF2HEX_CONVERT,
+            {{IDC_ELF2HEX_SRC, "fw.elf"}, {IDC_ELF2HEX_DST, "fw.elf"}},
             {},
             {Box("Error: The specified paths for ELF/AXF file and HEX file are identical.")}},
         RequestCase{"OverwriteNo",
-                    1021,
-                    {{1014, "fw.elf"}, {1015, "old.hex"}},
+                    IDC_ELF2HEX_CONVERT,
+                    {{IDC_ELF2HEX_SRC, "fw.elf"}, {IDC_ELF2HEX_DST, "old.hex"}},
                     {kNo},
                     {Box(kHexOverwrite)}},
         RequestCase{"NewDestination",
-                    1021,
-                    {{1014, "fw.elf"}, {1015, "new.hex"}},
+                    IDC_ELF2HEX_CONVERT,
+                    {{IDC_ELF2HEX_SRC, "fw.elf"}, {IDC_ELF2HEX_DST, "new.hex"}},
                     {},
                     {"choice", "job: ELF2HEX", "ended: Converted ELF/AXF to HEX successfully."}},
         RequestCase{"MissingSourceFailsOnce",
-                    1021,
-                    {{1014, "none.elf"}, {1015, "new.hex"}},
+                    IDC_ELF2HEX_CONVERT,
+                    {{IDC_ELF2HEX_SRC, "none.elf"}, {IDC_ELF2HEX_DST, "new.hex"}},
                     {},
                     {Box(kOpenError)}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -277,31 +327,31 @@ INSTANTIATE_TEST_SUITE_P(
     Swap, Requests,
     ::testing::Values(
         RequestCase{"SourceEmpty",
-                    1037,
-                    {{1034, "new.bin"}},
+                    IDC_SWAP,
+                    {{IDC_SWAP_DST, "new.bin"}},
                     {},
                     {Box("Note: Please specify the BIN file to be swapped.")}},
-        RequestCase{"DestEmpty", 1037, {{1033, "fw.bin"}}, {}, {Box(kBinDestNote)}},
+        RequestCase{"DestEmpty", IDC_SWAP, {{IDC_SWAP_SRC, "fw.bin"}}, {}, {Box(kBinDestNote)}},
         RequestCase{"Identical",
-                    1037,
-                    {{1033, "fw.bin"}, {1034, "fw.bin"}},
+                    IDC_SWAP,
+                    {{IDC_SWAP_SRC, "fw.bin"}, {IDC_SWAP_DST, "fw.bin"}},
                     {},
                     {Box("Error: The specified paths for the src BIN file and ds BIN file are "
                          "identical.")}},
         RequestCase{"OverwriteNo",
-                    1037,
-                    {{1033, "fw.bin"}, {1034, "old.bin"}},
+                    IDC_SWAP,
+                    {{IDC_SWAP_SRC, "fw.bin"}, {IDC_SWAP_DST, "old.bin"}},
                     {kNo},
                     {Box(kBinOverwrite)}},
         RequestCase{
             "OverwriteYes",
-            1037,
-            {{1033, "fw.bin"}, {1034, "old.bin"}},
+            IDC_SWAP,
+            {{IDC_SWAP_SRC, "fw.bin"}, {IDC_SWAP_DST, "old.bin"}},
             {kYes},
             {Box(kBinOverwrite), "job: Swap Endiness", "ended: Swapped endiness successfully."}},
         RequestCase{"MissingSourceFailsOnce",
-                    1037,
-                    {{1033, "none.bin"}, {1034, "new.bin"}},
+                    IDC_SWAP,
+                    {{IDC_SWAP_SRC, "none.bin"}, {IDC_SWAP_DST, "new.bin"}},
                     {},
                     {Box(kOpenError)}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -309,38 +359,41 @@ INSTANTIATE_TEST_SUITE_P(
 // The info commands check their source field alone: no destination, no comparison, no probe.
 INSTANTIATE_TEST_SUITE_P(
     Info, Requests,
-    ::testing::Values(
-        RequestCase{"HexInfoEmpty",
-                    1025,
-                    {{1001, "old.bin"}},
-                    {},
-                    {Box("Note: Please specify the HEX file.")}},
-        RequestCase{"HexInfoIgnoresTheDestination",
-                    1025,
-                    {{1000, "fw.hex"}, {1001, "fw.hex"}},
-                    {},
-                    {"job: HEXINFO", "ended: Extracting HEX information ..."}},
-        RequestCase{"HexInfoOfAMissingFile", 1025, {{1000, "none.hex"}}, {}, {Box(kOpenError)}},
-        RequestCase{"ElfInfoTopEmpty",
-                    1023,
-                    {{1014, "fw.elf"}},
-                    {},
-                    {Box("Note: Please specify the ELF/AXF file.")}},
-        RequestCase{"ElfInfoTopUsesItsOwnPanel",
-                    1023,
-                    {{1012, "fw.elf"}, {1013, "old.bin"}},
-                    {},
-                    {"job: ELFINFO", "ended: Extracted information successfully!"}},
-        RequestCase{"ElfInfoSecondEmpty",
-                    1024,
-                    {{1012, "fw.elf"}},
-                    {},
-                    {Box("Note: Please specify the ELF/AXF file.")}},
-        RequestCase{"ElfInfoSecondUsesItsOwnPanel",
-                    1024,
-                    {{1014, "fw.elf"}, {1015, "fw.elf"}},
-                    {},
-                    {"job: ELFINFO", "ended: Extracted information successfully!"}}),
+    ::testing::Values(RequestCase{"HexInfoEmpty",
+                                  IDC_HEXINFO,
+                                  {{IDC_HEX2BIN_DST, "old.bin"}},
+                                  {},
+                                  {Box("Note: Please specify the HEX file.")}},
+                      RequestCase{"HexInfoIgnoresTheDestination",
+                                  IDC_HEXINFO,
+                                  {{IDC_HEX2BIN_SRC, "fw.hex"}, {IDC_HEX2BIN_DST, "fw.hex"}},
+                                  {},
+                                  {"job: HEXINFO", "ended: Extracting HEX information ..."}},
+                      RequestCase{"HexInfoOfAMissingFile",
+                                  IDC_HEXINFO,
+                                  {{IDC_HEX2BIN_SRC, "none.hex"}},
+                                  {},
+                                  {Box(kOpenError)}},
+                      RequestCase{"ElfInfoTopEmpty",
+                                  IDC_ELF2BIN_ELFINFO,
+                                  {{IDC_ELF2HEX_SRC, "fw.elf"}},
+                                  {},
+                                  {Box("Note: Please specify the ELF/AXF file.")}},
+                      RequestCase{"ElfInfoTopUsesItsOwnPanel",
+                                  IDC_ELF2BIN_ELFINFO,
+                                  {{IDC_ELF2BIN_SRC, "fw.elf"}, {IDC_ELF2BIN_DST, "old.bin"}},
+                                  {},
+                                  {"job: ELFINFO", "ended: Extracted information successfully!"}},
+                      RequestCase{"ElfInfoSecondEmpty",
+                                  IDC_ELF2HEX_ELFINFO,
+                                  {{IDC_ELF2BIN_SRC, "fw.elf"}},
+                                  {},
+                                  {Box("Note: Please specify the ELF/AXF file.")}},
+                      RequestCase{"ElfInfoSecondUsesItsOwnPanel",
+                                  IDC_ELF2HEX_ELFINFO,
+                                  {{IDC_ELF2HEX_SRC, "fw.elf"}, {IDC_ELF2HEX_DST, "fw.elf"}},
+                                  {},
+                                  {"job: ELFINFO", "ended: Extracted information successfully!"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Folders, FIFOs and sockets are refused by kind before any job opens them: a source after the
@@ -354,6 +407,10 @@ struct KindCommand {
     const char* existing;       // a destination that exists
     std::string overwrite;
 };
+
+void PrintTo(const KindCommand& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FileKinds : public ::testing::TestWithParam<KindCommand> {};
 
@@ -370,14 +427,17 @@ TEST_P(FileKinds, AreRefusedBeforeAnythingIsOpened) {
             continue;
         }
         const Bytes before = testfiles::ReadFile(c.existing);
-        EXPECT_EQ(Request(c.button, {{1004, "0"}, {c.sourceField, kind}, {c.destField, c.existing}},
+        EXPECT_EQ(Request(c.button,
+                          {{IDC_BASE_ADDR, "0"}, {c.sourceField, kind}, {c.destField, c.existing}},
                           {kYes}),
                   (std::vector<std::string>{Box(c.overwrite), Box(readError)}));
         EXPECT_EQ(testfiles::ReadFile(c.existing), before) << "the destination is left whole";
-        EXPECT_EQ(Request(c.button, {{1004, "0"}, {c.sourceField, kind}, {c.destField, "new"}}),
-                  std::vector<std::string>{Box(readError)});
+        EXPECT_EQ(
+            Request(c.button, {{IDC_BASE_ADDR, "0"}, {c.sourceField, kind}, {c.destField, "new"}}),
+            std::vector<std::string>{Box(readError)});
         EXPECT_FALSE(fs::exists("new")) << "no destination is created";
-        EXPECT_EQ(Request(c.button, {{1004, "0"}, {c.sourceField, c.source}, {c.destField, kind}}),
+        EXPECT_EQ(Request(c.button,
+                          {{IDC_BASE_ADDR, "0"}, {c.sourceField, c.source}, {c.destField, kind}}),
                   std::vector<std::string>{Box(createError)})
             << "no overwrite question";
     }
@@ -385,14 +445,21 @@ TEST_P(FileKinds, AreRefusedBeforeAnythingIsOpened) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, FileKinds,
-    ::testing::Values(KindCommand{"Hex2Bin", 1005, 1000, 1001, "fw.hex", "old.bin", kBinOverwrite},
-                      KindCommand{"Bin2Hex", 1006, 1002, 1003, "fw.bin", "old.hex", kHexOverwrite},
-                      KindCommand{"Elf2Bin", 1018, 1012, 1013, "fw.elf", "old.bin", kBinOverwrite},
-                      KindCommand{"Elf2Hex", 1021, 1014, 1015, "fw.elf", "old.hex", kHexOverwrite},
-                      KindCommand{"Swap", 1037, 1033, 1034, "fw.bin", "old.bin", kBinOverwrite},
-                      KindCommand{"HexInfo", 1025, 1000, 0, nullptr, nullptr, ""},
-                      KindCommand{"ElfInfoTop", 1023, 1012, 0, nullptr, nullptr, ""},
-                      KindCommand{"ElfInfoSecond", 1024, 1014, 0, nullptr, nullptr, ""}),
+    ::testing::Values(KindCommand{"Hex2Bin", IDC_HEX2BIN_CONVERT, IDC_HEX2BIN_SRC, IDC_HEX2BIN_DST,
+                                  "fw.hex", "old.bin", kBinOverwrite},
+                      KindCommand{"Bin2Hex", IDC_BIN2HEX_CONVERT, IDC_BIN2HEX_SRC, IDC_BIN2HEX_DST,
+                                  "fw.bin", "old.hex", kHexOverwrite},
+                      KindCommand{"Elf2Bin", IDC_ELF2BIN_CONVERT, IDC_ELF2BIN_SRC, IDC_ELF2BIN_DST,
+                                  "fw.elf", "old.bin", kBinOverwrite},
+                      KindCommand{"Elf2Hex", IDC_ELF2HEX_CONVERT, IDC_ELF2HEX_SRC, IDC_ELF2HEX_DST,
+                                  "fw.elf", "old.hex", kHexOverwrite},
+                      KindCommand{"Swap", IDC_SWAP, IDC_SWAP_SRC, IDC_SWAP_DST, "fw.bin", "old.bin",
+                                  kBinOverwrite},
+                      KindCommand{"HexInfo", IDC_HEXINFO, IDC_HEX2BIN_SRC, 0, nullptr, nullptr, ""},
+                      KindCommand{"ElfInfoTop", IDC_ELF2BIN_ELFINFO, IDC_ELF2BIN_SRC, 0, nullptr,
+                                  nullptr, ""},
+                      KindCommand{"ElfInfoSecond", IDC_ELF2HEX_ELFINFO, IDC_ELF2HEX_SRC, 0, nullptr,
+                                  nullptr, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A swap from a character device reads until it is stopped: devices pass the kind check.
@@ -415,29 +482,32 @@ TEST(FileKinds, NamesNoFileByKind) {
 TEST(Requests, QuestionHasYesAndNoAndNotesHaveOk) {
     Workspace workspace;
     {
-        ModalScript question;
+        RequestAnswers question;
         question.answers = {kNo};
-        Request(question, 1005, {{1000, "fw.hex"}, {1001, "old.bin"}});
+        Request(question, IDC_HEX2BIN_CONVERT,
+                {{IDC_HEX2BIN_SRC, "fw.hex"}, {IDC_HEX2BIN_DST, "old.bin"}});
         ASSERT_EQ(question.boxButtons.size(), 1u);
         EXPECT_EQ(question.boxButtons[0], QMessageBox::Yes | QMessageBox::No);
     }
-    ModalScript note;
-    Request(note, 1005, {});
+    RequestAnswers note;
+    Request(note, IDC_HEX2BIN_CONVERT, {});
     ASSERT_EQ(note.boxButtons.size(), 1u);
     EXPECT_EQ(note.boxButtons[0], QMessageBox::StandardButtons(QMessageBox::Ok));
 }
 
 TEST(Requests, NoToTheQuestionLeavesTheDestinationAndYesReplacesIt) {
     Workspace workspace;
-    Request(1037, {{1033, "fw.bin"}, {1034, "old.bin"}}, {kNo});
+    Request(IDC_SWAP, {{IDC_SWAP_SRC, "fw.bin"}, {IDC_SWAP_DST, "old.bin"}}, {kNo});
     EXPECT_EQ(testfiles::ReadFile("old.bin"), Workspace::Text("old"));
-    Request(1037, {{1033, "fw.bin"}, {1034, "old.bin"}}, {kYes});
+    Request(IDC_SWAP, {{IDC_SWAP_SRC, "fw.bin"}, {IDC_SWAP_DST, "old.bin"}}, {kYes});
     EXPECT_EQ(testfiles::ReadFile("old.bin"), (Bytes{4, 3, 2, 1, 8, 7, 6, 5}));
 }
 
 TEST(Requests, BaseAddressIsHandedToTheJob) {
     Workspace workspace;
-    Request(1006, {{1004, "0x8000000"}, {1002, "fw.bin"}, {1003, "new.hex"}});
+    Request(
+        IDC_BIN2HEX_CONVERT,
+        {{IDC_BASE_ADDR, "0x8000000"}, {IDC_BIN2HEX_SRC, "fw.bin"}, {IDC_BIN2HEX_DST, "new.hex"}});
     EXPECT_EQ(testfiles::ReadText("new.hex"), ":020000040800F2\r\n"
                                               ":080000000102030405060708D4\r\n"
                                               ":00000001FF\r\n");
@@ -455,7 +525,7 @@ TEST(Requests, TheProbeLeavesNoFileOpen) {
     const int before = OpenDescriptors();
     int whileAsked = 0;
     CMainDlg dlg;
-    WhenActive(
+    modal::WhenActive(
         "Morvane",
         [&](QWidget* box) {
             whileAsked = OpenDescriptors();
@@ -463,10 +533,10 @@ TEST(Requests, TheProbeLeavesNoFileOpen) {
         },
         true);
     RunMainWindow(dlg, [&] {
-        dlg.GetDlgItem(1001)->SetWindowText("old.bin");
-        dlg.GetDlgItem(1000)->SetWindowText("fw.hex");
+        dlg.GetDlgItem(IDC_HEX2BIN_DST)->SetWindowText("old.bin");
+        dlg.GetDlgItem(IDC_HEX2BIN_SRC)->SetWindowText("fw.hex");
         const int shown = OpenDescriptors();
-        QTest::mouseClick(Control(dlg, 1005), Qt::LeftButton);
+        QTest::mouseClick(modal::Control(dlg, IDC_HEX2BIN_CONVERT), Qt::LeftButton);
         EXPECT_EQ(whileAsked, shown) << "the probe's file is closed before the question";
         EXPECT_EQ(OpenDescriptors(), shown);
         dlg.EndDialog(0);
@@ -485,6 +555,10 @@ struct SameFileCase {
     std::string error;
 };
 
+void PrintTo(const SameFileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SameFile : public ::testing::TestWithParam<SameFileCase> {};
 
 TEST_P(SameFile, IsRefusedAndTheSourceStaysWhole) {
@@ -498,7 +572,7 @@ TEST_P(SameFile, IsRefusedAndTheSourceStaysWhole) {
         dest = (fs::current_path() / dest.substr(1)).string();
     const Bytes before = testfiles::ReadFile(c.source);
     const auto events =
-        Request(c.button, {{1004, "0"}, {c.sourceField, c.source}, {c.destField, dest}});
+        Request(c.button, {{IDC_BASE_ADDR, "0"}, {c.sourceField, c.source}, {c.destField, dest}});
     EXPECT_EQ(events, std::vector<std::string>{Box(c.error)});
     EXPECT_EQ(testfiles::ReadFile(c.source), before);
 }
@@ -512,14 +586,20 @@ const std::string kSwapSame =
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, SameFile,
-    ::testing::Values(
-        SameFileCase{"Hex2BinAbsolute", 1005, 1000, 1001, "fw.hex", "@fw.hex", kHex2BinSame},
-        SameFileCase{"Hex2BinDotSlash", 1005, 1000, 1001, "fw.hex", "./fw.hex", kHex2BinSame},
-        SameFileCase{"Bin2HexDotDot", 1006, 1002, 1003, "fw.bin", "sub/../fw.bin", kBin2HexSame},
-        SameFileCase{"Bin2HexSymlink", 1006, 1002, 1003, "fw.bin", "link.bin", kBin2HexSame},
-        SameFileCase{"SwapAbsolute", 1037, 1033, 1034, "fw.bin", "@fw.bin", kSwapSame},
-        SameFileCase{"SwapSymlink", 1037, 1033, 1034, "fw.bin", "link.bin", kSwapSame},
-        SameFileCase{"Hex2BinSymlinkBack", 1005, 1000, 1001, "link.hex", "fw.hex", kHex2BinSame}),
+    ::testing::Values(SameFileCase{"Hex2BinAbsolute", IDC_HEX2BIN_CONVERT, IDC_HEX2BIN_SRC,
+                                   IDC_HEX2BIN_DST, "fw.hex", "@fw.hex", kHex2BinSame},
+                      SameFileCase{"Hex2BinDotSlash", IDC_HEX2BIN_CONVERT, IDC_HEX2BIN_SRC,
+                                   IDC_HEX2BIN_DST, "fw.hex", "./fw.hex", kHex2BinSame},
+                      SameFileCase{"Bin2HexDotDot", IDC_BIN2HEX_CONVERT, IDC_BIN2HEX_SRC,
+                                   IDC_BIN2HEX_DST, "fw.bin", "sub/../fw.bin", kBin2HexSame},
+                      SameFileCase{"Bin2HexSymlink", IDC_BIN2HEX_CONVERT, IDC_BIN2HEX_SRC,
+                                   IDC_BIN2HEX_DST, "fw.bin", "link.bin", kBin2HexSame},
+                      SameFileCase{"SwapAbsolute", IDC_SWAP, IDC_SWAP_SRC, IDC_SWAP_DST, "fw.bin",
+                                   "@fw.bin", kSwapSame},
+                      SameFileCase{"SwapSymlink", IDC_SWAP, IDC_SWAP_SRC, IDC_SWAP_DST, "fw.bin",
+                                   "link.bin", kSwapSame},
+                      SameFileCase{"Hex2BinSymlinkBack", IDC_HEX2BIN_CONVERT, IDC_HEX2BIN_SRC,
+                                   IDC_HEX2BIN_DST, "link.hex", "fw.hex", kHex2BinSame}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SamePaths, ComparesTextExactlyAndFilesByIdentity) {
