@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace hexvariants {
 
@@ -56,18 +57,22 @@ inline std::string RepairChecksums(std::string text) {
 
 // The HEX line reader fills a 256 KiB block at a time and carries a line cut by the block's end
 // over to the next block. Puts `text` behind skipped lines so that the block ends `shift` bytes
-// into it (shift at most 256 KiB). The result lives in a buffer reused by the next call.
+// into it (shift at most 256 KiB). A byte-order mark counts only at the very start of a file, so
+// it stays in front of the skipped lines. The result lives in a buffer reused by the next call.
 inline const std::string& BehindBlockBoundary(const std::string& text, size_t shift) {
     constexpr size_t kReaderBlock = 256 * 1024;
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     static std::string padded;
     padded.clear();
-    for (size_t left = kReaderBlock - shift; left > 0;) {
+    const size_t mark = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    padded.append(text, 0, mark);
+    for (size_t left = kReaderBlock - shift - mark; left > 0;) {
         const size_t line = std::min<size_t>(left, 1000);
         padded.append(line - 1, '#');
         padded += '\n';
         left -= line;
     }
-    padded += text;
+    padded.append(text, mark);
     return padded;
 }
 
