@@ -54,6 +54,7 @@ ResultCode HexReadLayout(FILE* stream, HexLayout& layout) {
         if (!DecodeHexRecord(line, length, &record))
             return CONV_ERR_HEX_INVALID;
         ++layout.recordCounts[record.type];
+        base = NextAddressBase(record, line, length, base);
         switch (record.type) {
         case HEX_DATA: {
             const uint32_t start = base + record.address;
@@ -66,12 +67,6 @@ ResultCode HexReadLayout(FILE* stream, HexLayout& layout) {
         }
         case HEX_END_OF_FILE:
             ended = true;
-            break;
-        case HEX_SEGMENT_ADDRESS:
-            base = HexAddressValue(line, length) << 4;
-            break;
-        case HEX_LINEAR_ADDRESS:
-            base = HexAddressValue(line, length) << 16;
             break;
         case HEX_START_SEGMENT:
             if (record.count == 4)

@@ -25,6 +25,7 @@ template <class OnData> ResultCode ReadRecords(HexLineReader& reader, OnData&& o
             continue;
         if (!DecodeHexRecord(line, length, &record))
             return CONV_ERR_HEX_INVALID;
+        base = NextAddressBase(record, line, length, base);
         switch (record.type) {
         case HEX_DATA:
             if (ResultCode rc = onData(base + record.address, record.data, record.count);
@@ -33,12 +34,6 @@ template <class OnData> ResultCode ReadRecords(HexLineReader& reader, OnData&& o
             break;
         case HEX_END_OF_FILE:
             return CONV_OK;
-        case HEX_SEGMENT_ADDRESS:
-            base = HexAddressValue(line, length) << 4;
-            break;
-        case HEX_LINEAR_ADDRESS:
-            base = HexAddressValue(line, length) << 16;
-            break;
         default:
             break;
         }

@@ -27,6 +27,18 @@ inline bool PairAt(const char* digits, uint8_t* value) {
     return ((high | low) & 0xF0) == 0;
 }
 
+// The value of a type-02 or type-04 record.
+uint32_t HexAddressValue(const char* line, size_t length) {
+    uint32_t value = 0;
+    for (size_t i = 9; i < length && i < 13; ++i) {
+        const uint8_t digit = kHexValue[static_cast<unsigned char>(line[i])];
+        if (digit == kNotHex)
+            break;
+        value = value << 4 | digit;
+    }
+    return value;
+}
+
 } // namespace
 
 bool DecodeHexRecord(const char* line, size_t length, HexRecord* record) {
@@ -56,13 +68,13 @@ bool DecodeHexRecord(const char* line, size_t length, HexRecord* record) {
     return record->type <= HEX_START_LINEAR;
 }
 
-uint32_t HexAddressValue(const char* line, size_t length) {
-    uint32_t value = 0;
-    for (size_t i = 9; i < length && i < 13; ++i) {
-        const uint8_t digit = kHexValue[static_cast<unsigned char>(line[i])];
-        if (digit == kNotHex)
-            break;
-        value = value << 4 | digit;
+uint32_t NextAddressBase(const HexRecord& record, const char* line, size_t length, uint32_t base) {
+    switch (record.type) {
+    case HEX_SEGMENT_ADDRESS:
+        return HexAddressValue(line, length) << 4;
+    case HEX_LINEAR_ADDRESS:
+        return HexAddressValue(line, length) << 16;
+    default:
+        return base;
     }
-    return value;
 }

@@ -26,6 +26,7 @@ struct HexRecord {
 // the record is invalid.
 bool DecodeHexRecord(const char* line, size_t length, HexRecord* record);
 
-// The value of a type-02 or type-04 record: up to four hex digits after the type field,
-// whatever the byte count says.
-uint32_t HexAddressValue(const char* line, size_t length);
+// The base added to the addresses of the data records that follow `record`: a type-02 record
+// sets it to its value times 16, a type-04 record to its value times 65536, others keep `base`.
+// The value is read from up to four hex digits after the type field, whatever the count says.
+uint32_t NextAddressBase(const HexRecord& record, const char* line, size_t length, uint32_t base);
