@@ -107,7 +107,7 @@ private:
 // file, a destination that can't be one. Returns the exit status of a refusal, or -1.
 int RefuseUnfitPaths(const Invocation& invocation, const std::vector<std::string>& dests) {
     for (const std::string& dest : dests) {
-        if (SameFile(invocation.source, dest))
+        if (SamePaths(invocation.source, dest))
             return ReportFailure(dest, KindOf(invocation.kind).identical);
     }
     if (ResultCode code = CheckSource(invocation.source))
@@ -159,7 +159,7 @@ int RunBin2Hex(const Invocation& invocation) {
 // the segment choice; the engine opens the files itself.
 int RunElfConversion(const Invocation& invocation) {
     const bool toHex = invocation.kind == CommandKind::Elf2Hex;
-    if (SameFile(invocation.source, invocation.dest))
+    if (SamePaths(invocation.source, invocation.dest))
         return ReportFailure(invocation.dest, KindOf(invocation.kind).identical);
     if (ResultCode code = CheckSource(invocation.source))
         return ReportResult(invocation.source, code);
