@@ -22,50 +22,43 @@ printf ':00000001FF\r\n' >"a b/fw 1.hex"
 
 start_app "$work"
 main=$(wait_window Morvane) || { fail "no main window"; finish; exit 1; }
-sleep 0.5
+wait_active "$main" || fail "the main window is not active"
 
 # Answers the message boxes that come one after the other over the main window with the keys
-# given, in order; fails when one does not come or a box stays.
+# given, in order; fails when one does not come or a box stays. The next box may come before the
+# list of windows shows none, so each box is followed until it has gone itself.
 answer_boxes() {
-    local box last=none key
+    local key box
     for key in "$@"; do
-        box=
-        for _ in $(seq 200); do
-            box=$(windows_named Morvane | grep -vx "$main" | grep -vx "$last" | head -n 1)
-            [ -n "$box" ] && break
-            sleep 0.1
-        done
-        [ -z "$box" ] && return 1
-        sleep 0.3
-        xdotool windowactivate --sync "$box" 2>/dev/null
+        box=$(wait_for a_box) || return 1
+        wait_active "$box" || xdotool windowactivate --sync "$box" 2>/dev/null
         keys "$key"
-        last=$box
+        wait_for not_viewable "$box" || return 1
     done
-    for _ in $(seq 50); do
-        no_box && return 0
-        sleep 0.1
-    done
-    return 1
+    wait_for no_box
 }
-field_is() { # field_is X Y: prints the text of the main-window field at X Y
-    click_control "$main" "$1" "$2" 141 13 $MAIN_DLU
-    field_text
-}
-# Whether a main-window field is empty: copying an empty field would leave the clipboard as it
-# was, so a letter is typed at its end, read back alone, and taken away again.
-field_empty() {
-    local text
-    click_control "$main" "$1" "$2" 141 13 $MAIN_DLU
+click_field() { click_control "$main" "$1" "$2" 141 13 $MAIN_DLU; } # click_field X Y
+# Prints the text of the main-window field at X Y, an empty one included: copying an empty field
+# would leave the clipboard as it was, so a letter is typed at its end, the field is read back
+# once the clipboard holds what the program copied, and the letter is taken away again.
+field_at() {
+    click_field "$1" "$2"
     keys End
     type_text Q
-    text=$(field_text)
+    xclip -selection clipboard -i /dev/null >/dev/null 2>&1
+    keys ctrl+a ctrl+c
+    wait_for clipboard_holds_text || { echo "(nothing copied)"; return 1; }
     keys End BackSpace
-    [ "$text" = Q ]
+    echo "${clip%Q}"
+}
+clipboard_holds_text() {
+    clip=$(xclip -o -selection clipboard 2>/dev/null)
+    [ -n "$clip" ]
 }
 # The window still takes input: a text typed into a field reads back.
 responsive() {
     set_field 75 175 "0x10"
-    [ "$(field_is 75 175)" = "0x10" ]
+    field_shows "0x10"
 }
 
 # A folder as source over an existing destination, the question answered Yes: the message, and
@@ -107,14 +100,10 @@ set_field 75 243 fw.bin
 set_field 75 259 FW.BIN
 press 243 259 40 13
 job=$(wait_window "Swap Endiness") || fail "fw.bin -> FW.BIN: no job window"
-for _ in $(seq 150); do cmp -s FW.BIN ref-swap.bin && break; sleep 0.2; done
+wait_for cmp -s FW.BIN ref-swap.bin
 check "fw.bin -> FW.BIN: the swapped image" cmp -s FW.BIN ref-swap.bin
 check "the source is whole" sh -c "srec_cat FW.BIN -binary -byte-swap 4 -o - -binary | cmp -s - fw.bin"
-for _ in $(seq 50); do
-    [ -n "$job" ] && click_control "$job" 128 36 40 14 172 55 # Close, once it reads so
-    [ -z "$(windows_named "Swap Endiness")" ] && break
-    sleep 0.2
-done
+[ -n "$job" ] && close_window "$job"
 check "the job window closes" wait_no_window "Swap Endiness"
 check "no message follows" no_box
 
@@ -125,7 +114,6 @@ drop() {
     "$XDND_DROP" "$main" $((($1 * 2 + $3) * WIDTH / 606)) $((($2 * 2 + $4) * HEIGHT / 620)) \
         "$5" ${6:-}
     dropped=$?
-    sleep 0.3
 }
 spaced="file://$work/a%20b/fw%201.hex"
 for offer in --with-text ""; do
@@ -133,30 +121,34 @@ for offer in --with-text ""; do
     set_field 75 137 ""
     drop 75 121 141 13 "$spaced" $offer
     check_eq "drop ${offer:-without text} on the HEX source: taken" 0 "$dropped"
-    check_eq "the field holds the local path" "$work/a b/fw 1.hex" "$(field_is 75 121)"
-    check_eq "and the destination is proposed" "$work/a b/fw 1.bin" "$(field_is 75 137)"
+    click_field 75 121
+    check_field "the field holds the local path" "$work/a b/fw 1.hex"
+    click_field 75 137
+    check_field "and the destination is proposed" "$work/a b/fw 1.bin"
 done
 set_field 75 15 ""
 set_field 75 31 ""
 drop 75 15 141 13 "file://$work/fw.bin"
 check_eq "drop on the ELF source: taken" 0 "$dropped"
-check_eq "the field holds the local path" "$work/fw.bin" "$(field_is 75 15)"
-check_eq "and the destination is proposed" "$work/fw.bin.bin" "$(field_is 75 31)"
+click_field 75 15
+check_field "the field holds the local path" "$work/fw.bin"
+click_field 75 31
+check_field "and the destination is proposed" "$work/fw.bin.bin"
 shot "$main" dropped
 set_field 75 68 ""
 drop 75 68 141 13 "file://$work/fw.bin"$'\r\n'"file://$work/keep.bin" --with-text
 check_eq "two files are refused" 2 "$dropped"
-check "the field stays empty" field_empty 75 68
+check_eq "the field stays empty" "" "$(field_at 75 68)"
 drop 75 68 141 13 "https://example.com/fw.elf" --with-text
 check_eq "a web address is refused" 2 "$dropped"
-check "the field stays empty" field_empty 75 68
+check_eq "the field stays empty" "" "$(field_at 75 68)"
 set_field 75 84 ""
 drop 22 71 41 8 "file://$work/fw.bin" # the label beside the field
 check_eq "a drop beside the fields ends" 0 "$dropped"
-check "and changes nothing" field_empty 75 68
-check "nor the destination" field_empty 75 84
+check_eq "and changes nothing" "" "$(field_at 75 68)"
+check_eq "nor the destination" "" "$(field_at 75 84)"
 
 check "the program still runs" kill -0 "$app"
 keys alt+F4
-check "Alt+F4 ends the program" wait_exit "$app" 10
+check "Alt+F4 ends the program" wait_exit "$app"
 finish
