@@ -39,7 +39,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Runs a command until it succeeds, for up to PATIENCE seconds: wait_for COMMAND...
+# Runs a command until it succeeds, for up to PATIENCE seconds: wait_for COMMAND... The one poll
+# of the end-to-end tests: every wait for a window, a field or a file goes through it.
 wait_for() {
     local end=$((SECONDS + PATIENCE))
     until "$@"; do
@@ -171,14 +172,10 @@ close_window() {
     shift
     wait_for press_and_see_gone "$job"
 }
+# One press, then a short wait for the window to go before the next press.
 press_and_see_gone() {
-    local _
     xdotool key --window "$1" space 2>/dev/null
-    for _ in 1 2 3 4 5 6 7 8 9 10; do
-        not_viewable "$1" && return 0
-        sleep 0.1
-    done
-    return 1
+    PATIENCE=2 wait_for not_viewable "$1"
 }
 
 finish() {
