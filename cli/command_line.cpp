@@ -166,6 +166,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                 if (spec == nullptr)
                     return Wrong("unknown command '" + std::string(argument) + "'", nullptr);
                 invocation.kind = spec->kind;
+                invocation.conversion = FindConversion(spec->name);
             } else if (operandCount < spec->operands) {
                 operands[operandCount++] = argument;
             } else {

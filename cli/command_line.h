@@ -1,6 +1,8 @@
 // The command line of morvane-cli: commands, options, help and usage texts.
 #pragma once
 
+#include "conversion_table.h"
+
 #include <string>
 
 enum class CommandKind { Hex2Bin, Bin2Hex, Elf2Bin, Elf2Hex, Swap, Info };
@@ -11,6 +13,7 @@ enum class SegmentChoice { Unset, Multiple, AllInOne };
 
 struct Invocation {
     CommandKind kind = CommandKind::Info;
+    const ConversionRow* conversion = nullptr; // the row named by the command; null for info
     std::string source;
     std::string dest;     // empty for info
     std::string baseText; // bin2hex: the ADDR as given, parsed by the base-address parser

@@ -3,6 +3,7 @@
 #include "base_address.h"
 #include "bin_to_hex.h"
 #include "byte_swap.h"
+#include "conversion_table.h"
 #include "elf_source.h"
 #include "elf_to_bin.h"
 #include "elf_to_hex.h"
@@ -10,7 +11,6 @@
 #include "file_checks.h"
 #include "hex_reader.h"
 #include "job_runner.h"
-#include "request_texts.h"
 #include "segment_table.h"
 
 #include <cstdio>
@@ -25,33 +25,6 @@ struct StreamCloser {
     void operator()(FILE* file) const { std::fclose(file); }
 };
 using Stream = std::unique_ptr<FILE, StreamCloser>;
-
-// What a conversion's job window opens and which message its identical paths bring.
-struct ConversionKind {
-    const char* identical;
-    const char* sourceMode;
-    const char* destMode;
-};
-
-const ConversionKind& KindOf(CommandKind kind) {
-    static const ConversionKind kHex2Bin{HEX2BIN_IDENTICAL, "r", "wb"};
-    static const ConversionKind kBin2Hex{BIN2HEX_IDENTICAL, "rb", "w"};
-    static const ConversionKind kElf2Bin{ELF2BIN_IDENTICAL, "rb", "wb"};
-    static const ConversionKind kElf2Hex{ELF2HEX_IDENTICAL, "rb", "w"};
-    static const ConversionKind kSwap{SWAP_IDENTICAL, "rb", "wb"};
-    switch (kind) {
-    case CommandKind::Hex2Bin:
-        return kHex2Bin;
-    case CommandKind::Bin2Hex:
-        return kBin2Hex;
-    case CommandKind::Elf2Bin:
-        return kElf2Bin;
-    case CommandKind::Elf2Hex:
-        return kElf2Hex;
-    default:
-        return kSwap;
-    }
-}
 
 // The file a result code is about: the destination for what goes wrong in writing or a stop,
 // the source for everything else.
@@ -108,7 +81,7 @@ private:
 int RefuseUnfitPaths(const Invocation& invocation, const std::vector<std::string>& dests) {
     for (const std::string& dest : dests) {
         if (SamePaths(invocation.source, dest))
-            return ReportFailure(dest, KindOf(invocation.kind).identical);
+            return ReportFailure(dest, invocation.conversion->identicalError);
     }
     if (ResultCode code = CheckSource(invocation.source))
         return ReportResult(invocation.source, code);
@@ -119,16 +92,17 @@ int RefuseUnfitPaths(const Invocation& invocation, const std::vector<std::string
     return -1;
 }
 
-// BIN to HEX, HEX to BIN and the swap: the streams are opened as their job windows open them.
+// BIN to HEX, HEX to BIN and the swap: the streams are opened with the conversion's modes, as
+// their job windows open them.
 template <class Convert>
 int RunStreamConversion(const Invocation& invocation, int passes, Convert&& convert) {
     if (int refused = RefuseUnfitPaths(invocation, {invocation.dest}); refused >= 0)
         return refused;
-    const ConversionKind& kind = KindOf(invocation.kind);
-    Stream source(std::fopen(invocation.source.c_str(), kind.sourceMode));
+    const ConversionRow& row = *invocation.conversion;
+    Stream source(std::fopen(invocation.source.c_str(), row.sourceMode));
     if (!source)
         return ReportResult(invocation.source, CONV_ERR_OPEN_SOURCE);
-    Stream dest(std::fopen(invocation.dest.c_str(), kind.destMode));
+    Stream dest(std::fopen(invocation.dest.c_str(), row.destMode));
     if (!dest)
         return ReportResult(invocation.dest, CONV_ERR_CREATE_DEST);
 
@@ -160,7 +134,7 @@ int RunBin2Hex(const Invocation& invocation) {
 int RunElfConversion(const Invocation& invocation) {
     const bool toHex = invocation.kind == CommandKind::Elf2Hex;
     if (SamePaths(invocation.source, invocation.dest))
-        return ReportFailure(invocation.dest, KindOf(invocation.kind).identical);
+        return ReportFailure(invocation.dest, invocation.conversion->identicalError);
     if (ResultCode code = CheckSource(invocation.source))
         return ReportResult(invocation.source, code);
 
@@ -168,7 +142,7 @@ int RunElfConversion(const Invocation& invocation) {
         invocation.loadAddress ? ElfPlacement::LoadAddress : ElfPlacement::RunAddress;
     SegmentTable table;
     {
-        Stream source(std::fopen(invocation.source.c_str(), "rb"));
+        Stream source(std::fopen(invocation.source.c_str(), invocation.conversion->sourceMode));
         if (!source)
             return ReportResult(invocation.source, CONV_ERR_OPEN_SOURCE);
         table.count = MAX_SEGMENTS;
@@ -188,10 +162,10 @@ int RunElfConversion(const Invocation& invocation) {
 
     // Multiple mode writes files named after the destination; none of them may be the source.
     std::vector<std::string> dests;
-    const char* extension = toHex ? ".hex" : ".bin";
     for (int i = 0; i < (allInOne ? 1 : std::max(table.count, 1)); ++i)
         dests.push_back(allInOne ? invocation.dest
-                                 : SegmentFileName(invocation.dest, table.count, i, extension));
+                                 : SegmentFileName(invocation.dest, table.count, i,
+                                                   invocation.conversion->extension));
     if (int refused = RefuseUnfitPaths(invocation, dests); refused >= 0)
         return refused;
 
@@ -237,7 +211,8 @@ int RunConversion(const Invocation& invocation) {
     case CommandKind::Elf2Bin:
     case CommandKind::Elf2Hex:
         return RunElfConversion(invocation);
-    default:
-        return EXIT_STATUS_USAGE;
+    case CommandKind::Info:
+        break; // no conversion: main runs it
     }
+    return EXIT_STATUS_USAGE;
 }

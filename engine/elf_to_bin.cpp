@@ -1,11 +1,15 @@
 #include "elf_to_bin.h"
 
+#include "conversion_table.h"
 #include "elf_source.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
+
+// The outputs' names and stream mode.
+constexpr const ConversionRow& kRow = RowOf(Conversion::Elf2Bin);
 
 // Small enough that a stop is seen quickly, large enough to move data in few calls.
 constexpr size_t kBlockSize = 64 * 1024;
@@ -54,8 +58,9 @@ ResultCode Elf2BinAllInOne(FILE* source, SegmentTable& segments, const std::stri
     SortSegments(segments);
     // The lowest address starts the image even when its entry is empty.
     const uint32_t base = segments.count > 0 ? segments.addresses[0] : 0;
-    return WriteDestination(
-        destPath, "wb", [&](FILE* dest) { return PlaceSegments(source, dest, segments, base); });
+    return WriteDestination(destPath, kRow.destMode, [&](FILE* dest) {
+        return PlaceSegments(source, dest, segments, base);
+    });
 }
 
 } // namespace
@@ -100,8 +105,9 @@ ResultCode Elf2Bin(const std::string& sourcePath, const std::string& destPath, i
     return WithElfSource(sourcePath, placement, [&](FILE* source, SegmentTable& segments) {
         if (allInOne != 0)
             return Elf2BinAllInOne(source, segments, destPath);
-        return WriteSegmentFiles(segments, destPath, ".bin", "wb", [&](FILE* dest, int i) {
-            return ElfCopySegment(source, dest, segments.lengths[i], segments.offsets[i]);
-        });
+        return WriteSegmentFiles(
+            segments, destPath, kRow.extension, kRow.destMode, [&](FILE* dest, int i) {
+                return ElfCopySegment(source, dest, segments.lengths[i], segments.offsets[i]);
+            });
     });
 }

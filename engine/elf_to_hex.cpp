@@ -1,10 +1,14 @@
 #include "elf_to_hex.h"
 
+#include "conversion_table.h"
 #include "elf_source.h"
 
 #include <algorithm>
 
 namespace {
+
+// The outputs' names and stream mode.
+constexpr const ConversionRow& kRow = RowOf(Conversion::Elf2Hex);
 
 // The records of one segment, starting at the segment's own address (not realigned to
 // multiples of 16) with the type-04 record of its window.
@@ -74,14 +78,15 @@ ResultCode Elf2Hex(const std::string& sourcePath, const std::string& destPath, i
                    ElfPlacement placement, HexFlush flush) {
     return WithElfSource(sourcePath, placement, [&](FILE* source, SegmentTable& segments) {
         if (allInOne != 0)
-            return WriteDestination(destPath, "w", [&](FILE* dest) {
+            return WriteDestination(destPath, kRow.destMode, [&](FILE* dest) {
                 HexWriter writer(dest, flush);
                 return writer.Finish(WriteSortedSegments(source, segments, writer));
             });
-        return WriteSegmentFiles(segments, destPath, ".hex", "w", [&](FILE* dest, int i) {
-            HexWriter writer(dest, flush);
-            return writer.Finish(WriteSegmentWithEnd(source, writer, segments.addresses[i],
-                                                     segments.lengths[i], segments.offsets[i]));
-        });
+        return WriteSegmentFiles(
+            segments, destPath, kRow.extension, kRow.destMode, [&](FILE* dest, int i) {
+                HexWriter writer(dest, flush);
+                return writer.Finish(WriteSegmentWithEnd(source, writer, segments.addresses[i],
+                                                         segments.lengths[i], segments.offsets[i]));
+            });
     });
 }

@@ -5,6 +5,7 @@
 #include "byte_swap.h"
 #include "cli_driver.h"
 #include "cli_inputs.h"
+#include "conversion_table.h"
 #include "elf_to_bin.h"
 #include "elf_to_hex.h"
 #include "hex_reader.h"
@@ -20,14 +21,15 @@ namespace {
 
 using testfiles::TempDir;
 
-// The job windows of BIN2HEX, HEX2BIN and Swap open both streams, then run the engine.
-ResultCode WindowStreams(const TempDir& dir, const char* source, const char* sourceMode,
-                         const char* dest, const char* destMode,
-                         const std::function<ResultCode(FILE*, FILE*)>& convert) {
-    FILE* in = std::fopen((dir / source).c_str(), sourceMode);
+// The job windows of BIN2HEX, HEX2BIN and Swap open both streams with their conversion's modes,
+// then run the engine.
+ResultCode WindowStreams(const TempDir& dir, Conversion conversion, const char* source,
+                         const char* dest, const std::function<ResultCode(FILE*, FILE*)>& convert) {
+    const ConversionRow& row = RowOf(conversion);
+    FILE* in = std::fopen((dir / source).c_str(), row.sourceMode);
     if (!in)
         return CONV_ERR_OPEN_SOURCE;
-    FILE* out = std::fopen((dir / dest).c_str(), destMode);
+    FILE* out = std::fopen((dir / dest).c_str(), row.destMode);
     if (!out) {
         std::fclose(in);
         return CONV_ERR_CREATE_DEST;
@@ -40,20 +42,21 @@ ResultCode WindowStreams(const TempDir& dir, const char* source, const char* sou
 
 std::function<ResultCode(const TempDir&)> Bin2HexJob(const char* source, uint32_t base) {
     return [=](const TempDir& dir) {
-        return WindowStreams(dir, source, "rb", "out.hex", "w",
+        return WindowStreams(dir, Conversion::Bin2Hex, source, "out.hex",
                              [base](FILE* in, FILE* out) { return Bin2Hex(in, out, base); });
     };
 }
 
 std::function<ResultCode(const TempDir&)> Hex2BinJob(const char* source) {
     return [=](const TempDir& dir) {
-        return WindowStreams(dir, source, "r", "out.bin", "wb", Hex2Bin);
+        return WindowStreams(dir, Conversion::Hex2Bin, source, "out.bin", Hex2Bin);
     };
 }
 
 std::function<ResultCode(const TempDir&)> SwapJob(const char* source, const char* dest) {
-    return
-        [=](const TempDir& dir) { return WindowStreams(dir, source, "rb", dest, "wb", SwapBytes); };
+    return [=](const TempDir& dir) {
+        return WindowStreams(dir, Conversion::Swap, source, dest, SwapBytes);
+    };
 }
 
 std::function<ResultCode(const TempDir&)> Elf2BinJob(const char* source, const char* dest,

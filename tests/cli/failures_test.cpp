@@ -2,6 +2,7 @@
 // failure) or its reason and usage line (wrong usage), and leaves every file as it was.
 #include "cli_driver.h"
 #include "cli_inputs.h"
+#include "conversion_table.h"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +52,11 @@ constexpr const char* kWriteDest = "Error: Can't write the destination file.";
 constexpr const char* kBadBase = "Error: The specified base address is invalid.";
 constexpr const char* kHexInvalid = "Error: The supplied HEX file is invalid.";
 constexpr const char* kElfInvalid = "Error: The supplied ELF/AXF file is invalid.";
-constexpr const char* kSwapIdentical =
-    "Error: The specified paths for the src BIN file and ds BIN file are identical.";
+// The destination is the source: each conversion's own text, from the conversion table.
+const char* Identical(Conversion conversion) {
+    return RowOf(conversion).identicalError;
+}
+const char* const kSwapIdentical = Identical(Conversion::Swap);
 
 struct FailureCase {
     std::vector<std::string> arguments;
@@ -73,17 +77,15 @@ const FailureCase kFailures[] = {
     {{"swap", "odd.bin", "hard.bin"}, Line("hard.bin", kSwapIdentical)},
     {{"swap", "link.bin", "odd.bin"}, Line("odd.bin", kSwapIdentical)},
     {{"bin2hex", "odd.bin", "link.bin", "--base", "0"},
-     Line("link.bin", "Error: The specified paths for BIN file and HEX file are identical.")},
-    {{"hex2bin", "gaps.hex", "gaps.hex"},
-     Line("gaps.hex", "Error: The specified paths for HEX file and BIN file are identical.")},
+     Line("link.bin", Identical(Conversion::Bin2Hex))},
+    {{"hex2bin", "gaps.hex", "gaps.hex"}, Line("gaps.hex", Identical(Conversion::Hex2Bin))},
     {{"elf2bin", "ram-le.elf", "folder/../ram-le.elf", "--all-in-one"},
-     Line("folder/../ram-le.elf",
-          "Error: The specified paths for ELF/AXF file and BIN file are identical.")},
+     Line("folder/../ram-le.elf", Identical(Conversion::Elf2Bin))},
     {{"elf2hex", "ram-le.elf", "link.elf", "--multiple"},
-     Line("link.elf", "Error: The specified paths for ELF/AXF file and HEX file are identical.")},
+     Line("link.elf", Identical(Conversion::Elf2Hex))},
     // Multiple mode would write fw-0.bin, fw-1.bin and fw-2.bin: fw-1.bin is the source.
     {{"elf2bin", "fw-1.bin", "fw.bin", "--multiple"},
-     Line("fw-1.bin", "Error: The specified paths for ELF/AXF file and BIN file are identical.")},
+     Line("fw-1.bin", Identical(Conversion::Elf2Bin))},
     {{"bin2hex", "odd.bin", "/dev/full", "--base", "0"}, Line("/dev/full", kWriteDest)},
     {{"hex2bin", "gaps.hex", "/dev/full"}, Line("/dev/full", kWriteDest)},
     {{"swap", "odd.bin", "/dev/full"}, Line("/dev/full", kWriteDest)},

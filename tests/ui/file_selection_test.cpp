@@ -4,6 +4,7 @@
 
 #include "destination_path.h"
 #include "main_dlg.h"
+#include "panels.h"
 #include "resource.h"
 #include "test_files.h"
 
@@ -111,7 +112,7 @@ TEST_P(Browse, FillsTheFieldAndProposesTheDestination) {
             dlg.GetDlgItem(id)->SetWindowText(text);
         AnswerFileDialog(&seen, *c.choice ? QString::fromStdString(folder + c.choice) : "");
         QTest::mouseClick(modal::Control(dlg, c.button), Qt::LeftButton);
-        for (int id : CMainDlg::kFieldIds) {
+        for (int id : PanelFieldIds()) {
             if (const std::string text = dlg.GetDlgItem(id)->GetWindowText(); !text.empty())
                 after[id] = text;
         }
@@ -327,7 +328,7 @@ TEST_P(Drop, PutsTheLocalPathIntoTheField) {
         QApplication::sendEvent(target, &enter);
         QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &drop);
-        for (int id : CMainDlg::kFieldIds) {
+        for (int id : PanelFieldIds()) {
             if (const std::string text = dlg.GetDlgItem(id)->GetWindowText(); !text.empty())
                 after[id] = text;
         }

@@ -4,6 +4,7 @@
 #include "app_windows.h"
 
 #include "main_dlg.h"
+#include "panels.h"
 #include "request_checks.h"
 #include "resource.h"
 #include "result.h"
@@ -83,7 +84,7 @@ void Request(RequestAnswers& script, int button, const std::map<int, std::string
         for (const auto& [id, text] : fields)
             dlg.GetDlgItem(id)->SetWindowText(text);
         QTest::mouseClick(modal::Control(dlg, button), Qt::LeftButton);
-        for (int id : CMainDlg::kFieldIds) {
+        for (int id : PanelFieldIds()) {
             const auto typed = fields.find(id);
             EXPECT_EQ(dlg.GetDlgItem(id)->GetWindowText(),
                       typed == fields.end() ? "" : typed->second)
