@@ -13,7 +13,8 @@
 // as HEX records to `dest` ("w"), each record flushed as it is written, with the end-of-file
 // record when `writeEnd` is set. Clears g_stopRequested on entry and tests it before every data
 // record. A source that ends early gives CONV_ERR_ELF_INVALID, one that fails or can't be
-// positioned CONV_ERR_READ_SOURCE.
+// positioned CONV_ERR_READ_SOURCE. Only the tests call it, to reach one segment's records;
+// Elf2Hex writes its files through the same steps.
 ResultCode Elf2HexSegment(FILE* source, FILE* dest, uint32_t address, uint32_t length,
                           uint32_t offset, bool writeEnd);
 
