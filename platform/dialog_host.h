@@ -13,6 +13,10 @@ public:
 
     void ChildFocused(WindowHost* child) override;
     WindowHost* Child(int id) const;
+    // A window with an owner is a dialog; the ownerless main window a frame.
+    QAccessible::Role AccessibleRole() const override {
+        return parentWidget() ? QAccessible::Dialog : QAccessible::Window;
+    }
 
     int defId = 0; // the dialog's default button (DM_GETDEFID)
     BaseUnits units{};
