@@ -7,13 +7,17 @@
 # Usage: accessibility.sh PROGRAM SCREENSHOT_FOLDER
 MORVANE=$1
 SHOTS=$2
+reader=$(realpath "$(dirname "$0")/atspi_window.py")
 source "$(dirname "$0")/e2e_lib.sh"
 start_x
 cd "$work" || exit 1
 
-# A session bus of our own; the accessibility bus starts on it when the program asks for it.
+# A session bus of our own with the accessibility bus running on it, as a desktop session has it
+# before programs start (Qt looks for a running one).
 eval "$(dbus-launch --sh-syntax)"
 pids+=("$DBUS_SESSION_BUS_PID")
+dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+    >/dev/null || fail "no accessibility bus"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 export QT_QPA_PLATFORMTHEME= # Qt's own file dialog, the same on every machine
 
@@ -48,8 +52,7 @@ click_control "$main" 75 121 141 13 $MAIN_DLU
 check_field "the chosen source is in its field" "$work/fw 1.hex"
 
 # What a screen reader reads of the main window.
-reader="$(dirname "$0")/atspi_window.py"
-read_window() { tree=$(python3 "$reader" morvane Morvane 2>/dev/null); }
+read_window() { tree=$(/usr/bin/python3 "$reader" morvane Morvane 2>/dev/null); }
 wait_for read_window || fail "the main window is not on the accessibility bus"
 actual=$(echo "$tree" | sed -E 's/^label\|Morvane Ver [^|]*/label|Morvane Ver N/')
 expected=$(cat <<'TREE'

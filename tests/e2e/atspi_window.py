@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Prints what a screen reader finds of a program's window through AT-SPI: the window's role and
 name, then one line per control: its role, its name and the names of the labels that label it.
 Usage: atspi_window.py PROGRAM CAPTION. Exits 1 while the program or the window is not (yet) on
