@@ -33,6 +33,7 @@ protected:
     HICON OnQueryDragIcon() override;
     bool OnClick(int id) override;
     void OnDropFiles(CPoint point, const std::string& path) override;
+    bool OnQueryDropFiles(CPoint point) override;
 
     CEdit& Field(int id);
     CIconButton& Button(int id);
@@ -41,6 +42,7 @@ private:
     void RunRequest(const RequestCommand& command);
     void Browse(const BrowseCommand& command);
     void Choose(const BrowseCommand& command, const std::string& path, const std::string& ext);
+    const BrowseCommand* PathFieldAt(CPoint point);
 
     HICON m_hIcon;
     std::map<int, CEdit> m_fields;        // by control id
