@@ -49,3 +49,30 @@ int ParseBaseAddress(const char* text, uint32_t* value) {
     const bool hex = text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     return ScanNumber(hex ? text + 2 : text, hex ? 16 : 10, value) ? 0 : -1;
 }
+
+bool ParseStrictAddress(std::string_view text, uint32_t& value) {
+    uint64_t number = 0;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        const std::string_view digits = text.substr(2);
+        if (digits.size() > 8)
+            return false;
+        for (char c : digits) {
+            const int digit = DigitValue(c, 16);
+            if (digit < 0)
+                return false;
+            number = number << 4 | static_cast<uint64_t>(digit);
+        }
+    } else {
+        if (text.empty() || text.size() > 10 || (text[0] == '0' && text.size() > 1))
+            return false;
+        for (char c : text) {
+            if (c < '0' || c > '9')
+                return false;
+            number = number * 10 + static_cast<uint64_t>(c - '0');
+        }
+        if (number > 0xFFFFFFFFu)
+            return false;
+    }
+    value = static_cast<uint32_t>(number);
+    return true;
+}

@@ -8,3 +8,10 @@
 // and the number ends at the first character that can't belong to it. A value of any length
 // wraps modulo 2^32. Returns 0 with *value written when a number was read, -1 otherwise.
 int ParseBaseAddress(const char* text, uint32_t* value);
+
+#include <string_view>
+
+// The strict form of an address on the command line: "0x" or "0X" and 1 to 8 hex digits, or a
+// decimal number without a leading zero (0 itself aside) up to 4294967295. Nothing before or
+// after. False, with `value` untouched, for anything else.
+bool ParseStrictAddress(std::string_view text, uint32_t& value);
