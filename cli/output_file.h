@@ -1,5 +1,5 @@
-// Writing an output so that the destination is replaced only by a complete file: the bytes go to
-// a temporary file beside it, which is renamed over the destination once written and closed.
+// Writing an image output through AtomicOutput, so that the destination is replaced only by a
+// complete file.
 #pragma once
 
 #include "image_result.h"
