@@ -2,11 +2,12 @@
 #pragma once
 
 #include "conversion_table.h"
+#include "image_options.h"
 
 #include <cstdint>
 #include <string>
 
-enum class CommandKind { Hex2Bin, Bin2Hex, Elf2Bin, Elf2Hex, Swap, Info };
+enum class CommandKind { Hex2Bin, Bin2Hex, Elf2Bin, Elf2Hex, Swap, Info, Convert, Merge };
 
 // The Multiple / All In One choice of the ELF/AXF conversions; Unset lets a file with a single
 // program header through and stops one with several.
@@ -23,6 +24,7 @@ struct Invocation {
     bool loadAddress = false;
     bool json = false;
     bool quiet = false;
+    ImageOptions image; // convert and merge
 };
 
 struct CommandLine {
