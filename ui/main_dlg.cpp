@@ -53,12 +53,8 @@ void CMainDlg::DoDataExchange(CDataExchange* exchange) {
         DDX_Control(exchange, id, m_fields[id]);
     for (int id : {IDC_ABOUT, IDCANCEL})
         DDX_Control(exchange, id, m_buttons[id]);
-    for (const Panel& panel : Panels()) {
-        for (const RequestCommand& command : panel.commands)
-            DDX_Control(exchange, command.button, m_buttons[command.button]);
-        for (const BrowseCommand& browse : panel.browse)
-            DDX_Control(exchange, browse.button, m_buttons[browse.button]);
-    }
+    for (int id : PanelButtonIds())
+        DDX_Control(exchange, id, m_buttons[id]);
 }
 
 int CMainDlg::OnCreate(CREATESTRUCT* create) {

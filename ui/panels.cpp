@@ -107,3 +107,14 @@ std::vector<int> PanelFieldIds() {
     }
     return ids;
 }
+
+std::vector<int> PanelButtonIds() {
+    std::vector<int> ids;
+    for (const Panel& panel : Panels()) {
+        for (const BrowseCommand& browse : panel.browse)
+            ids.push_back(browse.button);
+        for (const RequestCommand& command : panel.commands)
+            ids.push_back(command.button);
+    }
+    return ids;
+}

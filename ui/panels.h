@@ -63,3 +63,6 @@ std::span<const Panel> Panels();
 
 // The edit fields of every panel, each once.
 std::vector<int> PanelFieldIds();
+
+// The browse and command buttons of every panel.
+std::vector<int> PanelButtonIds();

@@ -308,16 +308,13 @@ TEST(MainWindow, TextButtonsHaveRaisedBordersAndBrowseButtonsTheFolderIcon) {
 // would be neither bound nor routed, a row without a control would fail at run time.
 TEST(MainWindow, PanelTableNamesEveryControlOfTheTemplate) {
     const std::vector<int> fields = PanelFieldIds();
+    const std::vector<int> buttons = PanelButtonIds();
     std::multiset<int> fromTable(fields.begin(), fields.end());
-    std::set<std::string> titles;
-    for (const Panel& panel : Panels()) {
-        titles.insert(panel.name);
-        for (const BrowseCommand& browse : panel.browse)
-            fromTable.insert(browse.button);
-        for (const RequestCommand& command : panel.commands)
-            fromTable.insert(command.button);
-    }
+    fromTable.insert(buttons.begin(), buttons.end());
     fromTable.insert({IDC_ABOUT, IDCANCEL});
+    std::set<std::string> titles;
+    for (const Panel& panel : Panels())
+        titles.insert(panel.name);
     std::multiset<int> fromTemplate;
     std::set<std::string> groupBoxes;
     for (const DialogItem& item : MainDialogTemplates()[0].items) {
