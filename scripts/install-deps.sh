@@ -10,6 +10,8 @@ packages=(
   xvfb xauth xdotool x11-utils openbox xclip imagemagick file desktop-file-utils
   binutils binutils-arm-none-eabi srecord strace time
   clang libclang-rt-14-dev
+  weston qt6-wayland
+  dpkg-dev lintian appstream gzip
 )
 
 missing=()
