@@ -47,8 +47,9 @@ control() { dpkg-deb --field "$deb" "$1"; }
 expect test "$(control Package)" = morvane
 expect test "$(control Version)" = "$version"
 expect test "$(control Recommends)" = qt6-wayland
+depends=$(control Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//')
 for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libx11-6; do
-    expect sh -c "dpkg-deb --field '$deb' Depends | tr ',' '\n' | grep -Eq '^ *$library( |\$)'"
+    expect grep -qxF "$library" <<<"$depends"
 done
 
 expect desktop-file-validate "$root/usr/share/applications/morvane.desktop"
