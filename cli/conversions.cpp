@@ -1,6 +1,5 @@
 #include "conversions.h"
 
-#include "base_address.h"
 #include "bin_to_hex.h"
 #include "byte_swap.h"
 #include "elf_source.h"
@@ -145,12 +144,7 @@ int RunStreamConversion(const Invocation& invocation, int passes, Convert&& conv
 }
 
 int RunBin2Hex(const Invocation& invocation) {
-    uint32_t base = 0;
-    if (invocation.baseText.empty())
-        return ReportFailure("--base", BASE_ADDRESS_NOTE);
-    if (ParseBaseAddress(invocation.baseText.c_str(), &base) != 0)
-        return ReportFailure("--base " + invocation.baseText, BASE_ADDRESS_ERROR);
-    return RunStreamConversion(invocation, 1, [base](FILE* source, FILE* dest) {
+    return RunStreamConversion(invocation, 1, [base = invocation.base](FILE* source, FILE* dest) {
         return Bin2Hex(source, dest, base, HexFlush::LargeBlocks);
     });
 }
