@@ -13,3 +13,8 @@ int ReportResult(const std::string& subject, ResultCode code) {
     ReportFailure(subject, ResultMessage(code));
     return code == CONV_ERR_STOPPED ? EXIT_STATUS_STOPPED : EXIT_STATUS_FAILED;
 }
+
+int ReportImageFailure(const std::string& path, const ImageResult& result) {
+    const std::string line = result.line ? ":" + std::to_string(result.line) : "";
+    return ReportFailure(path + line, result.reason.c_str());
+}

@@ -1,6 +1,7 @@
 // How morvane-cli ends: its exit statuses and the one line a failure prints.
 #pragma once
 
+#include "image_result.h"
 #include "result.h"
 
 #include <string>
@@ -18,3 +19,6 @@ int ReportFailure(const std::string& subject, const char* message);
 // CONV_OK gives EXIT_STATUS_OK; CONV_ERR_STOPPED reports ResultMessage on `subject` and gives
 // EXIT_STATUS_STOPPED; any other code reports ResultMessage(code) on `subject`.
 int ReportResult(const std::string& subject, ResultCode code);
+
+// Prints "morvane-cli: PATH[:LINE]: REASON" for a refused image and returns EXIT_STATUS_FAILED.
+int ReportImageFailure(const std::string& path, const ImageResult& result);

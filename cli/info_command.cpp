@@ -4,24 +4,18 @@
 #include "failure.h"
 #include "file_checks.h"
 #include "hex_info.h"
+#include "image_inputs.h"
+#include "srec_info.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
-// An ELF/AXF file begins with the bytes 7F 45 4C 46; anything else is read as Intel HEX.
-bool StartsAsElf(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    char magic[4] = {};
-    const bool elf = std::fread(magic, 1, 4, file) == 4 && std::memcmp(magic,
-                                                                       "\x7F"
-                                                                       "ELF",
-                                                                       4) == 0;
-    std::fclose(file);
-    return elf;
+int Emit(const std::string& report) {
+    std::fwrite(report.data(), 1, report.size(), stdout);
+    if (std::fflush(stdout) != 0)
+        return ReportResult("standard output", CONV_ERR_WRITE_DEST);
+    return EXIT_STATUS_OK;
 }
 
 template <class Info>
@@ -31,11 +25,14 @@ int Print(const Invocation& invocation, ResultCode (*read)(const std::string&, I
     Info info;
     if (ResultCode code = read(invocation.source, info))
         return ReportResult(invocation.source, code);
-    const std::string report = (invocation.json ? json : text)(invocation.source, info);
-    std::fwrite(report.data(), 1, report.size(), stdout);
-    if (std::fflush(stdout) != 0)
-        return ReportResult("standard output", CONV_ERR_WRITE_DEST);
-    return EXIT_STATUS_OK;
+    return Emit((invocation.json ? json : text)(invocation.source, info));
+}
+
+int PrintSrec(const Invocation& invocation) {
+    SrecInfo info;
+    if (const ImageResult result = ReadSrecInfo(invocation.source, info); result.failed())
+        return ReportImageFailure(invocation.source, result);
+    return Emit((invocation.json ? SrecInfoJson : SrecInfoText)(invocation.source, info));
 }
 
 } // namespace
@@ -43,7 +40,12 @@ int Print(const Invocation& invocation, ResultCode (*read)(const std::string&, I
 int RunInfo(const Invocation& invocation) {
     if (ResultCode code = CheckSource(invocation.source))
         return ReportResult(invocation.source, code);
-    if (StartsAsElf(invocation.source))
+    switch (FormatOfContent(invocation.source)) {
+    case InputFormat::Elf:
         return Print(invocation, ReadElfInfo, ElfInfoText, ElfInfoJson);
-    return Print(invocation, ReadHexInfo, HexInfoText, HexInfoJson);
+    case InputFormat::Srec:
+        return PrintSrec(invocation);
+    default:
+        return Print(invocation, ReadHexInfo, HexInfoText, HexInfoJson);
+    }
 }
