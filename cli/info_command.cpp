@@ -1,9 +1,8 @@
 #include "info_command.h"
 
 #include "elf_info.h"
-#include "failure.h"
-#include "file_checks.h"
 #include "hex_info.h"
+#include "plan.h"
 
 #include <cstdio>
 #include <cstring>
@@ -25,24 +24,20 @@ bool StartsAsElf(const std::string& path) {
 }
 
 template <class Info>
-int Print(const Invocation& invocation, ResultCode (*read)(const std::string&, Info&),
-          std::string (*text)(const std::string&, const Info&),
-          std::string (*json)(const std::string&, const Info&)) {
+Outcome Print(const Invocation& invocation, ResultCode (*read)(const std::string&, Info&),
+              std::string (*text)(const std::string&, const Info&),
+              std::string (*json)(const std::string&, const Info&)) {
     Info info;
     if (ResultCode code = read(invocation.source, info))
-        return ReportResult(invocation.source, code);
-    const std::string report = (invocation.json ? json : text)(invocation.source, info);
-    std::fwrite(report.data(), 1, report.size(), stdout);
-    if (std::fflush(stdout) != 0)
-        return ReportResult("standard output", CONV_ERR_WRITE_DEST);
-    return EXIT_STATUS_OK;
+        return Outcome::Of(invocation.source, code);
+    return WriteStandardOutput((invocation.json ? json : text)(invocation.source, info));
 }
 
 } // namespace
 
-int RunInfo(const Invocation& invocation) {
+Outcome RunInfo(const Invocation& invocation) {
     if (ResultCode code = CheckSource(invocation.source))
-        return ReportResult(invocation.source, code);
+        return Outcome::Of(invocation.source, code);
     if (StartsAsElf(invocation.source))
         return Print(invocation, ReadElfInfo, ElfInfoText, ElfInfoJson);
     return Print(invocation, ReadHexInfo, HexInfoText, HexInfoJson);

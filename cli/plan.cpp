@@ -1,0 +1,112 @@
+#include "plan.h"
+
+#include "base_address.h"
+#include "job_runner.h"
+#include "output_names.h"
+#include "path_checks.h"
+#include "request_texts.h"
+#include "text_and_streams.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+// What a conversion's job window opens, the message of its identical paths, and the extension
+// its numbered names keep.
+struct ConversionKind {
+    const char* identical;
+    const char* sourceMode;
+    const char* destMode;
+    const char* extension;
+};
+
+const ConversionKind& KindOf(CommandKind kind) {
+    static const ConversionKind kHex2Bin{HEX2BIN_IDENTICAL, "r", "wb", ".bin"};
+    static const ConversionKind kBin2Hex{BIN2HEX_IDENTICAL, "rb", "w", ".hex"};
+    static const ConversionKind kElf2Bin{ELF2BIN_IDENTICAL, "rb", "wb", ".bin"};
+    static const ConversionKind kElf2Hex{ELF2HEX_IDENTICAL, "rb", "w", ".hex"};
+    static const ConversionKind kSwap{SWAP_IDENTICAL, "rb", "wb", ".bin"};
+    switch (kind) {
+    case CommandKind::Hex2Bin:
+        return kHex2Bin;
+    case CommandKind::Bin2Hex:
+        return kBin2Hex;
+    case CommandKind::Elf2Bin:
+        return kElf2Bin;
+    case CommandKind::Elf2Hex:
+        return kElf2Hex;
+    default:
+        return kSwap;
+    }
+}
+
+bool IsElf(CommandKind kind) {
+    return kind == CommandKind::Elf2Bin || kind == CommandKind::Elf2Hex;
+}
+
+// The segment table, read as the job window reads it to decide on the segment choice, and the
+// choice: a file with fewer than two headers is converted as Multiple, as in the window.
+Outcome PlanElfChoice(const Invocation& invocation, ConversionPlan& plan) {
+    plan.placement = invocation.loadAddress ? ElfPlacement::LoadAddress : ElfPlacement::RunAddress;
+    Stream source(std::fopen(invocation.source.c_str(), plan.sourceMode));
+    if (!source)
+        return Outcome::Of(invocation.source, CONV_ERR_OPEN_SOURCE);
+    plan.table.count = MAX_SEGMENTS;
+    if (ResultCode code = ElfReadSegments(source.get(), plan.table, plan.placement))
+        return Outcome::Of(invocation.source, code);
+    if (plan.table.count > 1 && invocation.choice == SegmentChoice::Unset)
+        return Outcome::WrongUsage(
+            Format("morvane-cli: %s: %d %sprogram headers: give --multiple (one file each) or "
+                   "--all-in-one (one file for all)\n",
+                   invocation.source.c_str(), plan.table.count,
+                   invocation.loadAddress ? "loadable " : "") +
+            UsageLine(invocation.kind));
+    plan.allInOne = plan.table.count > 1 && invocation.choice == SegmentChoice::AllInOne;
+    return Outcome::Success();
+}
+
+} // namespace
+
+ResultCode CheckSource(const std::string& path) {
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0)
+        return CONV_ERR_OPEN_SOURCE;
+    return NamesNoFile(path) ? CONV_ERR_READ_SOURCE : CONV_OK;
+}
+
+Outcome MakePlan(const Invocation& invocation, ConversionPlan& plan) {
+    const ConversionKind& kind = KindOf(invocation.kind);
+    plan.kind = invocation.kind;
+    plan.source = invocation.source;
+    plan.dest = invocation.dest;
+    plan.sourceMode = kind.sourceMode;
+    plan.destMode = kind.destMode;
+    plan.showProgress = ProgressWanted(invocation.quiet);
+
+    if (invocation.kind == CommandKind::Bin2Hex) {
+        if (invocation.baseText.empty())
+            return Outcome::Failure("--base", BASE_ADDRESS_NOTE);
+        if (ParseBaseAddress(invocation.baseText.c_str(), &plan.baseAddress) != 0)
+            return Outcome::Failure("--base " + invocation.baseText, BASE_ADDRESS_ERROR);
+    }
+    if (SamePaths(plan.source, plan.dest))
+        return Outcome::Failure(plan.dest, kind.identical);
+    if (ResultCode code = CheckSource(plan.source))
+        return Outcome::Of(plan.source, code);
+    if (IsElf(invocation.kind)) {
+        if (Outcome chosen = PlanElfChoice(invocation, plan); !chosen.succeeded())
+            return chosen;
+    }
+
+    // Multiple mode writes files named after the destination; none of them may be the source.
+    plan.outputs = OutputFileNames(plan.dest, plan.table.count, plan.allInOne, kind.extension);
+    for (const std::string& name : plan.outputs) {
+        if (name != plan.dest && SamePaths(plan.source, name))
+            return Outcome::Failure(name, kind.identical);
+    }
+    for (const std::string& name : plan.outputs) {
+        if (NamesNoFile(name))
+            return Outcome::Of(name, CONV_ERR_CREATE_DEST);
+    }
+    return Outcome::Success();
+}
