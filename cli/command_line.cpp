@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "base_address.h"
+
 #include <cstring>
 #include <span>
 #include <string_view>
@@ -7,6 +9,9 @@
 namespace {
 
 constexpr const char* kProgram = "morvane-cli";
+
+constexpr const char* kAddressForms = "write 0x and 1 to 8 hexadecimal digits (0x08000000) or a "
+                                      "decimal number without a leading zero (134217728)";
 
 enum Option : unsigned {
     kBase = 1,
@@ -42,8 +47,8 @@ constexpr CommandSpec kCommands[] = {
     {"bin2hex", CommandKind::Bin2Hex, 2, kBase, "SRC DST --base ADDR",
      "BIN image to Intel HEX placed at ADDR",
      "Converts the BIN image SRC into the Intel HEX file DST, its first byte at ADDR.\n",
-     "  --base ADDR      0x... or 0X... is hexadecimal, anything else a decimal number (a\n"
-     "                   negative one gives its 32-bit pattern); a value wraps modulo 2^32\n"},
+     "  --base ADDR      0x and 1 to 8 hexadecimal digits (0x08000000), or a decimal number\n"
+     "                   without a leading zero (134217728); at most 0xFFFFFFFF\n"},
     {"elf2bin", CommandKind::Elf2Bin, 2, kChoice | kLoadAddress,
      "SRC DST [--multiple|--all-in-one] [--load-address]",
      "ELF/AXF to BIN: one image per program header, or one image for all",
@@ -202,7 +207,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                     return Wrong("--base needs an address", spec);
                 value = arguments[++i];
             }
-            invocation.baseText = value;
+            if (!ParseStrictAddress(value, invocation.base))
+                return Wrong("--base '" + std::string(value) + "' is no address: " + kAddressForms,
+                             spec);
             invocation.baseGiven = true;
         } else if ((name == "--multiple" || name == "--all-in-one") && (allowed & kChoice)) {
             const SegmentChoice choice =

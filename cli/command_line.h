@@ -1,6 +1,7 @@
 // The command line of morvane-cli: commands, options, help and usage texts.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 enum class CommandKind { Hex2Bin, Bin2Hex, Elf2Bin, Elf2Hex, Swap, Info };
@@ -12,8 +13,8 @@ enum class SegmentChoice { Unset, Multiple, AllInOne };
 struct Invocation {
     CommandKind kind = CommandKind::Info;
     std::string source;
-    std::string dest;     // empty for info
-    std::string baseText; // bin2hex: the ADDR as given, parsed by the base-address parser
+    std::string dest;  // empty for info
+    uint32_t base = 0; // bin2hex: the ADDR of --base
     bool baseGiven = false;
     SegmentChoice choice = SegmentChoice::Unset;
     bool loadAddress = false;

@@ -1,6 +1,5 @@
 #include "plan.h"
 
-#include "base_address.h"
 #include "job_runner.h"
 #include "output_names.h"
 #include "path_checks.h"
@@ -81,14 +80,9 @@ Outcome MakePlan(const Invocation& invocation, ConversionPlan& plan) {
     plan.dest = invocation.dest;
     plan.sourceMode = kind.sourceMode;
     plan.destMode = kind.destMode;
+    plan.baseAddress = invocation.base;
     plan.showProgress = ProgressWanted(invocation.quiet);
 
-    if (invocation.kind == CommandKind::Bin2Hex) {
-        if (invocation.baseText.empty())
-            return Outcome::Failure("--base", BASE_ADDRESS_NOTE);
-        if (ParseBaseAddress(invocation.baseText.c_str(), &plan.baseAddress) != 0)
-            return Outcome::Failure("--base " + invocation.baseText, BASE_ADDRESS_ERROR);
-    }
     if (SamePaths(plan.source, plan.dest))
         return Outcome::Failure(plan.dest, kind.identical);
     if (ResultCode code = CheckSource(plan.source))

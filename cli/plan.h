@@ -24,10 +24,10 @@ struct ConversionPlan {
     bool showProgress = false;
 };
 
-// The checks, in order: the base address (bin2hex); a destination that is the source; a source
-// that is missing or no file; for the ELF/AXF conversions the segment table and the Multiple /
-// All In One choice, then every further output name against the source; every output that is
-// a folder, a FIFO or a socket. Success fills `plan`.
+// The checks, in order: a destination that is the source; a source that is missing or no file;
+// for the ELF/AXF conversions the segment table and the Multiple / All In One choice, then every
+// further output name against the source; every output that is a folder, a FIFO or a socket.
+// Success fills `plan`.
 Outcome MakePlan(const Invocation& invocation, ConversionPlan& plan);
 
 // CONV_ERR_OPEN_SOURCE when the source does not exist or can't be looked at,

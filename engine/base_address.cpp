@@ -49,3 +49,23 @@ int ParseBaseAddress(const char* text, uint32_t* value) {
     const bool hex = text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     return ScanNumber(hex ? text + 2 : text, hex ? 16 : 10, value) ? 0 : -1;
 }
+
+bool ParseStrictAddress(std::string_view text, uint32_t& value) {
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const std::string_view digits = hex ? text.substr(2) : text;
+    const unsigned radix = hex ? 16 : 10;
+    if (digits.empty() || (hex && digits.size() > 8) || (!hex && digits.size() > 10) ||
+        (!hex && digits.size() > 1 && digits[0] == '0'))
+        return false;
+    uint64_t number = 0;
+    for (const char c : digits) {
+        const int digit = DigitValue(c, radix);
+        if (digit < 0)
+            return false;
+        number = number * radix + static_cast<unsigned>(digit);
+    }
+    if (number > 0xFFFFFFFFu)
+        return false;
+    value = static_cast<uint32_t>(number);
+    return true;
+}

@@ -89,9 +89,6 @@ const Case kCases[] = {
      "two.bin"},
     {{"bin2hex", "--base", "134217728", "random.bin", "out.hex"},
      Bin2HexJob("random.bin", 0x08000000)},
-    {{"bin2hex", "random.bin", "out.hex", "--base", "99999999999999999999"},
-     Bin2HexJob("random.bin", 0x630FFFFF)},
-    {{"bin2hex", "odd.bin", "out.hex", "--base", " -16"}, Bin2HexJob("odd.bin", 0xFFFFFFF0)},
     {{"hex2bin", "gaps.hex", "out.bin"}, Hex2BinJob("gaps.hex")},
     {{"hex2bin", "bad.hex", "out.bin"}, Hex2BinJob("bad.hex"), "bad.hex"},
     {{"hex2bin", "empty.bin", "out.bin"}, Hex2BinJob("empty.bin")},
@@ -160,6 +157,66 @@ TEST(Commands, LeaveTheWindowsFilesAndMessages) {
         for (const std::string& name : names)
             EXPECT_EQ(testfiles::ReadFile(cli / name), testfiles::ReadFile(model / name))
                 << call << name;
+    }
+}
+
+struct BaseForm {
+    const char* text;
+    int status;      // 0 placed, 2 refused as wrong usage
+    uint32_t placed; // where the first byte lands
+};
+
+// --base: 0x and 1 to 8 hex digits, or decimal without a leading zero; the mistypes that the
+// window's lenient reading would place somewhere are refused before any file is touched.
+const BaseForm kBaseForms[] = {
+    {"0x08000000", 0, 0x08000000},
+    {"0X20000000", 0, 0x20000000},
+    {"0x1", 0, 0x1},
+    {"0xffffffff", 0, 0xFFFFFFFF},
+    {"0x00000010", 0, 0x10},
+    {"134217728", 0, 0x08000000},
+    {"0", 0, 0},
+    {"4294967295", 0, 0xFFFFFFFF},
+    {"08000000", 2, 0},
+    {"00", 2, 0},
+    {" 0x08000000", 2, 0},
+    {"0x08000000 ", 2, 0},
+    {"0x0800000G", 2, 0},
+    {"0x1_000", 2, 0},
+    {"12abc", 2, 0},
+    {"0x8000000000", 2, 0},
+    {"0x100000000", 2, 0},
+    {"4294967296", 2, 0},
+    {"9999999999", 2, 0},
+    {"-16", 2, 0},
+    {"+16", 2, 0},
+    {"0x", 2, 0},
+    {"x10", 2, 0},
+    {"FF", 2, 0},
+    {"", 2, 0},
+};
+
+TEST(Commands, BaseTakesTwoStrictForms) {
+    for (const BaseForm& form : kBaseForms) {
+        TempDir cli;
+        TempDir window;
+        clitest::WriteInputs(cli);
+        clitest::WriteInputs(window);
+        const clitest::Outcome got = clitest::Run(
+            cli, {"bin2hex", "one.bin", "out.hex", std::string("--base=") + form.text});
+        EXPECT_EQ(got.status, form.status) << '"' << form.text << '"';
+        if (form.status == 0) {
+            ASSERT_EQ(Bin2HexJob("one.bin", form.placed)(window), CONV_OK);
+            EXPECT_EQ(testfiles::ReadFile(cli / "out.hex"), testfiles::ReadFile(window / "out.hex"))
+                << '"' << form.text << '"';
+            continue;
+        }
+        EXPECT_EQ(got.err, "morvane-cli: --base '" + std::string(form.text) +
+                               "' is no address: write 0x and 1 to 8 hexadecimal digits "
+                               "(0x08000000) or a decimal number without a leading zero "
+                               "(134217728)\nusage: morvane-cli bin2hex [-q] SRC DST --base ADDR\n")
+            << '"' << form.text << '"';
+        EXPECT_FALSE(std::filesystem::exists(cli / "out.hex")) << '"' << form.text << '"';
     }
 }
 

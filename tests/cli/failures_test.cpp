@@ -48,7 +48,6 @@ constexpr const char* kOpenSource = "Error: Can't open the source file.";
 constexpr const char* kReadSource = "Error: Can't read the source file.";
 constexpr const char* kCreateDest = "Error: Can't create the destination file.";
 constexpr const char* kWriteDest = "Error: Can't write the destination file.";
-constexpr const char* kBadBase = "Error: The specified base address is invalid.";
 constexpr const char* kHexInvalid = "Error: The supplied HEX file is invalid.";
 constexpr const char* kElfInvalid = "Error: The supplied ELF/AXF file is invalid.";
 constexpr const char* kSwapIdentical =
@@ -89,13 +88,6 @@ const FailureCase kFailures[] = {
     {{"swap", "odd.bin", "/dev/full"}, Line("/dev/full", kWriteDest)},
     {{"elf2bin", "ram-le.elf", "/dev/full", "--all-in-one"}, Line("/dev/full", kWriteDest)},
     {{"elf2hex", "one-header.elf", "/dev/full"}, Line("/dev/full", kWriteDest)},
-    {{"bin2hex", "odd.bin", "out.hex", "--base", "FF"}, Line("--base FF", kBadBase)},
-    {{"bin2hex", "odd.bin", "out.hex", "--base", "0x"}, Line("--base 0x", kBadBase)},
-    {{"bin2hex", "odd.bin", "out.hex", "--base=x10"}, Line("--base x10", kBadBase)},
-    {{"bin2hex", "odd.bin", "out.hex", "--base", "0xG1"}, Line("--base 0xG1", kBadBase)},
-    {{"bin2hex", "odd.bin", "out.hex", "--base", "-"}, Line("--base -", kBadBase)},
-    {{"bin2hex", "odd.bin", "out.hex", "--base", ""},
-     Line("--base", "Note: Please specify the base address for conversion.")},
     {{"info", "missing.hex"}, Line("missing.hex", kOpenSource)},
     {{"info", "folder"}, Line("folder", kReadSource)},
     {{"info", "random.bin"}, Line("random.bin", kHexInvalid)},
@@ -133,6 +125,7 @@ const UsageCase kWrongUsage[] = {
     {{"swap", "odd.bin", "out.bin", "--base", "0"}, "unknown option '--base'", "swap"},
     {{"bin2hex", "odd.bin", "out.hex"}, "--base ADDR", "bin2hex"},
     {{"bin2hex", "odd.bin", "out.hex", "--base"}, "--base needs an address", "bin2hex"},
+    {{"bin2hex", "odd.bin", "out.hex", "--base", "0xG1"}, "--base '0xG1' is no address", "bin2hex"},
     {{"elf2bin", "ram-le.elf", "fw.bin"},
      "give --multiple (one file each) or --all-in-one",
      "elf2bin"},

@@ -63,4 +63,51 @@ TEST(ParseBaseAddress, RefusesMissingArguments) {
     EXPECT_EQ(ParseBaseAddress("0x10", nullptr), -1);
 }
 
+struct StrictCase {
+    const char* text;
+    bool accepted;
+    uint32_t value;
+};
+
+const StrictCase kStrictCases[] = {
+    {"0x08000000", true, 0x08000000},
+    {"0X8", true, 8},
+    {"0xAbCdEf01", true, 0xABCDEF01},
+    {"0x00000000", true, 0},
+    {"0xFFFFFFFF", true, 0xFFFFFFFF},
+    {"0", true, 0},
+    {"7", true, 7},
+    {"134217728", true, 0x08000000},
+    {"4294967295", true, 0xFFFFFFFF},
+    {"", false, 0},
+    {"0x", false, 0},
+    {"0X", false, 0},
+    {"08000000", false, 0},
+    {"00", false, 0},
+    {"0x123456789", false, 0},
+    {"0x8000000000", false, 0},
+    {"4294967296", false, 0},
+    {"9999999999", false, 0},
+    {"99999999999", false, 0},
+    {" 0x10", false, 0},
+    {"0x10 ", false, 0},
+    {"0x0800000G", false, 0},
+    {"0x1_000", false, 0},
+    {"12abc", false, 0},
+    {"-16", false, 0},
+    {"+16", false, 0},
+    {"0x-1", false, 0},
+    {"x10", false, 0},
+    {"FF", false, 0},
+    {"0b101", false, 0},
+};
+
+TEST(ParseStrictAddress, TakesHexWithPrefixOrPlainDecimal) {
+    for (const StrictCase& c : kStrictCases) {
+        uint32_t value = 0xA5A5A5A5;
+        EXPECT_EQ(ParseStrictAddress(c.text, value), c.accepted) << '"' << c.text << '"';
+        EXPECT_EQ(value, c.accepted ? c.value : 0xA5A5A5A5) << '"' << c.text << '"';
+    }
+}
+
 } // namespace
