@@ -54,12 +54,12 @@ Outcome PlanElfChoice(const Invocation& invocation, ConversionPlan& plan) {
     if (ResultCode code = ElfReadSegments(source.get(), plan.table, plan.placement))
         return Outcome::Of(invocation.source, code);
     if (plan.table.count > 1 && invocation.choice == SegmentChoice::Unset)
-        return Outcome::WrongUsage(
-            Format("morvane-cli: %s: %d %sprogram headers: give --multiple (one file each) or "
-                   "--all-in-one (one file for all)\n",
-                   invocation.source.c_str(), plan.table.count,
-                   invocation.loadAddress ? "loadable " : "") +
-            UsageLine(invocation.kind));
+        return Outcome::WrongUsage("morvane-cli: " + invocation.source + ": " +
+                                   std::to_string(plan.table.count) +
+                                   (invocation.loadAddress ? " loadable" : "") +
+                                   " program headers: give --multiple (one file each) or "
+                                   "--all-in-one (one file for all)\n" +
+                                   UsageLine(invocation.kind));
     plan.allInOne = plan.table.count > 1 && invocation.choice == SegmentChoice::AllInOne;
     return Outcome::Success();
 }
