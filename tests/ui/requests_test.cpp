@@ -555,8 +555,8 @@ TEST(Requests, NumberedNamesAreCheckedBeforeTheJob) {
     }
 }
 
-// A destination the user may not read still exists: the question comes. As root every file can
-// be read, so the probe is shown on a file without any permission bits.
+// A destination the user may not read still exists: the question comes. The file has no
+// permission bits at all (root reads it anyway, so only a user's run can tell the old probe).
 TEST(Requests, AnUnreadableDestinationStillBringsTheQuestion) {
     Workspace workspace;
     chmod("old.bin", 0);
