@@ -1,10 +1,12 @@
 #include "conversions.h"
 
 #include "atomic_output.h"
+#include "bin_image.h"
 #include "bin_to_hex.h"
 #include "byte_swap.h"
 #include "elf_to_bin.h"
 #include "elf_to_hex.h"
+#include "hex_image.h"
 #include "hex_reader.h"
 #include "job_runner.h"
 #include "stop_signals.h"
@@ -180,20 +182,46 @@ ResultCode RunJob(const ConversionPlan& plan, Outputs& outputs) {
     }
 }
 
+// ELF to BIN and ELF to HEX through the memory image (64-bit files, load addresses): each part
+// is written in one piece to its output.
+Outcome RunElfImageJob(const ConversionPlan& plan, Outputs& outputs) {
+    const bool toHex = plan.kind == CommandKind::Elf2Hex;
+    for (size_t i = 0; i < plan.parts.size(); ++i) {
+        const std::string& name = plan.outputs[i];
+        FILE* dest = outputs.Open(name, plan.destMode);
+        if (dest == nullptr)
+            return Outcome::Of(name, CONV_ERR_CREATE_DEST);
+        const ImageResult written =
+            toHex ? WriteHexImage(plan.parts[i], dest, {MAX_HEX_RECORD_DATA, false})
+                  : WriteBinImage(plan.parts[i], dest, 0xFF);
+        if (written.failed())
+            return Outcome::OfImage(name, written);
+    }
+    return Outcome::Success();
+}
+
+// Runs the job; a failure is the outcome to report.
+Outcome RunAnyJob(const ConversionPlan& plan, Outputs& outputs) {
+    if (plan.elfImage)
+        return RunElfImageJob(plan, outputs);
+    const ResultCode code = RunJob(plan, outputs);
+    const bool aboutDest = code == CONV_ERR_CREATE_DEST || code == CONV_ERR_WRITE_DEST;
+    return Outcome::Of(aboutDest ? outputs.current() : plan.source, code);
+}
+
 } // namespace
 
 Outcome RunConversion(const ConversionPlan& plan) {
     Outputs outputs;
-    const ResultCode code = RunJob(plan, outputs);
+    const Outcome ran = RunAnyJob(plan, outputs);
     // A signal stops the job even where the engine would have finished.
     if (const int signal = StopSignal()) {
         outputs.AbandonAll();
         return Outcome::Stopped(plan.dest, signal);
     }
-    if (code != CONV_OK) {
+    if (!ran.succeeded()) {
         outputs.AbandonAll();
-        const bool aboutDest = code == CONV_ERR_CREATE_DEST || code == CONV_ERR_WRITE_DEST;
-        return Outcome::Of(aboutDest ? outputs.current() : plan.source, code);
+        return ran;
     }
     // A close that fails is data that never reached the file: a failed write.
     if (!outputs.CommitAll())

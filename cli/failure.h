@@ -2,6 +2,7 @@
 // the line on standard error and the exit status.
 #pragma once
 
+#include "image_result.h"
 #include "result.h"
 
 #include <string>
@@ -23,6 +24,8 @@ struct Outcome {
     // CONV_OK gives Success; any other code its ResultMessage on `subject`.
     static Outcome Of(const std::string& subject, ResultCode code);
     static Outcome Failure(const std::string& subject, const char* message);
+    // A refused image: "PATH[:LINE]: REASON".
+    static Outcome OfImage(const std::string& path, const ImageResult& result);
     // `text`: the reason and the usage line, each ending in a line feed.
     static Outcome WrongUsage(const std::string& text);
     static Outcome Stopped(const std::string& subject, int signal);
@@ -38,3 +41,9 @@ int Report(const Outcome& outcome);
 // Writes `text` to standard output and flushes it; a write that fails (a full disk, a closed
 // pipe) is a failure on "standard output".
 Outcome WriteStandardOutput(const std::string& text);
+
+// The same for the commands that report as they go (convert, merge): each prints through Report
+// and returns its exit status.
+int ReportFailure(const std::string& subject, const char* message);
+int ReportResult(const std::string& subject, ResultCode code);
+int ReportImageFailure(const std::string& path, const ImageResult& result);

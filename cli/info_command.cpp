@@ -2,26 +2,13 @@
 
 #include "elf_info.h"
 #include "hex_info.h"
+#include "image_inputs.h"
 #include "plan.h"
+#include "srec_info.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
-
-// An ELF/AXF file begins with the bytes 7F 45 4C 46; anything else is read as Intel HEX.
-bool StartsAsElf(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    char magic[4] = {};
-    const bool elf = std::fread(magic, 1, 4, file) == 4 && std::memcmp(magic,
-                                                                       "\x7F"
-                                                                       "ELF",
-                                                                       4) == 0;
-    std::fclose(file);
-    return elf;
-}
 
 template <class Info>
 Outcome Print(const Invocation& invocation, ResultCode (*read)(const std::string&, Info&),
@@ -33,12 +20,25 @@ Outcome Print(const Invocation& invocation, ResultCode (*read)(const std::string
     return WriteStandardOutput((invocation.json ? json : text)(invocation.source, info));
 }
 
+Outcome PrintSrec(const Invocation& invocation) {
+    SrecInfo info;
+    if (const ImageResult result = ReadSrecInfo(invocation.source, info); result.failed())
+        return Outcome::OfImage(invocation.source, result);
+    return WriteStandardOutput(
+        (invocation.json ? SrecInfoJson : SrecInfoText)(invocation.source, info));
+}
+
 } // namespace
 
 Outcome RunInfo(const Invocation& invocation) {
     if (ResultCode code = CheckSource(invocation.source))
         return Outcome::Of(invocation.source, code);
-    if (StartsAsElf(invocation.source))
+    switch (FormatOfContent(invocation.source)) {
+    case InputFormat::Elf:
         return Print(invocation, ReadElfInfo, ElfInfoText, ElfInfoJson);
-    return Print(invocation, ReadHexInfo, HexInfoText, HexInfoJson);
+    case InputFormat::Srec:
+        return PrintSrec(invocation);
+    default:
+        return Print(invocation, ReadHexInfo, HexInfoText, HexInfoJson);
+    }
 }

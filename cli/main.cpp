@@ -4,6 +4,7 @@
 #include "command_line.h"
 #include "conversions.h"
 #include "failure.h"
+#include "image_command.h"
 #include "info_command.h"
 #include "plan.h"
 #include "stop_signals.h"
@@ -33,5 +34,10 @@ Outcome Carry(const CommandLine& line) {
 } // namespace
 
 int main(int argc, char** argv) {
-    return Report(Carry(ParseCommandLine(argc, argv)));
+    const CommandLine line = ParseCommandLine(argc, argv);
+    // convert and merge report as they go, through the same Report.
+    if (line.action == CommandLine::Action::Run && (line.invocation.kind == CommandKind::Convert ||
+                                                    line.invocation.kind == CommandKind::Merge))
+        return RunImageCommand(line.invocation);
+    return Report(Carry(line));
 }

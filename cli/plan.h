@@ -3,7 +3,9 @@
 #pragma once
 
 #include "command_line.h"
+#include "elf_file.h"
 #include "failure.h"
+#include "memory_image.h"
 #include "segment_table.h"
 
 #include <cstdint>
@@ -21,6 +23,11 @@ struct ConversionPlan {
     int allInOne = 0;         // elf2bin, elf2hex: 0 Multiple, 1 All In One
     ElfPlacement placement = ElfPlacement::RunAddress;
     SegmentTable table; // elf2bin, elf2hex: the source's table, for the progress
+    // elf2bin, elf2hex of a 64-bit file or at load addresses: the file goes through the memory
+    // image, one part per output, already merged for All In One.
+    bool elfImage = false;
+    ElfFileFacts facts;
+    std::vector<MemoryImage> parts;
     bool showProgress = false;
 };
 
@@ -33,3 +40,7 @@ Outcome MakePlan(const Invocation& invocation, ConversionPlan& plan);
 // CONV_ERR_OPEN_SOURCE when the source does not exist or can't be looked at,
 // CONV_ERR_READ_SOURCE when it is a folder, a FIFO or a socket, CONV_OK otherwise.
 ResultCode CheckSource(const std::string& path);
+
+// CONV_ERR_CREATE_DEST when the destination is a folder, a FIFO or a socket, CONV_OK otherwise
+// (a missing destination is created, an existing file replaced).
+ResultCode CheckDestination(const std::string& path);

@@ -1,4 +1,5 @@
-// The facts of a 32-bit ELF/AXF file: its header and every program header, in either byte order.
+// The facts of an ELF/AXF file: its header, every program header and, on request, every
+// section header, for 32-bit and 64-bit files in either byte order.
 #pragma once
 
 #include "result.h"
@@ -8,20 +9,36 @@
 #include <cstdio>
 #include <vector>
 
+// PT_LOAD of <elf.h>, which this header leaves out so that its users keep their own names.
 constexpr uint32_t ELF_PT_LOAD = 1;
 
 // One program header, converted to host order.
 struct ElfProgramHeader {
-    uint32_t type, offset, vaddr, paddr, filesz, memsz, flags;
+    uint32_t type = 0;
+    uint64_t offset = 0, vaddr = 0, paddr = 0, filesz = 0, memsz = 0;
+    uint32_t flags = 0;
+};
+
+// One section header, converted to host order.
+struct ElfSectionHeader {
+    uint32_t type = 0;
+    uint64_t flags = 0, addr = 0, offset = 0, size = 0;
 };
 
 struct ElfFileFacts {
-    uint8_t fileClass = 0; // identification byte 4 as stored; the 32-bit layout is always read
+    uint8_t fileClass = 0; // identification byte 4 as stored; ELFCLASS64 reads the 64-bit
+                           // layout, any other value the 32-bit one
     bool bigEndian = false;
     uint16_t type = 0;
     uint16_t machine = 0;
-    uint32_t entry = 0;
+    uint64_t entry = 0;
     std::vector<ElfProgramHeader> headers; // in file order
+    // Where the section-header table lies, for ElfReadSections.
+    uint64_t shoff = 0;
+    uint16_t shentsize = 0;
+    uint16_t shnum = 0;
+
+    bool is64() const;
 };
 
 // The most program headers a file can name (e_phnum is 16 bits).
@@ -35,3 +52,9 @@ constexpr size_t ELF_MAX_PROGRAM_HEADERS = 0xFFFF;
 // positioned (a pipe), gives CONV_ERR_READ_SOURCE.
 ResultCode ElfReadFacts(FILE* stream, ElfFileFacts& facts,
                         size_t maxHeaders = ELF_MAX_PROGRAM_HEADERS);
+
+// Reads the section headers that `facts` (from ElfReadFacts on the same stream) point to; none
+// when the file has no section-header table. A wrong entry size or a table cut short gives
+// CONV_ERR_ELF_INVALID.
+ResultCode ElfReadSections(FILE* stream, const ElfFileFacts& facts,
+                           std::vector<ElfSectionHeader>& sections);

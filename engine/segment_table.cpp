@@ -24,9 +24,10 @@ ResultCode ElfPlaceSegments(const ElfFileFacts& facts, ElfPlacement placement,
         if (!IsPlaced(header, placement))
             continue;
         const int i = table.count++;
-        table.addresses[i] = placement == ElfPlacement::RunAddress ? header.vaddr : header.paddr;
-        table.lengths[i] = header.filesz;
-        table.offsets[i] = header.offset;
+        table.addresses[i] = static_cast<uint32_t>(
+            placement == ElfPlacement::RunAddress ? header.vaddr : header.paddr);
+        table.lengths[i] = static_cast<uint32_t>(header.filesz);
+        table.offsets[i] = static_cast<uint32_t>(header.offset);
     }
     return CONV_OK;
 }
@@ -38,6 +39,9 @@ ResultCode ElfReadSegments(FILE* stream, SegmentTable& table, ElfPlacement place
                             : ELF_MAX_PROGRAM_HEADERS;
     ElfFileFacts facts;
     const ResultCode read = ElfReadFacts(stream, facts, most);
+    // The window and its table take 32-bit files only.
+    if (facts.is64())
+        return CONV_ERR_ELF_INVALID;
     // A table cut short still gives its count and the entries before the cut.
     if (read != CONV_OK && facts.headers.empty())
         return read;
