@@ -217,7 +217,7 @@ section_image() {
     compare "merge of two 8 MiB parts and a CRC-32, to BIN" \
         "morvane-cli merge --checksum" "$merge" \
         "srec_cat ... -crc32-l-e" \
-        "srec_cat '(' a.bin -binary -offset $BASE b.bin -binary -offset $second -crc32-l-e $end ')' -offset -$BASE -o srec.bin -binary"
+        "srec_cat '(' '(' a.bin -binary -offset $BASE b.bin -binary -offset $second ')' -crc32-l-e $end ')' -offset -$BASE -o srec.bin -binary"
     cmp -s ours.bin srec.bin || { echo "bench: the merged images differ" >&2; exit 1; }
     compare "convert HEX to BIN, 16 MiB image at $BASE" \
         "morvane-cli convert" "'$RUN' -q convert img.hex ours.bin" \

@@ -1,5 +1,6 @@
 #include "image_command.h"
 
+#include "atomic_output.h"
 #include "bin_image.h"
 #include "failure.h"
 #include "hex_image.h"
@@ -11,6 +12,7 @@
 #include "text_and_streams.h"
 
 #include <cinttypes>
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -101,9 +103,27 @@ ImageResult WriteImage(const ImageOptions& options, const MemoryImage& image, FI
     return {};
 }
 
+// A signal ends the command as that signal, after removing the output not yet in place.
+void EndBySignal(int signal) {
+    RemoveOutstandingOutputs();
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigaction(signal, &action, nullptr);
+    raise(signal);
+}
+
+void InstallSignalEnd() {
+    struct sigaction action = {};
+    action.sa_handler = EndBySignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
+
 } // namespace
 
 int RunImageCommand(const Invocation& invocation) {
+    InstallSignalEnd();
     const ImageOptions& options = invocation.image;
     for (const ImageInput& input : options.inputs) {
         if (SamePaths(input.path, options.output))

@@ -5,9 +5,12 @@
 
 namespace {
 
-// New bytes that start where a range ends join that range up to this size (record by record
-// reading); larger blocks become ranges of their own, so that they are never copied to grow.
+// New bytes that start where a range ends join that range (record by record reading) when they
+// are small and the range has room for them or is itself small; otherwise they start a range of
+// their own. A range therefore never grows by reallocation past kGrowLimit, and a large range
+// taken over whole (a BIN part) is never copied to take a few bytes more.
 constexpr size_t kJoinLimit = 64 * 1024;
+constexpr size_t kGrowLimit = 1024 * 1024;
 
 } // namespace
 
@@ -19,7 +22,9 @@ size_t MemoryImage::FirstEndingAfter(uint64_t address) const {
 }
 
 void MemoryImage::FillHole(size_t at, uint64_t address, const uint8_t* data, size_t size) {
-    if (at > 0 && ranges_[at - 1].end() == address && size <= kJoinLimit) {
+    if (at > 0 && ranges_[at - 1].end() == address && size <= kJoinLimit &&
+        (ranges_[at - 1].bytes.size() < kGrowLimit ||
+         ranges_[at - 1].bytes.capacity() - ranges_[at - 1].bytes.size() >= size)) {
         std::vector<uint8_t>& bytes = ranges_[at - 1].bytes;
         bytes.insert(bytes.end(), data, data + size);
         return;
