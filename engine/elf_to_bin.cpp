@@ -48,14 +48,16 @@ ResultCode PlaceSegments(FILE* source, FILE* dest, const SegmentTable& segments,
     return CONV_OK;
 }
 
-ResultCode Elf2BinAllInOne(FILE* source, SegmentTable& segments, const std::string& destPath) {
+ResultCode Elf2BinAllInOne(FILE* source, SegmentTable& segments, const std::string& destPath,
+                           const DestinationOpener& open) {
     if (MergedImageSize(segments) > MAX_ELF_IMAGE_SIZE)
         return CONV_ERR_ELF_TOO_BIG;
     SortSegments(segments);
     // The lowest address starts the image even when its entry is empty.
     const uint32_t base = segments.count > 0 ? segments.addresses[0] : 0;
-    return WriteDestination(
-        destPath, "wb", [&](FILE* dest) { return PlaceSegments(source, dest, segments, base); });
+    return WriteDestination(destPath, "wb", open, [&](FILE* dest) {
+        return PlaceSegments(source, dest, segments, base);
+    });
 }
 
 } // namespace
@@ -96,11 +98,11 @@ ResultCode ElfCopySegment(FILE* source, FILE* dest, uint32_t length, uint32_t of
 }
 
 ResultCode Elf2Bin(const std::string& sourcePath, const std::string& destPath, int allInOne,
-                   ElfPlacement placement) {
+                   ElfPlacement placement, const DestinationOpener& open) {
     return WithElfSource(sourcePath, placement, [&](FILE* source, SegmentTable& segments) {
         if (allInOne != 0)
-            return Elf2BinAllInOne(source, segments, destPath);
-        return WriteSegmentFiles(segments, destPath, ".bin", "wb", [&](FILE* dest, int i) {
+            return Elf2BinAllInOne(source, segments, destPath, open);
+        return WriteSegmentFiles(segments, destPath, ".bin", "wb", open, [&](FILE* dest, int i) {
             return ElfCopySegment(source, dest, segments.lengths[i], segments.offsets[i]);
         });
     });

@@ -71,14 +71,14 @@ ResultCode Elf2HexSegment(FILE* source, FILE* dest, uint32_t address, uint32_t l
 }
 
 ResultCode Elf2Hex(const std::string& sourcePath, const std::string& destPath, int allInOne,
-                   ElfPlacement placement, HexFlush flush) {
+                   ElfPlacement placement, HexFlush flush, const DestinationOpener& open) {
     return WithElfSource(sourcePath, placement, [&](FILE* source, SegmentTable& segments) {
         if (allInOne != 0)
-            return WriteDestination(destPath, "w", [&](FILE* dest) {
+            return WriteDestination(destPath, "w", open, [&](FILE* dest) {
                 HexWriter writer(dest, flush);
                 return writer.Finish(WriteSortedSegments(source, segments, writer));
             });
-        return WriteSegmentFiles(segments, destPath, ".hex", "w", [&](FILE* dest, int i) {
+        return WriteSegmentFiles(segments, destPath, ".hex", "w", open, [&](FILE* dest, int i) {
             HexWriter writer(dest, flush);
             return writer.Finish(WriteSegmentWithEnd(source, writer, segments.addresses[i],
                                                      segments.lengths[i], segments.offsets[i]));

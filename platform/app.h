@@ -24,6 +24,9 @@ public:
 
     CWnd* m_pMainWnd = nullptr;
     const char* m_pszAppName = nullptr;
+    // The name of the program's desktop entry, without ".desktop": what docks and task switchers
+    // match the windows with (the Wayland app id). Unset, Qt takes the executable's file name.
+    const char* m_pszDesktopEntry = nullptr;
 };
 
 CWinApp* AfxGetApp();

@@ -12,6 +12,8 @@ packages=(
   binutils-aarch64-linux-gnu srecord strace time
   dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   clang libclang-rt-14-dev
+  weston qt6-wayland
+  dpkg-dev lintian appstream gzip
 )
 
 missing=()

@@ -18,8 +18,10 @@
 #include "result.h"
 #include "swap_dlg.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -63,6 +65,8 @@ struct RequestCommand {
     const char* destNote = nullptr;
     const char* identicalError = nullptr;
     const char* overwriteQuestion = nullptr;
+    // ELF2BIN, ELF2HEX: the extension the numbered names of Multiple mode keep.
+    const char* multipleExtension = nullptr;
     INT_PTR (*runJob)(const Request&) = nullptr;
 };
 
@@ -94,6 +98,7 @@ const RequestCommand kElf2BinConvert{
     .destNote = kBinDestNote,
     .identicalError = ELF2BIN_IDENTICAL,
     .overwriteQuestion = kBinOverwrite,
+    .multipleExtension = ".bin",
     .runJob = RunJob<CElf2BinDlg>,
 };
 const RequestCommand kElf2HexConvert{
@@ -103,6 +108,7 @@ const RequestCommand kElf2HexConvert{
     .destNote = kHexDestNote,
     .identicalError = ELF2HEX_IDENTICAL,
     .overwriteQuestion = kHexOverwrite,
+    .multipleExtension = ".hex",
     .runJob = RunJob<CElf2HexDlg>,
 };
 const RequestCommand kSwap{
@@ -151,18 +157,24 @@ void CMainDlg::RunRequest(const RequestCommand& command) {
             AfxMessageBox(command.destNote, MB_OK);
             return;
         }
-        if (SamePaths(request.source, request.dest)) {
-            AfxMessageBox(command.identicalError, MB_OK);
-            return;
+        // Every file the job may write is checked as the typed destination is: none may be
+        // the source, none may be a folder, FIFO or socket (a FIFO would block the job, a folder
+        // opens as a file here), and one question covers all that exist.
+        const std::vector<std::string> outputs =
+            RequestOutputNames(request.source, request.dest, command.multipleExtension);
+        for (const std::string& output : outputs) {
+            if (SamePaths(request.source, output)) {
+                AfxMessageBox(command.identicalError, MB_OK);
+                return;
+            }
         }
-        // Folders, FIFOs and sockets are refused by kind before any job opens them: a FIFO would
-        // block this thread, and a folder opens as a file here, so the destination would be
-        // emptied before the first read fails.
-        if (NamesNoFile(request.dest)) {
-            AfxMessageBox(ResultMessage(CONV_ERR_CREATE_DEST), MB_OK);
-            return;
+        for (const std::string& output : outputs) {
+            if (NamesNoFile(output)) {
+                AfxMessageBox(ResultMessage(CONV_ERR_CREATE_DEST), MB_OK);
+                return;
+            }
         }
-        if (DestinationExists(request.dest) &&
+        if (std::any_of(outputs.begin(), outputs.end(), DestinationExists) &&
             AfxMessageBox(command.overwriteQuestion, MB_YESNO) != IDYES)
             return;
     }
