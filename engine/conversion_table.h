@@ -17,7 +17,7 @@ struct ConversionRow {
     // and outputs by path, and the job only reads the source's table beforehand.
     bool engineOpensFiles;
     // The outputs' extension. Multiple mode names file N after the destination with "-N" before
-    // it (SegmentFileName); every other conversion writes the destination alone.
+    // it (OutputFileNames, output_names.h); every other conversion writes the destination alone.
     const char* extension;
     const char* identicalError;    // the destination is the source
     const char* overwriteQuestion; // the destination exists

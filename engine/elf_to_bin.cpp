@@ -52,13 +52,14 @@ ResultCode PlaceSegments(FILE* source, FILE* dest, const SegmentTable& segments,
     return CONV_OK;
 }
 
-ResultCode Elf2BinAllInOne(FILE* source, SegmentTable& segments, const std::string& destPath) {
+ResultCode Elf2BinAllInOne(FILE* source, SegmentTable& segments, const std::string& destPath,
+                           const DestinationOpener& open) {
     if (MergedImageSize(segments) > MAX_ELF_IMAGE_SIZE)
         return CONV_ERR_ELF_TOO_BIG;
     SortSegments(segments);
     // The lowest address starts the image even when its entry is empty.
     const uint32_t base = segments.count > 0 ? segments.addresses[0] : 0;
-    return WriteDestination(destPath, kRow.destMode, [&](FILE* dest) {
+    return WriteDestination(destPath, kRow.destMode, open, [&](FILE* dest) {
         return PlaceSegments(source, dest, segments, base);
     });
 }
@@ -101,12 +102,12 @@ ResultCode ElfCopySegment(FILE* source, FILE* dest, uint32_t length, uint32_t of
 }
 
 ResultCode Elf2Bin(const std::string& sourcePath, const std::string& destPath, int allInOne,
-                   ElfPlacement placement) {
+                   ElfPlacement placement, const DestinationOpener& open) {
     return WithElfSource(sourcePath, placement, [&](FILE* source, SegmentTable& segments) {
         if (allInOne != 0)
-            return Elf2BinAllInOne(source, segments, destPath);
+            return Elf2BinAllInOne(source, segments, destPath, open);
         return WriteSegmentFiles(
-            segments, destPath, kRow.extension, kRow.destMode, [&](FILE* dest, int i) {
+            segments, destPath, kRow.extension, kRow.destMode, open, [&](FILE* dest, int i) {
                 return ElfCopySegment(source, dest, segments.lengths[i], segments.offsets[i]);
             });
     });

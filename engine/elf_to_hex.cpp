@@ -75,15 +75,15 @@ ResultCode Elf2HexSegment(FILE* source, FILE* dest, uint32_t address, uint32_t l
 }
 
 ResultCode Elf2Hex(const std::string& sourcePath, const std::string& destPath, int allInOne,
-                   ElfPlacement placement, HexFlush flush) {
+                   ElfPlacement placement, HexFlush flush, const DestinationOpener& open) {
     return WithElfSource(sourcePath, placement, [&](FILE* source, SegmentTable& segments) {
         if (allInOne != 0)
-            return WriteDestination(destPath, kRow.destMode, [&](FILE* dest) {
+            return WriteDestination(destPath, kRow.destMode, open, [&](FILE* dest) {
                 HexWriter writer(dest, flush);
                 return writer.Finish(WriteSortedSegments(source, segments, writer));
             });
         return WriteSegmentFiles(
-            segments, destPath, kRow.extension, kRow.destMode, [&](FILE* dest, int i) {
+            segments, destPath, kRow.extension, kRow.destMode, open, [&](FILE* dest, int i) {
                 HexWriter writer(dest, flush);
                 return writer.Finish(WriteSegmentWithEnd(source, writer, segments.addresses[i],
                                                          segments.lengths[i], segments.offsets[i]));

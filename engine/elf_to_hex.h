@@ -1,6 +1,7 @@
 // ELF/AXF to Intel HEX: one file per program header (Multiple) or one file for all (All In One).
 #pragma once
 
+#include "elf_source.h"
 #include "hex_writer.h"
 #include "result.h"
 #include "segment_table.h"
@@ -19,7 +20,9 @@ ResultCode Elf2HexSegment(FILE* source, FILE* dest, uint32_t address, uint32_t l
                           uint32_t offset, bool writeEnd);
 
 // A whole ELF2HEX job; allInOne is 0 for Multiple, 1 for All In One. `placement` chooses the
-// program headers and their addresses (see ElfPlacement), `flush` when records reach the files.
+// program headers and their addresses (see ElfPlacement), `flush` when records reach the files;
+// the files, named by OutputFileNames, are opened through `open`.
 ResultCode Elf2Hex(const std::string& sourcePath, const std::string& destPath, int allInOne,
                    ElfPlacement placement = ElfPlacement::RunAddress,
-                   HexFlush flush = HexFlush::EveryRecord);
+                   HexFlush flush = HexFlush::EveryRecord,
+                   const DestinationOpener& open = OpenPlainDestination);

@@ -10,7 +10,9 @@
 #include "request_checks.h"
 #include "result.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 void CMainDlg::RunRequest(const RequestCommand& command) {
     Request request;
@@ -36,18 +38,25 @@ void CMainDlg::RunRequest(const RequestCommand& command) {
             AfxMessageBox(command.destNote, MB_OK);
             return;
         }
-        if (SamePaths(request.source, request.dest)) {
-            AfxMessageBox(command.conversion->identicalError, MB_OK);
-            return;
+        // Every file the job may write is checked as the typed destination is: none may be
+        // the source, none may be a folder, FIFO or socket (a FIFO would block the job, a folder
+        // opens as a file here), and one question covers all that exist.
+        const std::vector<std::string> outputs = RequestOutputNames(
+            request.source, request.dest,
+            command.conversion->engineOpensFiles ? command.conversion->extension : nullptr);
+        for (const std::string& output : outputs) {
+            if (SamePaths(request.source, output)) {
+                AfxMessageBox(command.conversion->identicalError, MB_OK);
+                return;
+            }
         }
-        // Folders, FIFOs and sockets are refused by kind before any job opens them: a FIFO would
-        // block this thread, and a folder opens as a file here, so the destination would be
-        // emptied before the first read fails.
-        if (NamesNoFile(request.dest)) {
-            AfxMessageBox(ResultMessage(CONV_ERR_CREATE_DEST), MB_OK);
-            return;
+        for (const std::string& output : outputs) {
+            if (NamesNoFile(output)) {
+                AfxMessageBox(ResultMessage(CONV_ERR_CREATE_DEST), MB_OK);
+                return;
+            }
         }
-        if (DestinationExists(request.dest) &&
+        if (std::any_of(outputs.begin(), outputs.end(), DestinationExists) &&
             AfxMessageBox(command.conversion->overwriteQuestion, MB_YESNO) != IDYES)
             return;
     }

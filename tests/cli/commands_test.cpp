@@ -1,6 +1,7 @@
 // Every command of morvane-cli against the window's results on the same inputs: the engine
 // operations called as the job windows call them give the window's files and result codes, and
-// morvane-cli must leave the same files, exit with 0 or 1 and print the window's message.
+// morvane-cli must leave the same files (after a failure: none, where the window leaves its
+// partial output), exit with 0 or 1 and print the window's message.
 #include "bin_to_hex.h"
 #include "byte_swap.h"
 #include "cli_driver.h"
@@ -145,10 +146,15 @@ TEST(Commands, LeaveTheWindowsFilesAndMessages) {
                                                : "morvane-cli: " + c.subject + ": " +
                                                      ResultMessage(expected) + "\n")
             << call;
-        const std::vector<std::string> names = clitest::FileNames(window);
+        // A failed job leaves its partial output in the window; on the command line it
+        // leaves the folder as it was.
+        const TempDir inputs;
+        clitest::WriteInputs(inputs);
+        const TempDir& model = expected == CONV_OK ? window : inputs;
+        const std::vector<std::string> names = clitest::FileNames(model);
         ASSERT_EQ(clitest::FileNames(cli), names) << call;
         for (const std::string& name : names)
-            EXPECT_EQ(testfiles::ReadFile(cli / name), testfiles::ReadFile(window / name))
+            EXPECT_EQ(testfiles::ReadFile(cli / name), testfiles::ReadFile(model / name))
                 << call << name;
     }
 }

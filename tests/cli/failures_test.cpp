@@ -140,6 +140,10 @@ const UsageCase kWrongUsage[] = {
     {{"elf2hex", "ram-le.elf", "fw.hex", "--multiple=1"}, "'--multiple' takes no value", "elf2hex"},
     {{"info", "gaps.hex", "--load-address"}, "unknown option '--load-address'", "info"},
     {{"info"}, "FILE is missing", "info"},
+    // No standard input or output in place of a file.
+    {{"hex2bin", "gaps.hex", "-"}, "sources and destinations are files", "hex2bin"},
+    {{"swap", "-", "out.bin"}, "sources and destinations are files", "swap"},
+    {{"info", "-"}, "sources and destinations are files", "info"},
 };
 
 TEST(Failures, WrongUsageGivesTheReasonAndAUsageLine) {
@@ -178,6 +182,20 @@ TEST(Failures, HelpAndVersion) {
     const clitest::Outcome version = clitest::Run(dir, {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "morvane-cli " MORVANE_VERSION "\n");
+}
+
+// What goes to standard output and can't be written there is a failure.
+TEST(Failures, AFullStandardOutputFails) {
+    TempDir dir;
+    clitest::WriteInputs(dir);
+    for (const char* arguments : {"--help", "--version", "swap --help", "info gaps.hex"}) {
+        const std::string command = "cd " + dir.path().string() + " && " + MORVANE_CLI + " " +
+                                    arguments + " >/dev/full 2>.stderr";
+        EXPECT_EQ(testfiles::Run(command), 1) << arguments;
+        EXPECT_EQ(testfiles::ReadText(dir / ".stderr"),
+                  "morvane-cli: standard output: Error: Can't write the destination file.\n")
+            << arguments;
+    }
 }
 
 } // namespace
