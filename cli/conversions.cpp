@@ -2,6 +2,7 @@
 
 #include "bin_to_hex.h"
 #include "byte_swap.h"
+#include "elf_info.h"
 #include "elf_source.h"
 #include "elf_to_bin.h"
 #include "elf_to_hex.h"
@@ -132,21 +133,33 @@ int RunStreamConversion(const Invocation& invocation, int passes, Convert&& conv
         return ReportResult(invocation.dest, CONV_ERR_CREATE_DEST);
 
     StreamProgress progress(source.get(), dest.get(), passes);
+    ResultDetail detail;
     ResultCode code = RunJob({
-        .job = [&] { return convert(source.get(), dest.get()); },
+        .job = [&] { return convert(source.get(), dest.get(), &detail); },
         .progress = [&] { return progress(); },
         .showProgress = ProgressWanted(invocation.quiet),
     });
     // Data that never reached the file is a failed write, also where the window doesn't look.
     if (std::fclose(dest.release()) != 0 && code == CONV_OK)
         code = CONV_ERR_WRITE_DEST;
-    return ReportResult(SubjectOf(invocation, code), code);
+    return ReportResult(SubjectOf(invocation, code), code, detail);
 }
 
 int RunBin2Hex(const Invocation& invocation) {
-    return RunStreamConversion(invocation, 1, [base = invocation.base](FILE* source, FILE* dest) {
-        return Bin2Hex(source, dest, base, HexFlush::LargeBlocks);
-    });
+    return RunStreamConversion(invocation, 1,
+                               [base = invocation.base](FILE* source, FILE* dest, ResultDetail*) {
+                                   return Bin2Hex(source, dest, base, HexFlush::LargeBlocks);
+                               });
+}
+
+// Where All In One is too big at run addresses but fits at load addresses (a Cortex-M image with
+// its data in RAM, a RISC-V file with its attributes at address 0), the option that helps.
+std::string LoadAddressHint(const std::string& source) {
+    ElfInfo info;
+    if (ReadElfInfo(source, info) != CONV_OK || !info.atLoadAddresses.size ||
+        info.atLoadAddresses.overLimit())
+        return "";
+    return LoadAddressRemedy(*info.atLoadAddresses.size);
 }
 
 // ELF to BIN and ELF to HEX: the table is read first, as the job window reads it to decide on
@@ -166,8 +179,9 @@ int RunElfConversion(const Invocation& invocation) {
         if (!source)
             return ReportResult(invocation.source, CONV_ERR_OPEN_SOURCE);
         table.count = MAX_SEGMENTS;
-        if (ResultCode code = ElfReadSegments(source.get(), table, placement))
-            return ReportResult(invocation.source, code);
+        ResultDetail detail;
+        if (ResultCode code = ElfReadSegments(source.get(), table, placement, &detail))
+            return ReportResult(invocation.source, code, detail);
     }
     if (table.count > 1 && invocation.choice == SegmentChoice::Unset) {
         std::fprintf(stderr,
@@ -196,14 +210,16 @@ int RunElfConversion(const Invocation& invocation) {
         total += table.lengths[i];
     if (toHex)
         total = total * 45 / 16;
+    ResultDetail detail;
     const ResultCode code = RunJob({
         .job =
             [&] {
                 // A build script wants speed and nobody watches the file grow: the HEX
                 // writer hands its records over in large blocks.
                 return toHex ? Elf2Hex(invocation.source, invocation.dest, allInOne, placement,
-                                       HexFlush::LargeBlocks)
-                             : Elf2Bin(invocation.source, invocation.dest, allInOne, placement);
+                                       HexFlush::LargeBlocks, &detail)
+                             : Elf2Bin(invocation.source, invocation.dest, allInOne, placement,
+                                       &detail);
             },
         .progress =
             [&] {
@@ -214,7 +230,9 @@ int RunElfConversion(const Invocation& invocation) {
             },
         .showProgress = ProgressWanted(invocation.quiet),
     });
-    return ReportResult(SubjectOf(invocation, code), code);
+    if (code == CONV_ERR_ELF_TOO_BIG && !invocation.loadAddress)
+        detail.reason = LoadAddressHint(invocation.source);
+    return ReportResult(SubjectOf(invocation, code), code, detail);
 }
 
 } // namespace
@@ -227,7 +245,9 @@ int RunConversion(const Invocation& invocation) {
     case CommandKind::Bin2Hex:
         return RunBin2Hex(invocation);
     case CommandKind::Swap:
-        return RunStreamConversion(invocation, 1, SwapBytes);
+        return RunStreamConversion(invocation, 1, [](FILE* source, FILE* dest, ResultDetail*) {
+            return SwapBytes(source, dest);
+        });
     case CommandKind::Elf2Bin:
     case CommandKind::Elf2Hex:
         return RunElfConversion(invocation);

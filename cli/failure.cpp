@@ -7,9 +7,24 @@ int ReportFailure(const std::string& subject, const char* message) {
     return EXIT_STATUS_FAILED;
 }
 
-int ReportResult(const std::string& subject, ResultCode code) {
+std::string FailureSubject(const std::string& file, const ResultDetail& detail) {
+    if (detail.line != 0)
+        return file + ":" + std::to_string(detail.line);
+    if (detail.header >= 0)
+        return file + ": program header " + std::to_string(detail.header);
+    return file;
+}
+
+std::string FailureMessage(ResultCode code, const ResultDetail& detail) {
+    std::string message = ResultMessage(code);
+    if (!detail.reason.empty())
+        message += " (" + detail.reason + ")";
+    return message;
+}
+
+int ReportResult(const std::string& subject, ResultCode code, const ResultDetail& detail) {
     if (code == CONV_OK)
         return EXIT_STATUS_OK;
-    ReportFailure(subject, ResultMessage(code));
+    ReportFailure(FailureSubject(subject, detail), FailureMessage(code, detail).c_str());
     return code == CONV_ERR_STOPPED ? EXIT_STATUS_STOPPED : EXIT_STATUS_FAILED;
 }

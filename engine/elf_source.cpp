@@ -13,20 +13,43 @@ bool EndsWithIgnoringCase(const std::string& text, const std::string& ending) {
         [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
 }
 
+// Why a table came out empty.
+std::string NoSegmentReason(FILE* source) {
+    ElfFileFacts facts;
+    if (ElfReadFacts(source, facts) != CONV_OK || !facts.headers.empty())
+        return "no loadable program header with bytes in the file";
+    return facts.type == ELF_ET_REL ? "no program headers: an object file, link it first"
+                                    : "no program headers";
+}
+
 } // namespace
 
 ResultCode
 WithElfSource(const std::string& sourcePath, ElfPlacement placement,
-              const std::function<ResultCode(FILE* source, SegmentTable& segments)>& convert) {
+              const std::function<ResultCode(FILE* source, SegmentTable& segments)>& convert,
+              ResultDetail* detail) {
     FILE* source = std::fopen(sourcePath.c_str(), "rb");
     if (!source)
         return CONV_ERR_OPEN_SOURCE;
     SegmentTable segments;
     segments.count = MAX_SEGMENTS;
-    ResultCode code = ElfReadSegments(source, segments, placement);
-    if (code == CONV_OK)
+    ResultCode code = ElfReadSegments(source, segments, placement, detail);
+    if (code == CONV_OK && segments.count == 0) {
+        code = CONV_ERR_NO_SEGMENT;
+        if (detail != nullptr)
+            *detail = {.reason = NoSegmentReason(source)};
+    } else if (code == CONV_OK) {
         code = convert(source, segments);
+    }
     std::fclose(source);
+    return code;
+}
+
+ResultCode SegmentResult(ResultCode code, const SegmentTable& segments, int index,
+                         ResultDetail* detail) {
+    if (code == CONV_ERR_ELF_INVALID && detail != nullptr)
+        *detail = {.header = segments.headers[index],
+                   .reason = "segment bytes past the end of the file"};
     return code;
 }
 

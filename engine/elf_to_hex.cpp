@@ -40,14 +40,15 @@ ResultCode WriteSegment(FILE* source, HexWriter& writer, uint32_t address, uint3
 }
 
 // Every non-empty entry in address order, then one end-of-file record.
-ResultCode WriteSortedSegments(FILE* source, SegmentTable& segments, HexWriter& writer) {
+ResultCode WriteSortedSegments(FILE* source, SegmentTable& segments, HexWriter& writer,
+                               ResultDetail* detail) {
     SortSegments(segments);
     for (int i = 0; i < segments.count; ++i) {
         if (segments.lengths[i] == 0)
             continue;
         if (ResultCode code = WriteSegment(source, writer, segments.addresses[i],
                                            segments.lengths[i], segments.offsets[i]))
-            return code;
+            return SegmentResult(code, segments, i, detail);
     }
     return writer.End();
 }
@@ -71,17 +72,22 @@ ResultCode Elf2HexSegment(FILE* source, FILE* dest, uint32_t address, uint32_t l
 }
 
 ResultCode Elf2Hex(const std::string& sourcePath, const std::string& destPath, int allInOne,
-                   ElfPlacement placement, HexFlush flush) {
-    return WithElfSource(sourcePath, placement, [&](FILE* source, SegmentTable& segments) {
-        if (allInOne != 0)
-            return WriteDestination(destPath, "w", [&](FILE* dest) {
+                   ElfPlacement placement, HexFlush flush, ResultDetail* detail) {
+    return WithElfSource(
+        sourcePath, placement,
+        [&](FILE* source, SegmentTable& segments) {
+            if (allInOne != 0)
+                return WriteDestination(destPath, "w", [&](FILE* dest) {
+                    HexWriter writer(dest, flush);
+                    return writer.Finish(WriteSortedSegments(source, segments, writer, detail));
+                });
+            return WriteSegmentFiles(segments, destPath, ".hex", "w", [&](FILE* dest, int i) {
                 HexWriter writer(dest, flush);
-                return writer.Finish(WriteSortedSegments(source, segments, writer));
+                return SegmentResult(
+                    writer.Finish(WriteSegmentWithEnd(source, writer, segments.addresses[i],
+                                                      segments.lengths[i], segments.offsets[i])),
+                    segments, i, detail);
             });
-        return WriteSegmentFiles(segments, destPath, ".hex", "w", [&](FILE* dest, int i) {
-            HexWriter writer(dest, flush);
-            return writer.Finish(WriteSegmentWithEnd(source, writer, segments.addresses[i],
-                                                     segments.lengths[i], segments.offsets[i]));
-        });
-    });
+        },
+        detail);
 }

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libgl-dev libx11-dev
   fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth xdotool x11-utils openbox xclip imagemagick file desktop-file-utils
-  binutils binutils-arm-none-eabi srecord strace time
+  binutils binutils-arm-none-eabi gcc-arm-none-eabi libnewlib-arm-none-eabi srecord strace time
   clang libclang-rt-14-dev
 )
 

@@ -9,6 +9,8 @@
 // and icons in the program's resources, handed to the platform here, before any window exists.
 CMainApp::CMainApp() : CWinApp("Morvane") {
     AfxSetResources(&ProgramResources());
+    m_pszNoDisplayLine = "morvane: no display to open the window on; morvane-cli converts firmware "
+                         "images without a desktop (see morvane-cli --help)\n";
 }
 
 bool CMainApp::InitInstance() {

@@ -123,14 +123,18 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Base Address\t=     0x08001000"}),
     [](const auto& info) { return info.param.name; });
 
+// A bad record, and text without any record line (no HEX file at all), end the window with the
+// invalid-HEX code instead of showing 0 and 0.
 TEST(HexInfo, RejectedFileEndsTheWindowWithItsCode) {
-    TempDir dir;
-    testfiles::WriteText(dir / "bad.hex", ":0400000001020304F3\r\n");
-    CHexInfoDlg dlg;
-    dlg.m_sourcePath = dir / "bad.hex";
-    Script script;
-    EXPECT_EQ(script.Run([&] { return dlg.DoModal(); }), CONV_ERR_HEX_INVALID);
-    EXPECT_EQ(script.Shown(), std::vector<std::string>{"HEXINFO"});
+    for (const char* text : {":0400000001020304F3\r\n", "", "[flash]\nimage=fw.bin\n"}) {
+        TempDir dir;
+        testfiles::WriteText(dir / "bad.hex", text);
+        CHexInfoDlg dlg;
+        dlg.m_sourcePath = dir / "bad.hex";
+        Script script;
+        EXPECT_EQ(script.Run([&] { return dlg.DoModal(); }), CONV_ERR_HEX_INVALID) << text;
+        EXPECT_EQ(script.Shown(), std::vector<std::string>{"HEXINFO"}) << text;
+    }
 }
 
 TEST(HexInfo, MissingSourceShowsNoWindow) {
