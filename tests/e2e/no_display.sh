@@ -11,7 +11,7 @@ check() {
     local label=$1
     shift
     local err status
-    err=$(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_SESSION_TYPE=tty "$@" "$program" 2>&1 >/dev/null)
+    err=$(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" XDG_SESSION_TYPE=tty "$program" 2>&1 >/dev/null)
     status=$?
     if [ "$status" != 1 ] || [ "$err" != "$expected" ]; then
         echo "FAIL ($label): status $status, standard error:"
