@@ -205,6 +205,13 @@ void CIconButton::DrawItem(DRAWITEMSTRUCT* item) {
         PaintIcon(dc, !text.empty(), itemRect, textRect, m_pressed, m_disabled);
     if (!text.empty())
         PaintCaption(dc, text, itemRect, textRect, m_pressed, m_disabled);
+    // The keyboard focus shows as the dotted focus rectangle just inside the one-pixel frame,
+    // clear of the centred icon.
+    if (m_focus) {
+        CRect focusRect(itemRect);
+        focusRect.DeflateRect(1, 1);
+        dc->DrawFocusRect(&focusRect);
+    }
 }
 
 const CIconButton::Colours& CIconButton::StateColours() const {

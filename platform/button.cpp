@@ -116,6 +116,7 @@ public:
 
     std::string Text() const override { return title; }
     bool HitTransparent() const override { return true; }
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Grouping; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -160,6 +161,10 @@ protected:
         case WM_SETTEXT:
             title = reinterpret_cast<const char*>(lParam);
             update();
+            if (QAccessible::isActive()) {
+                QAccessibleEvent renamed(this, QAccessible::NameChanged);
+                QAccessible::updateAccessibility(&renamed);
+            }
             return 1;
         case WM_GETDLGCODE:
             return DLGC_STATIC;

@@ -178,6 +178,29 @@ void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bo
     FillSolidRect(x, y + cy - 1, cx, 1, bottomRight);
 }
 
+void CDC::DrawFocusRect(const RECT* rect) {
+    QPainter* painter = Painter();
+    if (!painter || rect->right <= rect->left || rect->bottom <= rect->top)
+        return;
+    const QPainter::CompositionMode saved = painter->compositionMode();
+    painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    auto dot = [painter](int x, int y) {
+        if ((x + y) % 2 == 0)
+            painter->fillRect(QRect(x, y, 1, 1), Qt::white);
+    };
+    for (int x = rect->left; x < rect->right; ++x) {
+        dot(x, rect->top);
+        if (rect->bottom - 1 > rect->top)
+            dot(x, rect->bottom - 1);
+    }
+    for (int y = rect->top + 1; y < rect->bottom - 1; ++y) {
+        dot(rect->left, y);
+        if (rect->right - 1 > rect->left)
+            dot(rect->right - 1, y);
+    }
+    painter->setCompositionMode(saved);
+}
+
 int CDC::DrawText(const std::string& text, RECT* rect, UINT format) {
     if (!m_target)
         return 0;

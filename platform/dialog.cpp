@@ -1,9 +1,11 @@
 #include "dialog.h"
 
+#include "accessibility.h"
 #include "app.h"
 #include "control_hosts.h"
 #include "dialog_host.h"
 #include "gdi_objects.h"
+#include "owner_focus.h"
 #include "resources.h"
 
 #include <QApplication>
@@ -128,6 +130,7 @@ bool CDialog::CreateFromTemplate(const DialogTemplate& t, QWidget* owner) {
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (t.style & WS_MINIMIZEBOX)
         flags |= Qt::WindowMinimizeButtonHint;
+    platform::InstallAccessibility();
     auto* host = new DialogHost(owner, flags);
     if (owner)
         host->setWindowModality(Qt::WindowModal);
@@ -154,6 +157,7 @@ bool CDialog::CreateFromTemplate(const DialogTemplate& t, QWidget* owner) {
         return false;
     }
     // The controls in template order, which is also their tab order.
+    std::vector<QWidget*> controls;
     for (const DialogItem& item : t.items) {
         QWidget* control = nullptr;
         switch (item.kind) {
@@ -178,7 +182,9 @@ bool CDialog::CreateFromTemplate(const DialogTemplate& t, QWidget* owner) {
         if (!host->defId && item.kind == ControlKind::Button &&
             (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
             host->defId = item.id;
+        controls.push_back(control);
     }
+    platform::NameControls(t, controls);
     return true;
 }
 
@@ -195,6 +201,7 @@ INT_PTR CDialog::DoModal() {
         if (WindowHost* focus = WindowHost::Of(owner->focusWidget()))
             focus->Send(WM_CANCELMODE, 0, 0);
     }
+    const platform::OwnerFocus ownerFocus(owner);
     bool enableOwner = false;
     if (ownerWnd && ownerWnd->IsWindowEnabled()) {
         ownerWnd->EnableWindow(false);
@@ -224,8 +231,6 @@ INT_PTR CDialog::DoModal() {
     }
     if (enableOwner && ownerGuard && ownerWnd)
         ownerWnd->EnableWindow(true);
-    if (ownerGuard && owner->isVisible())
-        owner->activateWindow();
     DestroyWindow();
     return result;
 }

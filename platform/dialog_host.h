@@ -13,6 +13,11 @@ public:
 
     void ChildFocused(WindowHost* child) override;
     WindowHost* Child(int id) const;
+    // A window with a taskbar button of its own (the main window) is a frame, the others are
+    // dialogs.
+    QAccessible::Role AccessibleRole() const override {
+        return (winExStyle & WS_EX_APPWINDOW) ? QAccessible::Window : QAccessible::Dialog;
+    }
 
     int defId = 0; // the dialog's default button (DM_GETDEFID)
     BaseUnits units{};

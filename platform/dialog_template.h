@@ -15,6 +15,13 @@ struct DialogItem {
     int iconId = 0; // static icon controls (SS_ICON): the icon resource shown
 };
 
+// What a screen reader says for a control whose own text does not tell it apart: an icon-only
+// button (which also shows the name as its tooltip), or a caption that repeats in the window.
+struct ControlName {
+    int id;
+    const char* name;
+};
+
 struct DialogTemplate {
     int id;
     const char* caption;
@@ -24,4 +31,5 @@ struct DialogTemplate {
     const char* fontFace;
     int pointSize;
     std::vector<DialogItem> items; // template order, which is also the tab order
+    std::vector<ControlName> names = {};
 };

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "app.h"
+#include "owner_focus.h"
 #include "wnd.h"
 
 namespace {
@@ -42,7 +43,10 @@ CFileDialog::CFileDialog(bool openFileDialog, const char* defExt, const char* fi
 
 int CFileDialog::DoModal() {
     CWnd* owner = parent_ != nullptr ? parent_ : AfxGetMainWnd();
+    const platform::OwnerFocus ownerFocus(owner != nullptr ? owner->Widget() : nullptr);
     QFileDialog dialog(owner != nullptr ? owner->Widget() : nullptr);
+    // The desktop's dialogs show no title of their own.
+    dialog.setWindowTitle(open_ ? QStringLiteral("Open") : QStringLiteral("Save As"));
     // The desktop's own dialog where the platform theme offers one; Qt's own without a screen,
     // where the offscreen tests reach into it.
     if (QGuiApplication::platformName() == u"offscreen")
@@ -50,7 +54,8 @@ int CFileDialog::DoModal() {
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(open_ ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    // Open takes only a file that exists, as it is named; Save As any name.
+    dialog.setFileMode(open_ ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     const QStringList filters = NameFilters(filter_);
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
@@ -62,7 +67,7 @@ int CFileDialog::DoModal() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return IDCANCEL;
     path_ = dialog.selectedFiles().constFirst().toStdString();
-    if (!defExt_.empty() && FileNameOf(path_).find('.') == std::string::npos)
+    if (!open_ && !defExt_.empty() && FileNameOf(path_).find('.') == std::string::npos)
         path_ += "." + defExt_;
     return IDOK;
 }

@@ -13,10 +13,11 @@ constexpr std::uint32_t OFN_HIDEREADONLY = 0x00000004u;
 
 class CFileDialog {
 public:
-    // openFileDialog: true for Open, false for Save As. defExt: the extension (without a dot)
-    // appended to a chosen name that has none; nullptr for none. fileName: the name proposed
-    // at the start; nullptr for none. flags: OFN_HIDEREADONLY; the Open dialog never requires
-    // the file to exist and the Save As dialog never asks about overwriting (the callers ask).
+    // openFileDialog: true for Open, false for Save As; the dialog's title says which. defExt:
+    // the extension (without a dot) that Save As appends to a chosen name that has none; nullptr
+    // for none. fileName: the name proposed at the start, a path also naming the folder it
+    // starts in; nullptr for none. flags: OFN_HIDEREADONLY; the Open dialog takes only an
+    // existing file, and the Save As dialog never asks about overwriting (the callers ask).
     // filter: pairs of description and patterns, all separated and closed by '|', the list
     // closed by "||", e.g. "ELF/AXF Files (*.elf;*.axf)|*.elf;*.axf|All Files (*.*)|*.*||";
     // patterns are separated by ';' and "*.*" matches every file. parent: the owner; nullptr

@@ -94,6 +94,9 @@ public:
     // A one-pixel frame: top and left edges in topLeft, bottom and right edges in bottomRight.
     void Draw3dRect(const RECT* rect, COLORREF topLeft, COLORREF bottomRight);
     void Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bottomRight);
+    // The dotted focus rectangle: every other pixel of the rectangle's edge inverted, so that a
+    // second call removes it and it shows on any colour.
+    void DrawFocusRect(const RECT* rect);
     // Draws text; with DT_CALCRECT measures it instead and sets the rectangle's right and bottom
     // edges to the size the text needs. Returns the height of the text.
     int DrawText(const std::string& text, RECT* rect, UINT format);

@@ -3,6 +3,7 @@
 #include <QMessageBox>
 
 #include "app.h"
+#include "owner_focus.h"
 #include "resources.h"
 #include "wnd.h"
 
@@ -22,6 +23,7 @@ int AfxMessageBox(std::string_view text, UINT type) {
     const bool yesNo = (type & 0xFu) == MB_YESNO;
     CWnd* owner = AfxGetMainWnd();
 
+    const platform::OwnerFocus ownerFocus(owner != nullptr ? owner->Widget() : nullptr);
     QMessageBox box(owner != nullptr ? owner->Widget() : nullptr);
     box.setIcon(QMessageBox::NoIcon);
     box.setWindowTitle(QString::fromUtf8(AppName()));

@@ -6,20 +6,34 @@
 #include "text_layout.h"
 #include "window_host.h"
 
+#include <QLabel>
+
 namespace platform {
 
 namespace {
 
-// Static text, an icon or an etched line; the mouse passes through it to the window below.
-class StaticHost final : public Host<QWidget> {
+// Static text, an icon or an etched line; the mouse passes through it to the window below. It
+// paints itself; the label underneath holds the text for screen readers and names the edit it
+// labels (its buddy).
+class StaticHost final : public Host<QLabel> {
 public:
-    explicit StaticHost(QWidget* parent) : Host<QWidget>(parent) {}
+    explicit StaticHost(QWidget* parent) : Host<QLabel>(parent) { setTextFormat(Qt::PlainText); }
     ~StaticHost() override { DestroyIcon(ownIcon); }
 
-    std::string Text() const override { return text; }
+    std::string Text() const override { return text().toStdString(); }
     bool HitTransparent() const override { return true; }
+    QAccessible::Role AccessibleRole() const override {
+        switch (Type()) {
+        case SS_ICON:
+            return QAccessible::Graphic;
+        case SS_ETCHEDHORZ:
+        case SS_ETCHEDFRAME:
+            return QAccessible::Separator;
+        default:
+            return QAccessible::NoRole; // the label's own: static text
+        }
+    }
 
-    std::string text;
     HICON icon = nullptr;
     HICON ownIcon = nullptr; // loaded from the template, released with the control
 
@@ -61,7 +75,7 @@ protected:
     LRESULT DefaultMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
         case WM_SETTEXT:
-            text = reinterpret_cast<const char*>(lParam);
+            setText(QString::fromUtf8(reinterpret_cast<const char*>(lParam)));
             update();
             return 1;
         case STM_SETICON: {
@@ -92,7 +106,7 @@ private:
             format |= DT_CENTER;
         else if (Type() == SS_RIGHT)
             format |= DT_RIGHT;
-        const QString caption = QString::fromUtf8(text);
+        const QString caption = text();
         RECT area{0, 0, width(), height()};
         if (isEnabled()) {
             LayoutText(&painter, font(), caption, area, format,
@@ -111,7 +125,7 @@ QWidget* CreateStaticWindow(QWidget* parent, const DialogItem& item) {
     auto* label = new StaticHost(parent);
     label->id = item.id;
     label->winStyle = item.style;
-    label->text = item.text ? item.text : "";
+    label->setText(QString::fromUtf8(item.text ? item.text : ""));
     label->setFocusPolicy(Qt::NoFocus);
     if ((item.style & SS_TYPEMASK) == SS_ICON && item.iconId) {
         label->ownIcon = LoadIcon(AfxGetInstanceHandle(), item.iconId);

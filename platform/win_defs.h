@@ -137,6 +137,9 @@ constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 constexpr UINT WM_RBUTTONDOWN = 0x0204;
 constexpr UINT WM_RBUTTONUP = 0x0205;
 constexpr UINT WM_DROPFILES = 0x0233;
+// The platform's own message, in the range Windows leaves to window classes: whether a file
+// dragged over the point (lParam, client coordinates) would be taken there (non-zero).
+constexpr UINT WM_QUERYDROPFILES = 0x7F00;
 constexpr UINT WM_MOUSELEAVE = 0x02A3;
 constexpr UINT WM_PASTE = 0x0302;
 constexpr UINT EM_SETSEL = 0x00B1;

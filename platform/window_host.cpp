@@ -431,8 +431,9 @@ bool WindowHost::HandleEvent(QEvent* event) {
 }
 
 // A drag that carries links to files is taken by the nearest window, from this one up to its
-// top-level window, that accepts files, and only when it names one local file; the file's path
-// goes to that window as WM_DROPFILES. Drags of plain text keep the widget's own handling.
+// top-level window, that accepts files, only when it names one local file and only where that
+// window says it takes it (WM_QUERYDROPFILES); the file's path goes to that window as
+// WM_DROPFILES. Drags of plain text keep the widget's own handling.
 bool WindowHost::HandleDrop(QDropEvent* event) {
     const QMimeData* data = event->mimeData();
     if (!data->hasFormat("text/uri-list"))
@@ -445,16 +446,16 @@ bool WindowHost::HandleDrop(QDropEvent* event) {
     const std::optional<std::string> path =
         target && !InputBlocked() ? LocalPathFromUriList(data->data("text/uri-list").toStdString())
                                   : std::nullopt;
-    if (!path) {
+    const QPoint at =
+        target ? widget->mapTo(target->widget, event->position().toPoint()) : QPoint();
+    if (!path || !target->Send(WM_QUERYDROPFILES, 0, MAKELPARAM(at.x(), at.y()))) {
         event->ignore();
         return true;
     }
     event->acceptProposedAction();
-    if (event->type() == QEvent::Drop) {
-        const QPoint at = widget->mapTo(target->widget, event->position().toPoint());
+    if (event->type() == QEvent::Drop)
         target->Send(WM_DROPFILES, reinterpret_cast<WPARAM>(path->c_str()),
                      MAKELPARAM(at.x(), at.y()));
-    }
     return true;
 }
 

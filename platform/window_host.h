@@ -6,6 +6,7 @@
 #include "gdi.h"
 #include "wnd.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QWidget>
 
@@ -50,6 +51,9 @@ public:
     virtual bool HitTransparent() const { return false; }
     // The style bits changed (ModifyStyle, BM_SETSTYLE).
     virtual void StyleChanged() {}
+    // The role a screen reader gives a window that is no Qt widget of its own kind, named by its
+    // Text(); NoRole for those Qt's own accessibility describes.
+    virtual QAccessible::Role AccessibleRole() const { return QAccessible::NoRole; }
     // Fills the widget with the brush that answerer gives for the colour request (a WM_CTLCOLOR
     // message) about this window: the background a window is painted on.
     void FillBackground(WindowHost& answerer, UINT message, CDC& dc, QPainter& painter);

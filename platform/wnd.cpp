@@ -569,6 +569,8 @@ LRESULT CWnd::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWITEM:
         OnDrawItem(int(wParam), reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
         return 1;
+    case WM_QUERYDROPFILES:
+        return OnQueryDropFiles(point) ? 1 : 0;
     case WM_DROPFILES:
         OnDropFiles(point, reinterpret_cast<const char*>(wParam));
         return 0;
@@ -693,6 +695,10 @@ HBRUSH CWnd::CtlColor(CDC*, UINT) {
 
 void CWnd::OnDropFiles(CPoint, const std::string&) {
     Default();
+}
+
+bool CWnd::OnQueryDropFiles(CPoint) {
+    return true;
 }
 
 void CWnd::OnDrawItem(int id, DRAWITEMSTRUCT* item) {

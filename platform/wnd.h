@@ -186,6 +186,9 @@ protected:
     // One local file was dropped at point (client coordinates) of a window that accepts files:
     // its path, decoded. A drag that carries anything else is refused before it can be dropped.
     virtual void OnDropFiles(CPoint point, const std::string& path);
+    // Whether a file dragged over point (client coordinates) would be taken there; the drag's
+    // cursor tells the user. By default the whole window takes it.
+    virtual bool OnQueryDropFiles(CPoint point);
     // Reflected colour request: a brush to paint this control's background with, or nullptr for
     // the platform's own background. The stock NULL_BRUSH leaves the background unpainted.
     virtual HBRUSH CtlColor(CDC* dc, UINT ctlColor);

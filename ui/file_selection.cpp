@@ -54,13 +54,14 @@ const BrowseCommand* const kBrowseCommands[] = {
 } // namespace
 
 void CMainDlg::Browse(const BrowseCommand& command) {
-    CFileDialog dialog(command.open, command.kind.defaultExt, nullptr, OFN_HIDEREADONLY,
-                       command.kind.filter);
-    // An Open dialog starts in the folder of the path already in its field.
-    const std::string folder =
-        std::filesystem::path(Field(command.field).GetWindowText()).parent_path().string();
-    if (command.open)
-        dialog.m_ofn.lpstrInitialDir = folder.c_str();
+    // A dialog starts in the folder of the path already in its field; Save As also proposes
+    // the field's file name.
+    const std::string current = Field(command.field).GetWindowText();
+    const std::string folder = std::filesystem::path(current).parent_path().string();
+    CFileDialog dialog(command.open, command.kind.defaultExt,
+                       command.open || current.empty() ? nullptr : current.c_str(),
+                       OFN_HIDEREADONLY, command.kind.filter);
+    dialog.m_ofn.lpstrInitialDir = folder.c_str();
     if (dialog.DoModal() != IDOK)
         return;
     Choose(command, dialog.GetPathName(), dialog.GetFileExt());
@@ -75,19 +76,29 @@ void CMainDlg::Choose(const BrowseCommand& command, const std::string& path,
             .SetWindowText(DeriveDestinationPath(path, ext, command.proposedExt));
 }
 
-// A file dropped on a path field is taken as if it had been chosen with the field's browse
-// button; a drop anywhere else on the window is ignored.
-void CMainDlg::OnDropFiles(CPoint point, const std::string& path) {
+// The browse command of the path field at point (client coordinates), or nullptr.
+const BrowseCommand* CMainDlg::PathFieldAt(CPoint point) {
     ClientToScreen(&point);
     for (const BrowseCommand* command : kBrowseCommands) {
         RECT rect;
         Field(command->field).GetWindowRect(&rect);
         if (point.x >= rect.left && point.x < rect.right && point.y >= rect.top &&
-            point.y < rect.bottom) {
-            Choose(*command, path, FileExtOf(path));
-            return;
-        }
+            point.y < rect.bottom)
+            return command;
     }
+    return nullptr;
+}
+
+// A file is taken only over a path field, so that the drag's cursor says where a drop works.
+bool CMainDlg::OnQueryDropFiles(CPoint point) {
+    return PathFieldAt(point) != nullptr;
+}
+
+// A file dropped on a path field is taken as if it had been chosen with the field's browse
+// button.
+void CMainDlg::OnDropFiles(CPoint point, const std::string& path) {
+    if (const BrowseCommand* command = PathFieldAt(point))
+        Choose(*command, path, FileExtOf(path));
 }
 
 void CMainDlg::OnBrowseHex2BinSource() {

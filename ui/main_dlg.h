@@ -58,6 +58,7 @@ protected:
     HICON OnQueryDragIcon() override;
     bool OnClick(int id) override;
     void OnDropFiles(CPoint point, const std::string& path) override;
+    bool OnQueryDropFiles(CPoint point) override;
 
     CEdit& Field(int id);
     CIconButton& Button(int id);
@@ -66,6 +67,7 @@ private:
     void RunRequest(const RequestCommand& command);
     void Browse(const BrowseCommand& command);
     void Choose(const BrowseCommand& command, const std::string& path, const std::string& ext);
+    const BrowseCommand* PathFieldAt(CPoint point);
 
     HICON m_hIcon;
     std::array<CEdit, kFieldIds.size()> m_fields;

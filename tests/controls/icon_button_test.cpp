@@ -328,6 +328,45 @@ TEST_F(IconButtonTest, OpeningADialogEndsTheHover) {
     EXPECT_EQ(during, Frame::None);
 }
 
+// The keyboard focus shows as the dotted focus rectangle just inside the frame: every other
+// pixel of that rectangle inverted, and nothing else of the button changed.
+TEST_F(IconButtonTest, FocusAddsOnlyTheDottedFocusRectangle) {
+    dlg.setUp = [&] {
+        dlg.convert.EnableRaisedBorder(true);
+        EXPECT_EQ(dlg.browse.AttachIcons(TestIcon()), 0);
+    };
+    std::vector<std::pair<QImage, QImage>> shots; // unfocused, focused
+    Run([&] {
+        for (CIconButton* button : {&dlg.convert, &dlg.browse}) {
+            dlg.GotoDlgCtrl(dlg.GetDlgItem(kFirstEdit));
+            const QImage unfocused = Grab(*button);
+            dlg.GotoDlgCtrl(button);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return button->Widget()->hasFocus(); }, kHangMs));
+            shots.emplace_back(unfocused, Grab(*button));
+        }
+    });
+    ASSERT_EQ(shots.size(), 2u);
+    for (const auto& [unfocused, focused] : shots) {
+        ASSERT_EQ(unfocused.size(), focused.size());
+        const int right = focused.width() - 2, bottom = focused.height() - 2;
+        int dots = 0;
+        for (int y = 0; y < focused.height(); ++y) {
+            for (int x = 0; x < focused.width(); ++x) {
+                const bool onEdge = x >= 1 && x <= right && y >= 1 && y <= bottom &&
+                                    (x == 1 || x == right || y == 1 || y == bottom);
+                const COLORREF before = Pixel(unfocused, x, y);
+                if (onEdge && (x + y) % 2 == 0) {
+                    ASSERT_EQ(Pixel(focused, x, y), before ^ 0xFFFFFFu) << x << "," << y;
+                    ++dots;
+                } else {
+                    ASSERT_EQ(Pixel(focused, x, y), before) << x << "," << y;
+                }
+            }
+        }
+        EXPECT_GT(dots, focused.width());
+    }
+}
+
 TEST_F(IconButtonTest, DisablingMovesTheFocusToTheNextTabStop) {
     std::vector<int> focus;
     Run([&] {

@@ -144,7 +144,7 @@ check_eq "a web address is refused" 2 "$dropped"
 check_eq "the field stays empty" "" "$(field_at 75 68)"
 set_field 75 84 ""
 drop 22 71 41 8 "file://$work/fw.bin" # the label beside the field
-check_eq "a drop beside the fields ends" 0 "$dropped"
+check_eq "a drop beside the fields is refused" 2 "$dropped"
 check_eq "and changes nothing" "" "$(field_at 75 68)"
 check_eq "nor the destination" "" "$(field_at 75 84)"
 

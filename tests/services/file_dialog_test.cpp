@@ -1,5 +1,6 @@
-// File dialogs: the chosen path and extension, the default extension, the filters, no overwrite
-// question, cancelling, and the main window as owner.
+// File dialogs: the chosen path and extension, the default extension, the filters, the titles, an
+// Open dialog that takes only existing files, no overwrite question, cancelling, and the main
+// window as owner.
 #include "file_dialog.h"
 
 #include <QAbstractButton>
@@ -28,6 +29,7 @@ struct Seen {
     QStringList filters; // what Qt matches with
     QStringList shown;   // what the user reads in the file type box
     QString acceptLabel; // Open or Save
+    QString title;
     QWidget* owner = nullptr;
 };
 
@@ -44,6 +46,7 @@ int Choose(CFileDialog& dialog, const char* name, Seen* seen = nullptr) {
             QPushButton* accept = buttons->button(QDialogButtonBox::Open);
             seen->acceptLabel = (accept ? accept : buttons->button(QDialogButtonBox::Save))->text();
             seen->owner = fd->parentWidget();
+            seen->title = fd->windowTitle();
         }
         if (name == nullptr) {
             QTest::keyClick(fd, Qt::Key_Escape);
@@ -66,6 +69,8 @@ protected:
 
 TEST_F(FileDialog, ReturnsThePathAndExtensionAndAppendsTheDefaultExtension) {
     std::filesystem::create_directory(dir_.path() / "fw.hex.d");
+    for (const char* name : {"fw.hex", "fw", "fw.HEX", "fw.hex.d/fw"})
+        std::ofstream(In(name)) << "x";
     struct Case {
         bool open;
         const char* defExt;
@@ -73,9 +78,9 @@ TEST_F(FileDialog, ReturnsThePathAndExtensionAndAppendsTheDefaultExtension) {
     };
     const Case cases[] = {
         {true, "hex", In("fw.hex"), In("fw.hex"), "hex"},
-        {true, "hex", In("fw"), In("fw.hex"), "hex"},     // a name that does not exist is taken
-        {true, "hex", In("fw.HEX"), In("fw.HEX"), "HEX"}, // the extension as typed
-        {true, "elf", In("fw.hex.d/fw"), In("fw.hex.d/fw.elf"), "elf"}, // dots of folders
+        {true, "hex", In("fw"), In("fw"), ""},                   // an existing file, as it is named
+        {true, "hex", In("fw.HEX"), In("fw.HEX"), "HEX"},        // the extension as typed
+        {true, "elf", In("fw.hex.d/fw"), In("fw.hex.d/fw"), ""}, // dots of folders
         {false, "bin", In("out"), In("out.bin"), "bin"},
         {false, "bin", In("out.tar.gz"), In("out.tar.gz"), "gz"},
         {false, nullptr, In("plain"), In("plain"), ""},
@@ -104,6 +109,27 @@ TEST_F(FileDialog, SaveDialogTakesAnExistingFileWithoutAQuestion) {
     EXPECT_EQ(testfiles::ReadFile(In("fw.bin")).size(), 3u); // nothing written by the dialog
 }
 
+// A name the completion offered only in part ("fw 1.h" for "fw 1.hex") names no file: the Open
+// dialog stays open (saying so, if it lets Enter through at all), and then takes the whole name.
+TEST_F(FileDialog, OpenRefusesAMissingName) {
+    std::ofstream(In("fw 1.hex")) << "x";
+    CFileDialog dialog(true, "hex", nullptr, OFN_HIDEREADONLY, kHexFilter);
+    QObject scope;
+    bool openAfterRefusal = false;
+    modal::WhenModal<QFileDialog>(&scope, [&](QFileDialog* fd) {
+        auto* edit = fd->findChild<QLineEdit*>("fileNameEdit");
+        modal::WhenModal<QMessageBox>(&scope, [](QMessageBox* box) { box->accept(); });
+        edit->setText(QString::fromStdString(In("fw 1.h")));
+        QTest::keyClick(edit, Qt::Key_Return); // returns once any refusal was answered
+        openAfterRefusal = fd->isVisible();
+        edit->setText(QString::fromStdString(In("fw 1.hex")));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_EQ(dialog.GetPathName(), In("fw 1.hex"));
+}
+
 TEST_F(FileDialog, CancelLeavesNoPath) {
     CFileDialog dialog(true, "hex", nullptr, OFN_HIDEREADONLY, kHexFilter);
     EXPECT_EQ(Choose(dialog, nullptr), IDCANCEL);
@@ -117,18 +143,21 @@ TEST_F(FileDialog, FiltersMatchOnThisPlatformAndShowTheirOwnDescriptions) {
         const char* filter;
         QStringList qtFilters, shown;
         QString acceptLabel;
+        QString title;
     };
     const Case cases[] = {
         {true,
          kHexFilter,
          {"Intel HEX Files (*.hex) (*.hex)", "All Files (*.*) (*)"},
          {"Intel HEX Files (*.hex)", "All Files (*.*)"},
-         "&Open"},
+         "&Open",
+         "Open"},
         {false,
          kElfFilter,
          {"ELF/AXF Files (*.elf;*.axf) (*.elf *.axf)", "All Files (*.*) (*)"},
          {"ELF/AXF Files (*.elf;*.axf)", "All Files (*.*)"},
-         "&Save"},
+         "&Save",
+         "Save As"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.filter);
@@ -138,6 +167,7 @@ TEST_F(FileDialog, FiltersMatchOnThisPlatformAndShowTheirOwnDescriptions) {
         EXPECT_EQ(seen.filters, c.qtFilters);
         EXPECT_EQ(seen.shown, c.shown);
         EXPECT_EQ(seen.acceptLabel, c.acceptLabel);
+        EXPECT_EQ(seen.title, c.title);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <ostream>
 #include <tuple>
@@ -63,6 +64,8 @@ struct DialogSeen {
     QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
     QStringList filters;
     std::string directory;
+    std::string name; // the file name proposed
+    std::string title;
 };
 
 void AnswerFileDialog(DialogSeen* seen, const QString& choice) {
@@ -71,6 +74,8 @@ void AnswerFileDialog(DialogSeen* seen, const QString& choice) {
         seen->mode = dialog->acceptMode();
         seen->filters = dialog->nameFilters();
         seen->directory = dialog->directory().absolutePath().toStdString();
+        seen->name = dialog->findChild<QLineEdit*>("fileNameEdit")->text().toStdString();
+        seen->title = dialog->windowTitle().toStdString();
         if (choice.isEmpty()) {
             dialog->reject();
             return;
@@ -108,6 +113,8 @@ TEST_P(Browse, FillsTheFieldAndProposesTheDestination) {
     };
     // A choice inside a folder of the workspace: the folder exists, as in a real dialog.
     std::filesystem::create_directories((dir.path() / c.choice).parent_path());
+    if (c.open && *c.choice) // an Open dialog takes only a file that exists
+        std::ofstream(folder + c.choice) << "x";
     CMainDlg dlg;
     DialogSeen seen;
     std::map<int, std::string> after;
@@ -124,6 +131,7 @@ TEST_P(Browse, FillsTheFieldAndProposesTheDestination) {
     });
     ASSERT_TRUE(seen.shown);
     EXPECT_EQ(seen.mode, c.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    EXPECT_EQ(seen.title, c.open ? "Open" : "Save As");
     ASSERT_EQ(seen.filters.size(), 2);
     EXPECT_TRUE(seen.filters[0].startsWith(c.filter)) << seen.filters[0].toStdString();
     EXPECT_TRUE(seen.filters[1].startsWith("All Files (*.*)")) << seen.filters[1].toStdString();
@@ -168,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  kHex,
                                  "fw",
                                  {},
-                                 {{IDC_HEX2BIN_SRC, "@fw.hex"}, {IDC_HEX2BIN_DST, "@fw.bin"}}},
+                                 {{IDC_HEX2BIN_SRC, "@fw"}, {IDC_HEX2BIN_DST, "@fw.bin"}}},
                       BrowseCase{"Hex2BinDest",
                                  IDC_BROWSE_HEX2BIN_DST,
                                  false,
@@ -305,9 +313,30 @@ TEST(Browse, OpenStartsInTheFolderOfItsField) {
     }
 }
 
+// A Save As dialog starts in the folder of the path in its field, with its file name proposed.
+TEST(Browse, SaveStartsInTheFolderOfItsFieldWithItsName) {
+    testfiles::TempDir dir;
+    const std::string folder = dir.path().string() + "/out";
+    std::filesystem::create_directories(folder);
+    for (const auto& [button, field] : {std::pair{IDC_BROWSE_HEX2BIN_DST, IDC_HEX2BIN_DST},
+                                        std::pair{IDC_BROWSE_SWAP_DST, IDC_SWAP_DST}}) {
+        CMainDlg dlg;
+        DialogSeen seen;
+        RunMainWindow(dlg, [&] {
+            dlg.GetDlgItem(field)->SetWindowText(folder + "/fw 2.bin");
+            AnswerFileDialog(&seen, "");
+            QTest::mouseClick(modal::Control(dlg, button), Qt::LeftButton);
+            dlg.EndDialog(0);
+        });
+        ASSERT_TRUE(seen.shown);
+        EXPECT_EQ(seen.directory, folder) << button;
+        EXPECT_EQ(seen.name, "fw 2.bin") << button;
+    }
+}
+
 // A file dragged from a file manager and dropped on the main window: on a path field it is taken
 // as if chosen with the field's browse button; anywhere else, or when it is not one local file,
-// nothing changes.
+// nothing changes, and the drag's cursor says so before the drop (the drag is refused there).
 struct DropCase {
     const char* name;
     int target; // a control id, or 0 for the window's background
@@ -327,6 +356,7 @@ TEST_P(Drop, PutsTheLocalPathIntoTheField) {
     const DropCase& c = GetParam();
     CMainDlg dlg;
     std::map<int, std::string> after;
+    bool moveAccepted = false;
     RunMainWindow(dlg, [&] {
         for (const auto& [id, text] : c.before)
             dlg.GetDlgItem(id)->SetWindowText(text);
@@ -339,6 +369,9 @@ TEST_P(Drop, PutsTheLocalPathIntoTheField) {
         const QPointF at = c.target ? QPointF(target->rect().center()) : QPointF(2, 150);
         QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        moveAccepted = move.isAccepted();
         QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &drop);
         for (int id : CMainDlg::kFieldIds) {
@@ -348,6 +381,7 @@ TEST_P(Drop, PutsTheLocalPathIntoTheField) {
         dlg.EndDialog(0);
     });
     EXPECT_EQ(after, c.after);
+    EXPECT_EQ(moveAccepted, c.after != c.before) << "the drag's cursor over the target";
 }
 
 constexpr const char* kSpaced = "file:///home/u/a%20b/fw%201.hex\r\n";
