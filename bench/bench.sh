@@ -8,7 +8,7 @@
 # in SECTIONS. The 16 MiB image img.bin and its HEX img.hex at BASE are in the working folder.
 set -euo pipefail
 
-SECTIONS=(hex2bin bin2hex elf2bin elf2hex swap limits)
+SECTIONS=(hex2bin bin2hex elf2bin elf2hex swap image limits)
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${MORVANE_BENCH_BUILD:-$ROOT/build-bench}
@@ -200,6 +200,34 @@ limit_row() {
 
 # The 128 MiB limits of HEX to BIN (the image is held in memory: image + 8 MiB at most) and of
 # ELF to BIN All In One (written as it goes: 8 MiB at most), at the limit and one byte over.
+# convert and merge over the memory image: HEX to S-records and a bootloader + application merge
+# with a CRC against srec_cat, HEX to BIN against objcopy, and the merge's peak memory.
+section_image() {
+    local half=$((IMAGE_SIZE / 2)) second end
+    second=$(printf '0x%08X' $((BASE + half)))
+    end=$(printf '0x%08X' $((BASE + IMAGE_SIZE)))
+    head -c "$half" img.bin >a.bin
+    tail -c "$half" img.bin >b.bin
+    compare "convert HEX to S-records, 16 MiB image at $BASE" \
+        "morvane-cli convert" "'$RUN' -q convert img.hex ours.s37" \
+        "srec_cat -intel -o -motorola" \
+        "srec_cat img.hex -intel -o srec.s37 -motorola -header '' -address-length=4"
+    cmp -s ours.s37 srec.s37 || { echo "bench: the S-record outputs differ" >&2; exit 1; }
+    local merge="'$RUN' -q merge ours.bin a.bin@$BASE b.bin@$second --checksum crc32:$BASE-$end@$end"
+    compare "merge of two 8 MiB parts and a CRC-32, to BIN" \
+        "morvane-cli merge --checksum" "$merge" \
+        "srec_cat ... -crc32-l-e" \
+        "srec_cat '(' '(' a.bin -binary -offset $BASE b.bin -binary -offset $second ')' -crc32-l-e $end ')' -offset -$BASE -o srec.bin -binary"
+    cmp -s ours.bin srec.bin || { echo "bench: the merged images differ" >&2; exit 1; }
+    compare "convert HEX to BIN, 16 MiB image at $BASE" \
+        "morvane-cli convert" "'$RUN' -q convert img.hex ours.bin" \
+        "objcopy -I ihex -O binary" "objcopy -I ihex -O binary img.hex objcopy.bin"
+    cmp -s ours.bin img.bin && cmp -s objcopy.bin img.bin ||
+        { echo "bench: the HEX to BIN outputs differ" >&2; exit 1; }
+    printf '  peak memory of the merge: %s MiB; twice the image = %s MiB\n' \
+        "$(calc %.1f "$(peak_kib "$merge") / 1024")" "$(calc %.1f "2 * $IMAGE_SIZE / 1048576")"
+}
+
 section_limits() {
     local limit=$((128 * 1024 * 1024)) top
     printf '\001' >one.bin

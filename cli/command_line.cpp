@@ -5,6 +5,7 @@
 #include <cstring>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -18,7 +19,12 @@ enum Option : unsigned {
     kChoice = 2,
     kLoadAddress = 4,
     kJson = 8,
+    kImage = 16,
+    kMerge = 32,
 };
+
+// The operand count of a command that takes any number of operands, at least two.
+constexpr int kManyOperands = -1;
 
 struct CommandSpec {
     const char* name;
@@ -38,7 +44,7 @@ constexpr const char* kElfOptions =
     "  --load-address   place the bytes of each loadable header (PT_LOAD) at its load address\n"
     "                   and leave the other headers out: the image a programmer flashes\n";
 
-constexpr CommandSpec kCommands[] = {
+const CommandSpec kCommands[] = {
     {"hex2bin", CommandKind::Hex2Bin, 2, 0, "SRC DST",
      "Intel HEX to a BIN image from the lowest address, 0xFF in the gaps",
      "Converts the Intel HEX file SRC into the BIN image DST. The image starts at the lowest\n"
@@ -67,11 +73,28 @@ constexpr CommandSpec kCommands[] = {
      "Copies the BIN image SRC to DST with the bytes of every 4-byte unit reversed; a shorter\n"
      "tail of 3 bytes has its first two exchanged, of 2 bytes both, of 1 byte none.\n",
      ""},
-    {"info", CommandKind::Info, 1, kJson, "FILE [--json]", "what a HEX or ELF/AXF file holds",
-     "Reports what FILE holds, telling Intel HEX from ELF/AXF by its content. For HEX: the\n"
-     "base address and total length, every range of data and the gaps between them, the\n"
-     "records of each type and the start address. For ELF/AXF: class, byte order, machine and\n"
-     "every program header, and what All In One will make of them.\n",
+    {"convert", CommandKind::Convert, 2, kImage, "IN[@ADDR] OUT [OPTIONS]",
+     "any image to BIN, Intel HEX or S-records, with crop, fill and checksums",
+     "Converts IN into OUT. IN is told by its content: ELF/AXF (its bytes at their load\n"
+     "addresses), Intel HEX, Motorola S-records, or else a BIN image placed at ADDR or --base.\n"
+     "OUT's format comes from its extension or --to. Crop, fill and checksums are applied in\n"
+     "that order.\n",
+     IMAGE_OPTION_HELP},
+    {"merge", CommandKind::Merge, kManyOperands, kImage | kMerge,
+     "OUT IN[@ADDR]... [--overlap error|first|last] [OPTIONS]",
+     "several images into one: bootloader and application, with crop, fill and checksums",
+     "Merges the inputs, each told by its content as for convert, into OUT. Where two inputs\n"
+     "hold the same address, --overlap error (the default) refuses, first keeps the earlier\n"
+     "input's bytes and last the later one's. The start address is the first input's that has\n"
+     "one.\n",
+     "  --overlap error|first|last what shared addresses do (default: error)\n"},
+    {"info", CommandKind::Info, 1, kJson, "FILE [--json]",
+     "what a HEX, S-record or ELF/AXF file holds",
+     "Reports what FILE holds, telling ELF/AXF, S-records and Intel HEX apart by their content.\n"
+     "For HEX: the base address and total length, every range of data and the gaps between\n"
+     "them, the records of each type and the start address. For S-records: every range of\n"
+     "data, the start address and the records of each type. For ELF/AXF: class, byte order,\n"
+     "machine and every program header, and what All In One will make of them.\n",
      "  --json           the same facts as one JSON object\n"},
 };
 
@@ -118,7 +141,8 @@ std::string ProgramHelp() {
 }
 
 std::string CommandHelp(const CommandSpec& spec) {
-    return UsageLine(spec.kind) + "\n" + spec.details + "\nOptions:\n" + spec.optionHelp +
+    const std::string image = spec.options & kMerge ? IMAGE_OPTION_HELP : "";
+    return UsageLine(spec.kind) + "\n" + spec.details + "\nOptions:\n" + spec.optionHelp + image +
            "  -q, --quiet      no progress line\n";
 }
 
@@ -159,8 +183,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     Invocation invocation;
     const CommandSpec* spec = nullptr;
     bool optionsEnded = false;
-    std::string operands[2];
-    int operandCount = 0;
+    std::vector<std::string> operands;
 
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
@@ -171,8 +194,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                 if (spec == nullptr)
                     return Wrong("unknown command '" + std::string(argument) + "'", nullptr);
                 invocation.kind = spec->kind;
-            } else if (operandCount < spec->operands) {
-                operands[operandCount++] = argument;
+            } else if (spec->operands == kManyOperands ||
+                       static_cast<int>(operands.size()) < spec->operands) {
+                operands.emplace_back(argument);
             } else {
                 return Wrong("unexpected argument '" + std::string(argument) + "'", spec);
             }
@@ -212,6 +236,20 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             invocation.loadAddress = true;
         } else if (name == "--json" && (allowed & kJson)) {
             invocation.json = true;
+        } else if (const ImageOptionKind image = allowed & kImage
+                                                     ? ImageOptionOf(name, allowed & kMerge)
+                                                     : ImageOptionKind::None;
+                   image != ImageOptionKind::None) {
+            if (image == ImageOptionKind::Valued && !hasValue) {
+                if (i + 1 >= arguments.size())
+                    return Wrong(std::string(name) + " needs a value", spec);
+                value = arguments[++i];
+            } else if (image == ImageOptionKind::Flag && hasValue) {
+                return Wrong("option '" + std::string(name) + "' takes no value", spec);
+            }
+            if (auto reason = ApplyImageOption(name, value, invocation.image))
+                return Wrong(*reason, spec);
+            continue;
         } else {
             return Wrong("unknown option '" + std::string(argument) + "'", spec);
         }
@@ -221,12 +259,27 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 
     if (spec == nullptr)
         return Wrong("no command given", nullptr);
-    if (operandCount < spec->operands)
-        return Wrong(spec->operands == 1 ? "FILE is missing" : "SRC and DST are both needed", spec);
+    if (spec->operands == kManyOperands && operands.size() < 2)
+        return Wrong("OUT and at least one IN are needed", spec);
+    if (static_cast<int>(operands.size()) < spec->operands)
+        return Wrong(spec->operands == 1      ? "FILE is missing"
+                     : spec->options & kImage ? "IN and OUT are both needed"
+                                              : "SRC and DST are both needed",
+                     spec);
     if ((spec->options & kBase) && !invocation.baseGiven)
         return Wrong("--base ADDR is needed", spec);
-    invocation.source = operands[0];
-    invocation.dest = operands[1];
+    if (spec->options & kImage) {
+        ImageOptions& image = invocation.image;
+        const bool merge = spec->kind == CommandKind::Merge;
+        image.output = merge ? operands[0] : operands[1];
+        for (size_t k = merge ? 1 : 0; k < (merge ? operands.size() : 1); ++k)
+            image.inputs.push_back(ParseImageInput(operands[k]));
+        if (auto reason = CheckImageOptions(image))
+            return Wrong(*reason, spec);
+    } else {
+        invocation.source = operands[0];
+        invocation.dest = operands.size() > 1 ? operands[1] : std::string();
+    }
     CommandLine line;
     line.action = CommandLine::Action::Run;
     line.invocation = std::move(invocation);

@@ -1,10 +1,12 @@
 // The command line of morvane-cli: commands, options, help and usage texts.
 #pragma once
 
+#include "image_options.h"
+
 #include <cstdint>
 #include <string>
 
-enum class CommandKind { Hex2Bin, Bin2Hex, Elf2Bin, Elf2Hex, Swap, Info };
+enum class CommandKind { Hex2Bin, Bin2Hex, Elf2Bin, Elf2Hex, Swap, Info, Convert, Merge };
 
 // The Multiple / All In One choice of the ELF/AXF conversions; Unset lets a file with a single
 // program header through and stops one with several.
@@ -20,6 +22,7 @@ struct Invocation {
     bool loadAddress = false;
     bool json = false;
     bool quiet = false;
+    ImageOptions image; // convert and merge
 };
 
 struct CommandLine {

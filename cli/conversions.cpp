@@ -1,15 +1,19 @@
 #include "conversions.h"
 
+#include "bin_image.h"
 #include "bin_to_hex.h"
 #include "byte_swap.h"
+#include "elf_image.h"
 #include "elf_info.h"
 #include "elf_source.h"
 #include "elf_to_bin.h"
 #include "elf_to_hex.h"
 #include "failure.h"
 #include "file_checks.h"
+#include "hex_image.h"
 #include "hex_reader.h"
 #include "job_runner.h"
+#include "output_file.h"
 #include "request_texts.h"
 #include "segment_table.h"
 
@@ -162,6 +166,72 @@ std::string LoadAddressHint(const std::string& source) {
     return LoadAddressRemedy(*info.atLoadAddresses.size);
 }
 
+// ELF to BIN and ELF to HEX through the memory image: 64-bit files, and objcopy's image at load
+// addresses. Each output replaces its destination only when complete.
+int RunElfImageConversion(const Invocation& invocation) {
+    const bool toHex = invocation.kind == CommandKind::Elf2Hex;
+    ElfFileFacts facts;
+    std::vector<MemoryImage> parts;
+    {
+        Stream source(std::fopen(invocation.source.c_str(), "rb"));
+        if (!source)
+            return ReportResult(invocation.source, CONV_ERR_OPEN_SOURCE);
+        const ImageResult read =
+            ReadElfParts(source.get(),
+                         invocation.loadAddress ? ElfImagePlacement::LoadAddresses
+                                                : ElfImagePlacement::RunAddresses,
+                         facts, parts);
+        if (read.failed())
+            return ReportFailure(
+                invocation.source,
+                (std::string(ResultMessage(read.code)) + " (" + read.reason + ")").c_str());
+    }
+    const int count = static_cast<int>(parts.size());
+    if (count > 1 && invocation.choice == SegmentChoice::Unset) {
+        std::fprintf(stderr,
+                     "morvane-cli: %s: %d %s: give --multiple (one file each) or --all-in-one "
+                     "(one file for all)\n%s",
+                     invocation.source.c_str(), count,
+                     invocation.loadAddress ? "loadable program headers" : "program headers",
+                     UsageLine(invocation.kind).c_str());
+        return EXIT_STATUS_USAGE;
+    }
+    const bool allInOne = count > 1 && invocation.choice == SegmentChoice::AllInOne;
+    if (allInOne) {
+        MemoryImage merged = MergeElfParts(std::move(parts), facts);
+        parts.clear();
+        parts.push_back(std::move(merged));
+    }
+    std::vector<std::string> dests;
+    for (size_t i = 0; i < parts.size(); ++i)
+        dests.push_back(allInOne ? invocation.dest
+                                 : SegmentFileName(invocation.dest, count, static_cast<int>(i),
+                                                   toHex ? ".hex" : ".bin"));
+    if (int refused = RefuseUnfitPaths(invocation, dests); refused >= 0)
+        return refused;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const MemoryImage& part = parts[i];
+        if (!toHex && part.end() - part.lowest() > MAX_ELF_IMAGE_SIZE)
+            return ReportResult(invocation.source, CONV_ERR_ELF_TOO_BIG);
+        const ImageResult written = WriteOutputFile(dests[i], [&](FILE* dest) {
+            return toHex ? WriteHexImage(part, dest, {MAX_HEX_RECORD_DATA, false})
+                         : WriteBinImage(part, dest, 0xFF);
+        });
+        if (written.failed())
+            return ReportImageFailure(dests[i], written);
+    }
+    return EXIT_STATUS_OK;
+}
+
+// Whether an ELF conversion goes through the memory image: a 64-bit file, or load addresses.
+bool NeedsElfImage(const Invocation& invocation) {
+    if (invocation.loadAddress)
+        return true;
+    Stream source(std::fopen(invocation.source.c_str(), "rb"));
+    ElfFileFacts facts;
+    return source && ElfReadFacts(source.get(), facts) == CONV_OK && facts.is64();
+}
+
 // ELF to BIN and ELF to HEX: the table is read first, as the job window reads it to decide on
 // the segment choice; the engine opens the files itself.
 int RunElfConversion(const Invocation& invocation) {
@@ -170,6 +240,8 @@ int RunElfConversion(const Invocation& invocation) {
         return ReportFailure(invocation.dest, KindOf(invocation.kind).identical);
     if (ResultCode code = CheckSource(invocation.source))
         return ReportResult(invocation.source, code);
+    if (NeedsElfImage(invocation))
+        return RunElfImageConversion(invocation);
 
     const ElfPlacement placement =
         invocation.loadAddress ? ElfPlacement::LoadAddress : ElfPlacement::RunAddress;

@@ -4,7 +4,9 @@
 #include "json_writer.h"
 #include "segment_table.h"
 
+#include <cinttypes>
 #include <cstdio>
+#include <elf.h>
 #include <memory>
 #include <vector>
 
@@ -22,9 +24,9 @@ std::string Format(const char* format, auto... values) {
 
 std::string ClassName(uint8_t fileClass) {
     switch (fileClass) {
-    case 1:
+    case ELFCLASS32:
         return "ELF32";
-    case 2:
+    case ELFCLASS64:
         return "ELF64";
     default:
         return Format("class %u", fileClass);
@@ -38,20 +40,20 @@ std::string MachineName(uint16_t machine) {
         const char* name;
     };
     static constexpr Name kNames[] = {
-        {0, "None"},
-        {2, "Sparc"},
-        {3, "Intel 80386"},
-        {4, "MC68000"},
-        {8, "MIPS R3000"},
-        {20, "PowerPC"},
-        {40, "ARM"},
-        {42, "Renesas / SuperH SH"},
-        {62, "Advanced Micro Devices X86-64"},
-        {83, "Atmel AVR 8-bit microcontroller"},
-        {94, "Tensilica Xtensa Processor"},
-        {105, "Texas Instruments msp430 microcontroller"},
-        {183, "AArch64"},
-        {243, "RISC-V"},
+        {EM_NONE, "None"},
+        {EM_SPARC, "Sparc"},
+        {EM_386, "Intel 80386"},
+        {EM_68K, "MC68000"},
+        {EM_MIPS, "MIPS R3000"},
+        {EM_PPC, "PowerPC"},
+        {EM_ARM, "ARM"},
+        {EM_SH, "Renesas / SuperH SH"},
+        {EM_X86_64, "Advanced Micro Devices X86-64"},
+        {EM_AVR, "Atmel AVR 8-bit microcontroller"},
+        {EM_XTENSA, "Tensilica Xtensa Processor"},
+        {EM_MSP430, "Texas Instruments msp430 microcontroller"},
+        {EM_AARCH64, "AArch64"},
+        {EM_RISCV, "RISC-V"},
     };
     for (const Name& name : kNames) {
         if (name.machine == machine)
@@ -62,32 +64,32 @@ std::string MachineName(uint16_t machine) {
 
 std::string TypeName(uint32_t type, uint16_t machine) {
     switch (type) {
-    case 0:
+    case PT_NULL:
         return "NULL";
-    case 1:
+    case PT_LOAD:
         return "LOAD";
-    case 2:
+    case PT_DYNAMIC:
         return "DYNAMIC";
-    case 3:
+    case PT_INTERP:
         return "INTERP";
-    case 4:
+    case PT_NOTE:
         return "NOTE";
-    case 5:
+    case PT_SHLIB:
         return "SHLIB";
-    case 6:
+    case PT_PHDR:
         return "PHDR";
-    case 7:
+    case PT_TLS:
         return "TLS";
-    case 0x6474E550:
+    case PT_GNU_EH_FRAME:
         return "GNU_EH_FRAME";
-    case 0x6474E551:
+    case PT_GNU_STACK:
         return "GNU_STACK";
-    case 0x6474E552:
+    case PT_GNU_RELRO:
         return "GNU_RELRO";
-    case 0x6474E553:
+    case PT_GNU_PROPERTY:
         return "GNU_PROPERTY";
-    case 0x70000001:
-        if (machine == 40)
+    case PT_ARM_EXIDX:
+        if (machine == EM_ARM)
             return "EXIDX";
         break;
     }
@@ -97,9 +99,9 @@ std::string TypeName(uint32_t type, uint16_t machine) {
 // Read, write and execute as readelf shows them ("R E", "RW"), without blanks at the end.
 std::string FlagsText(uint32_t flags) {
     std::string text;
-    text += flags & 4 ? 'R' : ' ';
-    text += flags & 2 ? 'W' : ' ';
-    text += flags & 1 ? 'E' : ' ';
+    text += flags & PF_R ? 'R' : ' ';
+    text += flags & PF_W ? 'W' : ' ';
+    text += flags & PF_X ? 'E' : ' ';
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
@@ -195,8 +197,9 @@ std::string ElfInfoText(const std::string& path, const ElfInfo& info) {
                 "Flags\n";
     for (size_t i = 0; i < facts.headers.size(); ++i) {
         const ElfProgramHeader& h = facts.headers[i];
-        text += Format("%3zu  %-12s  0x%08X  0x%08X  0x%08X  0x%08X  0x%08X  %s\n", i,
-                       TypeName(h.type, facts.machine).c_str(), h.offset, h.vaddr, h.paddr,
+        text += Format("%3zu  %-12s  0x%08" PRIX64 "  0x%08" PRIX64 "  0x%08" PRIX64
+                       "  0x%08" PRIX64 "  0x%08" PRIX64 "  %s\n",
+                       i, TypeName(h.type, facts.machine).c_str(), h.offset, h.vaddr, h.paddr,
                        h.filesz, h.memsz, FlagsText(h.flags).c_str());
     }
     for (const std::string& remark : Remarks(info))

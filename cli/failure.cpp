@@ -28,3 +28,8 @@ int ReportResult(const std::string& subject, ResultCode code, const ResultDetail
     ReportFailure(FailureSubject(subject, detail), FailureMessage(code, detail).c_str());
     return code == CONV_ERR_STOPPED ? EXIT_STATUS_STOPPED : EXIT_STATUS_FAILED;
 }
+
+int ReportImageFailure(const std::string& path, const ImageResult& result) {
+    const std::string line = result.line ? ":" + std::to_string(result.line) : "";
+    return ReportFailure(path + line, result.reason.c_str());
+}

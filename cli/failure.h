@@ -1,6 +1,7 @@
 // How morvane-cli ends: its exit statuses and the one line a failure prints.
 #pragma once
 
+#include "image_result.h"
 #include "result.h"
 #include "result_detail.h"
 
@@ -27,3 +28,6 @@ std::string FailureSubject(const std::string& file, const ResultDetail& detail);
 
 // The message of a failure line: ResultMessage(code), with " (REASON)" from `detail`.
 std::string FailureMessage(ResultCode code, const ResultDetail& detail);
+
+// Prints "morvane-cli: PATH[:LINE]: REASON" for a refused image and returns EXIT_STATUS_FAILED.
+int ReportImageFailure(const std::string& path, const ImageResult& result);

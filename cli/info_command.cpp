@@ -5,25 +5,19 @@
 #include "file_checks.h"
 #include "hex_info.h"
 #include "hex_reader.h"
+#include "image_inputs.h"
 #include "json_writer.h"
+#include "srec_info.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
-// An ELF/AXF file begins with the bytes 7F 45 4C 46; anything else is read as Intel HEX.
-bool StartsAsElf(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    char magic[4] = {};
-    const bool elf = std::fread(magic, 1, 4, file) == 4 && std::memcmp(magic,
-                                                                       "\x7F"
-                                                                       "ELF",
-                                                                       4) == 0;
-    std::fclose(file);
-    return elf;
+int Emit(const std::string& report) {
+    std::fwrite(report.data(), 1, report.size(), stdout);
+    if (std::fflush(stdout) != 0)
+        return ReportResult("standard output", CONV_ERR_WRITE_DEST);
+    return EXIT_STATUS_OK;
 }
 
 constexpr const char* kNeither = "neither an ELF/AXF nor an Intel HEX file";
@@ -72,11 +66,14 @@ int Print(const Invocation& invocation, const char* format,
     ResultDetail detail;
     if (ResultCode code = read(invocation.source, info, &detail))
         return Fail(invocation, format, code, detail);
-    const std::string report = (invocation.json ? json : text)(invocation.source, info);
-    std::fwrite(report.data(), 1, report.size(), stdout);
-    if (std::fflush(stdout) != 0)
-        return ReportResult("standard output", CONV_ERR_WRITE_DEST);
-    return EXIT_STATUS_OK;
+    return Emit((invocation.json ? json : text)(invocation.source, info));
+}
+
+int PrintSrec(const Invocation& invocation) {
+    SrecInfo info;
+    if (const ImageResult result = ReadSrecInfo(invocation.source, info); result.failed())
+        return ReportImageFailure(invocation.source, result);
+    return Emit((invocation.json ? SrecInfoJson : SrecInfoText)(invocation.source, info));
 }
 
 } // namespace
@@ -84,7 +81,12 @@ int Print(const Invocation& invocation, const char* format,
 int RunInfo(const Invocation& invocation) {
     if (ResultCode code = CheckSource(invocation.source))
         return ReportResult(invocation.source, code);
-    if (StartsAsElf(invocation.source))
+    switch (FormatOfContent(invocation.source)) {
+    case InputFormat::Elf:
         return Print(invocation, "elf", ReadElfInfo, ElfInfoText, ElfInfoJson);
-    return Print(invocation, "ihex", ReadHexInfo, HexInfoText, HexInfoJson);
+    case InputFormat::Srec:
+        return PrintSrec(invocation);
+    default:
+        return Print(invocation, "ihex", ReadHexInfo, HexInfoText, HexInfoJson);
+    }
 }

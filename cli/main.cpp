@@ -3,6 +3,7 @@
 #include "command_line.h"
 #include "conversions.h"
 #include "failure.h"
+#include "image_command.h"
 #include "info_command.h"
 
 #include <cstdio>
@@ -24,5 +25,7 @@ int main(int argc, char** argv) {
     }
     if (line.invocation.kind == CommandKind::Info)
         return RunInfo(line.invocation);
+    if (line.invocation.kind == CommandKind::Convert || line.invocation.kind == CommandKind::Merge)
+        return RunImageCommand(line.invocation);
     return RunConversion(line.invocation);
 }

@@ -2,12 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <elf.h>
+
+static_assert(ELF_PT_LOAD == PT_LOAD);
 
 namespace {
-
-constexpr size_t kHeaderSize = 52;
-constexpr size_t kProgramHeaderSize = 32;
-constexpr uint8_t kMagic[4] = {0x7F, 'E', 'L', 'F'};
 
 // Reads fields in the file's byte order, so the host's own order never matters.
 class FieldReader {
@@ -22,6 +21,13 @@ public:
         const uint32_t low = Half(bigEndian_ ? at + 2 : at);
         return high << 16 | low;
     }
+    uint64_t Xword(size_t at) const {
+        const uint64_t high = Word(bigEndian_ ? at : at + 4);
+        const uint64_t low = Word(bigEndian_ ? at + 4 : at);
+        return high << 32 | low;
+    }
+    // An address or offset: a word in a 32-bit file, an xword in a 64-bit one.
+    uint64_t Address(size_t at, bool wide) const { return wide ? Xword(at) : Word(at); }
 
 private:
     const uint8_t* bytes_;
@@ -42,12 +48,24 @@ ResultCode Invalid(ResultDetail* detail, std::string reason, int header = -1) {
     return CONV_ERR_ELF_INVALID;
 }
 
-ElfProgramHeader ProgramHeader(const FieldReader& words) {
-    return {words.Word(0),  words.Word(4),  words.Word(8), words.Word(12),
-            words.Word(16), words.Word(20), words.Word(24)};
+ElfProgramHeader ProgramHeader(const FieldReader& f, bool wide) {
+    if (wide)
+        return {f.Word(0),   f.Xword(8),  f.Xword(16), f.Xword(24),
+                f.Xword(32), f.Xword(40), f.Word(4)};
+    return {f.Word(0), f.Word(4), f.Word(8), f.Word(12), f.Word(16), f.Word(20), f.Word(24)};
+}
+
+ElfSectionHeader SectionHeader(const FieldReader& f, bool wide) {
+    if (wide)
+        return {f.Word(4), f.Xword(8), f.Xword(16), f.Xword(24), f.Xword(32)};
+    return {f.Word(4), f.Word(8), f.Word(12), f.Word(16), f.Word(20)};
 }
 
 } // namespace
+
+bool ElfFileFacts::is64() const {
+    return fileClass == ELFCLASS64;
+}
 
 ResultCode ElfReadFacts(FILE* stream, ElfFileFacts& facts, size_t maxHeaders,
                         ResultDetail* detail) {
@@ -55,36 +73,48 @@ ResultCode ElfReadFacts(FILE* stream, ElfFileFacts& facts, size_t maxHeaders,
     // A stream that can't be positioned (a pipe) would hand out the wrong bytes.
     if (fseeko(stream, 0, SEEK_SET) != 0)
         return CONV_ERR_READ_SOURCE;
-    uint8_t header[kHeaderSize];
-    if (ResultCode code = ReadExactly(stream, header, sizeof header))
+    uint8_t header[sizeof(Elf64_Ehdr)];
+    if (ResultCode code = ReadExactly(stream, header, sizeof(Elf32_Ehdr)))
         return code == CONV_ERR_ELF_INVALID ? Invalid(detail, "shorter than an ELF header") : code;
-    if (std::memcmp(header, kMagic, sizeof kMagic) != 0)
+    if (std::memcmp(header, ELFMAG, SELFMAG) != 0)
         return Invalid(detail, "no ELF magic number");
-    // Read with the 32-bit layout, a 64-bit header gives numbers that only look like a table.
-    if (header[4] == ELF_CLASS_64)
-        return Invalid(detail, "64-bit class not supported");
 
-    // Any data encoding other than 1 (little-endian) is read as big-endian.
-    facts.fileClass = header[4];
-    facts.bigEndian = header[5] != 1;
+    // Any data encoding other than ELFDATA2LSB is read as big-endian.
+    facts.fileClass = header[EI_CLASS];
+    facts.bigEndian = header[EI_DATA] != ELFDATA2LSB;
+    const bool wide = facts.is64();
+    if (wide) {
+        if (ResultCode code = ReadExactly(stream, header + sizeof(Elf32_Ehdr),
+                                          sizeof(Elf64_Ehdr) - sizeof(Elf32_Ehdr)))
+            return code;
+    }
     const FieldReader fields(header, facts.bigEndian);
-    facts.type = fields.Half(16);
-    facts.machine = fields.Half(18);
-    facts.entry = fields.Word(24);
-    const uint32_t phoff = fields.Word(28);
-    const uint16_t phentsize = fields.Half(42);
-    const uint16_t phnum = fields.Half(44);
+    facts.type = fields.Half(offsetof(Elf32_Ehdr, e_type));
+    facts.machine = fields.Half(offsetof(Elf32_Ehdr, e_machine));
+    facts.entry = wide ? fields.Xword(offsetof(Elf64_Ehdr, e_entry))
+                       : fields.Word(offsetof(Elf32_Ehdr, e_entry));
+    const uint64_t phoff = wide ? fields.Xword(offsetof(Elf64_Ehdr, e_phoff))
+                                : fields.Word(offsetof(Elf32_Ehdr, e_phoff));
+    facts.shoff = wide ? fields.Xword(offsetof(Elf64_Ehdr, e_shoff))
+                       : fields.Word(offsetof(Elf32_Ehdr, e_shoff));
+    const size_t tail =
+        wide ? offsetof(Elf64_Ehdr, e_phentsize) : offsetof(Elf32_Ehdr, e_phentsize);
+    const uint16_t phentsize = fields.Half(tail);
+    const uint16_t phnum = fields.Half(tail + 2);
+    facts.shentsize = fields.Half(tail + 4);
+    facts.shnum = fields.Half(tail + 6);
 
     // An offset past the end of the file shows up as a short read below.
-    if (fseeko(stream, static_cast<off_t>(phoff), SEEK_SET) != 0)
+    if (phoff > INT64_MAX || fseeko(stream, static_cast<off_t>(phoff), SEEK_SET) != 0)
         return CONV_ERR_READ_SOURCE;
-    if (phentsize != kProgramHeaderSize) {
+    if (phentsize != (wide ? sizeof(Elf64_Phdr) : sizeof(Elf32_Phdr))) {
         char reason[80];
         // A file of neither byte order read as big-endian gives a size swapped out of reach.
-        if (header[5] != 1 && header[5] != 2)
-            std::snprintf(reason, sizeof reason, "unknown byte order %u", header[5]);
+        if (header[EI_DATA] != ELFDATA2LSB && header[EI_DATA] != ELFDATA2MSB)
+            std::snprintf(reason, sizeof reason, "unknown byte order %u", header[EI_DATA]);
         else
-            std::snprintf(reason, sizeof reason, "program-header size %u, expected 32", phentsize);
+            std::snprintf(reason, sizeof reason, "program-header size %u, expected %zu", phentsize,
+                          wide ? sizeof(Elf64_Phdr) : sizeof(Elf32_Phdr));
         return Invalid(detail, reason);
     }
     if (phnum > maxHeaders)
@@ -92,12 +122,32 @@ ResultCode ElfReadFacts(FILE* stream, ElfFileFacts& facts, size_t maxHeaders,
 
     facts.headers.assign(phnum, ElfProgramHeader{});
     for (size_t i = 0; i < facts.headers.size(); ++i) {
-        uint8_t bytes[kProgramHeaderSize];
-        if (ResultCode code = ReadExactly(stream, bytes, sizeof bytes))
+        uint8_t bytes[sizeof(Elf64_Phdr)];
+        if (ResultCode code = ReadExactly(stream, bytes, phentsize))
             return code == CONV_ERR_ELF_INVALID
                        ? Invalid(detail, "truncated program-header table", static_cast<int>(i))
                        : code;
-        facts.headers[i] = ProgramHeader(FieldReader(bytes, facts.bigEndian));
+        facts.headers[i] = ProgramHeader(FieldReader(bytes, facts.bigEndian), wide);
+    }
+    return CONV_OK;
+}
+
+ResultCode ElfReadSections(FILE* stream, const ElfFileFacts& facts,
+                           std::vector<ElfSectionHeader>& sections) {
+    sections.clear();
+    if (facts.shoff == 0 || facts.shnum == 0)
+        return CONV_OK;
+    const bool wide = facts.is64();
+    if (facts.shentsize != (wide ? sizeof(Elf64_Shdr) : sizeof(Elf32_Shdr)))
+        return CONV_ERR_ELF_INVALID;
+    if (facts.shoff > INT64_MAX || fseeko(stream, static_cast<off_t>(facts.shoff), SEEK_SET) != 0)
+        return CONV_ERR_READ_SOURCE;
+    sections.resize(facts.shnum);
+    for (ElfSectionHeader& section : sections) {
+        uint8_t bytes[sizeof(Elf64_Shdr)];
+        if (ResultCode code = ReadExactly(stream, bytes, facts.shentsize))
+            return code;
+        section = SectionHeader(FieldReader(bytes, facts.bigEndian), wide);
     }
     return CONV_OK;
 }

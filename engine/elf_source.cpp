@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <elf.h>
 
 namespace {
 
@@ -18,7 +19,7 @@ std::string NoSegmentReason(FILE* source) {
     ElfFileFacts facts;
     if (ElfReadFacts(source, facts) != CONV_OK || !facts.headers.empty())
         return "no loadable program header with bytes in the file";
-    return facts.type == ELF_ET_REL ? "no program headers: an object file, link it first"
+    return facts.type == ET_REL ? "no program headers: an object file, link it first"
                                     : "no program headers";
 }
 

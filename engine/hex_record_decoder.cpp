@@ -1,25 +1,14 @@
 #include "hex_record_decoder.h"
 
-#include <array>
+#include "hex_digits.h"
+
 #include <cctype>
 #include <cstdio>
 
 namespace {
 
-constexpr uint8_t kNotHex = 0xFF;
-
-// Digit values by table: the HEX to BIN pass decodes every digit of the file through it.
-constexpr std::array<uint8_t, 256> kHexValue = [] {
-    std::array<uint8_t, 256> table{};
-    table.fill(kNotHex);
-    for (int i = 0; i < 10; ++i)
-        table['0' + i] = static_cast<uint8_t>(i);
-    for (int i = 0; i < 6; ++i) {
-        table['A' + i] = static_cast<uint8_t>(10 + i);
-        table['a' + i] = static_cast<uint8_t>(10 + i);
-    }
-    return table;
-}();
+constexpr uint8_t kNotHex = HEX_NOT_DIGIT;
+constexpr const auto& kHexValue = HEX_DIGIT_VALUE;
 
 // The byte written as two hex digits at `digits`; false when either is not a hex digit.
 inline bool PairAt(const char* digits, uint8_t* value) {

@@ -24,6 +24,15 @@ ResultCode HexWriter::Start(uint32_t address) {
     return NameWindow();
 }
 
+ResultCode HexWriter::MoveTo(uint32_t address) {
+    address_ = address;
+    const uint32_t window = address & ~(kWindowSize - 1);
+    if (named_ && window == window_)
+        return CONV_OK;
+    window_ = window;
+    return NameWindow();
+}
+
 ResultCode HexWriter::PrepareRecord(unsigned& room) {
     uint32_t offset = address_ - window_;
     if (offset >= kWindowSize) {
@@ -33,7 +42,7 @@ ResultCode HexWriter::PrepareRecord(unsigned& room) {
         if (ResultCode code = NameWindow())
             return code;
     }
-    room = offset > kWindowSize - MAX_HEX_RECORD_DATA ? kWindowSize - offset : MAX_HEX_RECORD_DATA;
+    room = offset > kWindowSize - recordLength_ ? kWindowSize - offset : recordLength_;
     return CONV_OK;
 }
 
@@ -41,6 +50,13 @@ ResultCode HexWriter::Data(const uint8_t* data, unsigned count) {
     const uint16_t offset = static_cast<uint16_t>(address_ - window_);
     address_ += count;
     return Record(0, offset, data, count);
+}
+
+ResultCode HexWriter::StartLinear(uint32_t address) {
+    const uint8_t bytes[4] = {static_cast<uint8_t>(address >> 24),
+                              static_cast<uint8_t>(address >> 16),
+                              static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address)};
+    return Record(5, 0, bytes, 4);
 }
 
 ResultCode HexWriter::End() {
@@ -54,6 +70,7 @@ ResultCode HexWriter::Finish(ResultCode result) {
 }
 
 ResultCode HexWriter::NameWindow() {
+    named_ = true;
     const uint8_t upper[2] = {static_cast<uint8_t>(window_ >> 24),
                               static_cast<uint8_t>(window_ >> 16)};
     return Record(4, 0, upper, 2);

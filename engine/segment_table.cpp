@@ -26,9 +26,10 @@ ResultCode ElfPlaceSegments(const ElfFileFacts& facts, ElfPlacement placement,
             continue;
         const int i = table.count++;
         table.headers[i] = static_cast<int32_t>(h);
-        table.addresses[i] = placement == ElfPlacement::RunAddress ? header.vaddr : header.paddr;
-        table.lengths[i] = header.filesz;
-        table.offsets[i] = header.offset;
+        table.addresses[i] = static_cast<uint32_t>(
+            placement == ElfPlacement::RunAddress ? header.vaddr : header.paddr);
+        table.lengths[i] = static_cast<uint32_t>(header.filesz);
+        table.offsets[i] = static_cast<uint32_t>(header.offset);
     }
     return CONV_OK;
 }
@@ -41,6 +42,12 @@ ResultCode ElfReadSegments(FILE* stream, SegmentTable& table, ElfPlacement place
                             : ELF_MAX_PROGRAM_HEADERS;
     ElfFileFacts facts;
     const ResultCode read = ElfReadFacts(stream, facts, most, detail);
+    // The window and its table take 32-bit files only.
+    if (facts.is64()) {
+        if (detail != nullptr)
+            *detail = {.reason = "64-bit class not supported"};
+        return CONV_ERR_ELF_INVALID;
+    }
     // A table cut short still gives its count and the entries before the cut.
     if (read != CONV_OK && facts.headers.empty())
         return read;

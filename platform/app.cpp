@@ -59,6 +59,8 @@ int AfxWinMain(int argc, char** argv) {
         return 1;
     if (app->m_pszAppName)
         QApplication::setApplicationName(QString::fromUtf8(app->m_pszAppName));
+    if (app->m_pszDesktopEntry)
+        QGuiApplication::setDesktopFileName(QString::fromUtf8(app->m_pszDesktopEntry));
     if (!app->InitInstance())
         return app->ExitInstance();
     return app->Run();

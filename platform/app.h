@@ -27,6 +27,9 @@ public:
     // The line printed, ending in a line feed, when the program starts where no windowing system
     // can be reached; nullptr leaves it to Qt.
     const char* m_pszNoDisplayLine = nullptr;
+    // The name of the program's desktop entry, without ".desktop": what docks and task switchers
+    // match the windows with (the Wayland app id). Unset, Qt takes the executable's file name.
+    const char* m_pszDesktopEntry = nullptr;
 };
 
 CWinApp* AfxGetApp();

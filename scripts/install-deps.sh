@@ -8,9 +8,12 @@ packages=(
   qt6-base-dev libgl-dev libx11-dev
   fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth xdotool x11-utils openbox xclip imagemagick file desktop-file-utils
-  binutils binutils-arm-none-eabi gcc-arm-none-eabi libnewlib-arm-none-eabi srecord strace time
+  binutils binutils-arm-none-eabi binutils-riscv64-unknown-elf binutils-avr
+  binutils-aarch64-linux-gnu gcc-arm-none-eabi libnewlib-arm-none-eabi srecord strace time
   dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   clang libclang-rt-14-dev
+  weston qt6-wayland
+  dpkg-dev lintian appstream gzip
 )
 
 missing=()

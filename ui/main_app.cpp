@@ -2,25 +2,22 @@
 
 #include "main_dlg.h"
 #include "program_resources.h"
-#include "single_instance.h"
-#include "x11_windows.h"
+#include "session_instance.h"
 
 // The message-box caption is the application's name. The windows find their templates, strings
 // and icons in the program's resources, handed to the platform here, before any window exists.
 CMainApp::CMainApp() : CWinApp("Morvane") {
+    m_pszDesktopEntry = "morvane";
     AfxSetResources(&ProgramResources());
     m_pszNoDisplayLine = "morvane: no display to open the window on; morvane-cli converts firmware "
                          "images without a desktop (see morvane-cli --help)\n";
 }
 
 bool CMainApp::InitInstance() {
-    HWND found = nullptr;
-    EnumWindows(FindInstanceProc, reinterpret_cast<LPARAM>(&found));
-    if (found) {
-        ShowWindow(found, SW_SHOWNORMAL);
-        SetForegroundWindow(found);
+    // One copy per desktop session: a running copy found through the session's socket is asked
+    // to come forward, and this start ends without a window.
+    if (ClaimSessionInstance("morvane") == InstanceStart::HandedOver)
         return false;
-    }
 
     AfxEnableControlContainer();
     Enable3dControlsStatic();

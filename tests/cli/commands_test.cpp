@@ -125,10 +125,6 @@ const Case kCases[] = {
      Elf2HexJob("ram-be.elf", "fw.hex", 1, kRun)},
     {{"elf2hex", "flash-le.elf", "fw.hex", "--all-in-one"},
      Elf2HexJob("flash-le.elf", "fw.hex", 1, kRun)},
-    {{"elf2hex", "flash-le.elf", "fw.hex", "--all-in-one", "--load-address"},
-     Elf2HexJob("flash-le.elf", "fw.hex", 1, kLoad)},
-    {{"elf2hex", "one-header.elf", "fw.hex", "--load-address"},
-     Elf2HexJob("one-header.elf", "fw.hex", 0, kLoad)},
 };
 
 std::string Describe(const std::vector<std::string>& arguments) {

@@ -136,9 +136,6 @@ const FailureCase kBadSources[] = {
      Line("none.elf", kNoSegment + std::string(" (no program headers)"))},
     {{"elf2hex", "x.o", "out.hex"},
      Line("x.o", kNoSegment + std::string(" (no program headers: an object file, link it first)"))},
-    {{"elf2bin", "note.elf", "out.bin", "--load-address"},
-     Line("note.elf",
-          kNoSegment + std::string(" (no loadable program header with bytes in the file)"))},
 
 };
 

@@ -49,10 +49,21 @@ wait_for() {
     done
 }
 
+# The test's scratch folder $work, and a runtime folder of its own (XDG_RUNTIME_DIR), where the
+# program keeps its session socket and weston its display socket: nothing of the desktop the test
+# runs from is seen. Made once; DISPLAY and WAYLAND_DISPLAY are cleared until a server is started.
+private_session() {
+    [ -n "${work:-}" ] && return 0
+    work=$(mktemp -d)
+    mkdir -m 700 "$work/runtime"
+    export XDG_RUNTIME_DIR=$work/runtime
+    unset DISPLAY WAYLAND_DISPLAY XDG_ACTIVATION_TOKEN DESKTOP_STARTUP_ID
+}
+
 # Starts Xvfb on the first free display number and openbox on it; exports DISPLAY.
 start_x() {
     local fifo number
-    work=$(mktemp -d)
+    private_session
     fifo=$work/displayfd
     mkfifo "$fifo"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
@@ -67,12 +78,52 @@ start_x() {
 }
 wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
+# Starts weston with its headless backend and desktop shell, its debug protocol on (for the scene
+# graph), on a socket of its own in the private runtime folder; exports WAYLAND_DISPLAY.
+start_wayland() {
+    private_session
+    weston --backend=headless-backend.so --socket=e2e-wayland --idle-time=0 --debug \
+        --log="$work/weston.log" >/dev/null 2>&1 &
+    pids+=($!)
+    wait_for test -S "$XDG_RUNTIME_DIR/e2e-wayland" || { echo "weston did not start" >&2; exit 1; }
+    export WAYLAND_DISPLAY=e2e-wayland
+}
+
+# The compositor's top-level windows captioned $1 whose app id is morvane, one scene-graph line
+# each (the line names the client's process id and ends "of APP_ID, ADDRESS):").
+wayland_windows() {
+    weston-debug scene-graph 2>/dev/null | grep -F "top-level window '$1' of morvane, "
+}
+# Waits until weston shows exactly $2 such windows captioned $1.
+wait_wayland_windows() { wait_for wayland_count_is "$1" "$2"; }
+wayland_count_is() { [ "$(wayland_windows "$1" | wc -l)" -eq "$2" ]; }
+
 # Starts the program in the background; its process id in $app.
 start_app() {
     (cd "${1:-$work}" && exec "$MORVANE") >>"$work/morvane.log" 2>&1 &
     app=$!
     pids+=("$app")
 }
+
+# Starts a copy of the program on Qt's platform $1 (wayland or xcb), with the launcher's
+# activation token $3 when given, reporting its one-copy steps to $work/$2.log; its process id in
+# $app. start_copy PLATFORM NAME [TOKEN]
+start_copy() {
+    (
+        cd "$work" || exit 1
+        export QT_QPA_PLATFORM=$1 QT_LOGGING_RULES=morvane.instance.info=true
+        [ -n "${3:-}" ] && export XDG_ACTIVATION_TOKEN=$3
+        exec "$MORVANE"
+    ) >"$work/$2.log" 2>&1 &
+    app=$!
+    pids+=("$app")
+}
+# Whether the report of copy $1 has a line holding $2.
+log_has() { grep -qF -- "$2" "$work/$1.log"; }
+# Waits for such a line.
+wait_log() { wait_for log_has "$1" "$2"; }
+# How many lines of the report of copy $1 hold $2.
+log_count() { grep -cF -- "$2" "$work/$1.log"; }
 
 # The visible top-level windows captioned exactly $1, one X id a line.
 windows_named() {

@@ -2,7 +2,8 @@
 # `cmake --install` puts the program, its desktop entry and its icons where a Linux desktop finds
 # them: the entry passes desktop-file-validate and names the installed program and icon, and the
 # icon comes at every size launchers and docks ask for, in folders of the hicolor theme that the
-# theme's index declares for that size; morvane-cli and its manual page go beside them.
+# theme's index declares for that size; morvane-cli, the manual pages (compressed) and the
+# AppStream metadata go beside them.
 # Usage: install.sh BUILD_FOLDER
 set -u
 prefix=$(mktemp -d)
@@ -18,7 +19,9 @@ cmake --install "$1" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --inst
 entry=$prefix/share/applications/morvane.desktop
 expect test -x "$prefix/bin/morvane"
 expect test -x "$prefix/bin/morvane-cli"
-expect test -f "$prefix/share/man/man1/morvane-cli.1"
+expect test -f "$prefix/share/man/man1/morvane-cli.1.gz"
+expect test -f "$prefix/share/man/man1/morvane.1.gz"
+expect test -f "$prefix/share/metainfo/io.github.morvane.Morvane.metainfo.xml"
 expect test -f "$entry"
 expect desktop-file-validate "$entry"
 expect grep -qx 'Exec=morvane' "$entry"

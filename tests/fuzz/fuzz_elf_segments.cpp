@@ -24,6 +24,9 @@ Expected Decode(const uint8_t* data, size_t size) {
     Expected e{CONV_ERR_ELF_INVALID, MAX_SEGMENTS, 0, {}};
     if (size < 52 || data[0] != 0x7F || data[1] != 'E' || data[2] != 'L' || data[3] != 'F')
         return e;
+    // The table is the window's, which takes 32-bit files only: ELFCLASS64 is refused.
+    if (data[4] == 2)
+        return e;
     const bool big = data[5] != 1;
     auto half = [&](uint64_t at) -> uint32_t {
         return big ? data[at] << 8 | data[at + 1] : data[at + 1] << 8 | data[at];

@@ -1,0 +1,171 @@
+#include "image_command.h"
+
+#include "atomic_output.h"
+#include "bin_image.h"
+#include "failure.h"
+#include "file_checks.h"
+#include "hex_image.h"
+#include "image_inputs.h"
+#include "output_file.h"
+#include "srec_image.h"
+
+#include <cinttypes>
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+std::string Format(const char* format, auto... values) {
+    char text[200];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
+}
+
+std::string SpanText(AddressSpan span) {
+    return Format("0x%08" PRIX64 "-0x%08" PRIX64, span.start, span.end);
+}
+
+int Fail(const std::string& subject, const std::string& reason) {
+    return ReportFailure(subject, reason.c_str());
+}
+
+struct InputSpans {
+    std::string path;
+    std::vector<AddressSpan> spans;
+};
+
+// Reads every input and merges them by the overlap policy; an overlap refused names both
+// inputs and the shared range.
+int ReadInputs(const ImageOptions& options, MemoryImage& image) {
+    std::vector<InputSpans> earlier;
+    for (const ImageInput& input : options.inputs) {
+        MemoryImage part;
+        if (ImageResult result = ReadImageInput(input, options.base, part); result.failed())
+            return ReportImageFailure(input.path, result);
+        InputSpans spans{input.path, {}};
+        for (const ImageRange& range : part.ranges())
+            spans.spans.push_back({range.address, range.end()});
+        if (!image.start)
+            image.start = part.start;
+        AddressSpan overlap;
+        if (!image.Merge(std::move(part), options.overlap, &overlap)) {
+            std::string other = "an earlier input";
+            for (const InputSpans& before : earlier) {
+                for (const AddressSpan& span : before.spans) {
+                    if (span.start <= overlap.start && overlap.start < span.end)
+                        other = before.path;
+                }
+            }
+            return Fail(input.path, "overlaps " + other + " at " + SpanText(overlap) +
+                                        " (--overlap first or last decides)");
+        }
+        earlier.push_back(std::move(spans));
+    }
+    return -1;
+}
+
+// Computes and stores each checksum in turn, so that a later one covers an earlier one's bytes.
+int StoreChecksums(const ImageOptions& options, MemoryImage& image) {
+    for (const ChecksumRequest& request : options.checksums) {
+        const std::string subject = "--checksum " + request.text;
+        const unsigned width = ChecksumWidth(request.kind);
+        const AddressSpan stored{request.address, uint64_t{request.address} + width};
+        if (stored.start < request.range.end && request.range.start < stored.end)
+            return Fail(subject,
+                        "the checksum at " + SpanText(stored) + " lies inside the range it covers");
+        if ((request.range.end - request.range.start) % ChecksumUnit(request.kind) != 0)
+            return Fail(subject, "the range must be a whole number of 32-bit words");
+        if (!image.Covers(request.range))
+            return Fail(subject, "the range " + SpanText(request.range) +
+                                     " has addresses without data: fill them with --fill");
+        Checksum checksum(request.kind);
+        image.Visit(request.range, [&checksum](const uint8_t* bytes, size_t size) {
+            checksum.Update(bytes, size);
+        });
+        const uint32_t value = checksum.Value();
+        uint8_t bytes[4];
+        for (unsigned i = 0; i < width; ++i) {
+            const unsigned shift = 8 * (request.bigEndian ? width - 1 - i : i);
+            bytes[i] = static_cast<uint8_t>(value >> shift);
+        }
+        image.Write(request.address, bytes, width, OverlapPolicy::Last);
+    }
+    return -1;
+}
+
+ImageResult WriteImage(const ImageOptions& options, const MemoryImage& image, FILE* dest) {
+    const ImageFormat format = options.to ? *options.to : *FormatOfExtension(options.output);
+    switch (format) {
+    case ImageFormat::Bin:
+        return WriteBinImage(image, dest, 0xFF);
+    case ImageFormat::Hex:
+        return WriteHexImage(image, dest, {options.recordLength.value_or(16), true});
+    case ImageFormat::Srec:
+        return WriteSrecImage(
+            image, dest, {options.srecAddressBytes, options.recordLength.value_or(32), "", true});
+    }
+    return {};
+}
+
+// A signal ends the command as that signal, after removing the output not yet in place.
+void EndBySignal(int signal) {
+    RemoveOutstandingOutputs();
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigaction(signal, &action, nullptr);
+    raise(signal);
+}
+
+void InstallSignalEnd() {
+    struct sigaction action = {};
+    action.sa_handler = EndBySignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
+
+} // namespace
+
+int RunImageCommand(const Invocation& invocation) {
+    InstallSignalEnd();
+    const ImageOptions& options = invocation.image;
+    for (const ImageInput& input : options.inputs) {
+        if (SamePaths(input.path, options.output))
+            return Fail(options.output, "is also an input: write the output to another file");
+        if (ResultCode code = CheckSource(input.path))
+            return ReportResult(input.path, code);
+    }
+    if (ResultCode code = CheckDestination(options.output))
+        return ReportResult(options.output, code);
+
+    MemoryImage image;
+    if (int failed = ReadInputs(options, image); failed >= 0)
+        return failed;
+    if (options.crop) {
+        bool holdsData = false;
+        image.Visit(*options.crop, [&holdsData](const uint8_t*, size_t) { holdsData = true; });
+        if (!holdsData)
+            return Fail("--crop " + SpanText(*options.crop), "the range holds no data");
+        image.Crop(*options.crop);
+        // As srec_cat's -crop: a start address outside what is kept goes with the bytes.
+        if (image.start &&
+            (*image.start < options.crop->start || *image.start >= options.crop->end))
+            image.start.reset();
+    }
+    if (options.fill) {
+        const AddressSpan span = options.fillRange ? *options.fillRange
+                                 : options.crop    ? *options.crop
+                                                   : AddressSpan{image.lowest(), image.end()};
+        image.Fill(span, *options.fill);
+    }
+    if (int failed = StoreChecksums(options, image); failed >= 0)
+        return failed;
+    if (options.startAddress)
+        image.start = *options.startAddress;
+    if (options.noStartAddress)
+        image.start.reset();
+
+    const ImageResult written = WriteOutputFile(
+        options.output, [&](FILE* dest) { return WriteImage(options, image, dest); });
+    return written.failed() ? ReportImageFailure(options.output, written) : EXIT_STATUS_OK;
+}

@@ -1,0 +1,21 @@
+// Reading the inputs of the image commands, each told by its content.
+#pragma once
+
+#include "image_options.h"
+#include "image_result.h"
+#include "memory_image.h"
+
+#include <optional>
+#include <string>
+
+enum class InputFormat { Elf, Hex, Srec, Bin };
+
+// ELF magic, then the first character that is not blank (after a UTF-8 byte-order mark): ':'
+// for Intel HEX, 'S' and a digit for S-records; anything else is BIN.
+InputFormat FormatOfContent(const std::string& path);
+
+// Reads `input` into `image`: ELF/AXF at its load addresses with its entry point as start,
+// HEX and S-records with their own addresses and start records, BIN at the input's @ADDR or
+// else `base`. @ADDR on anything but BIN, and BIN without an address, are refused.
+ImageResult ReadImageInput(const ImageInput& input, std::optional<uint32_t> base,
+                           MemoryImage& image);

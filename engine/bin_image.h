@@ -1,0 +1,15 @@
+// Raw binary images as memory images: read at a base address, written from the lowest address
+// with a fill byte in the gaps.
+#pragma once
+
+#include "image_result.h"
+#include "memory_image.h"
+
+#include <cstdint>
+#include <cstdio>
+
+// Reads all of `source` ("rb") into one range at `base`.
+ImageResult ReadBinImage(FILE* source, uint64_t base, MemoryImage& image);
+
+// Writes the image from its lowest address to its end, `fill` where no byte is held.
+ImageResult WriteBinImage(const MemoryImage& image, FILE* dest, uint8_t fill);

@@ -1,0 +1,27 @@
+// ELF/AXF files (32-bit and 64-bit, either byte order) as memory images.
+#pragma once
+
+#include "elf_file.h"
+#include "image_result.h"
+#include "memory_image.h"
+
+#include <cstdio>
+#include <vector>
+
+enum class ElfImagePlacement {
+    // One part per program header, whatever its type, with its file bytes at p_vaddr.
+    RunAddresses,
+    // objcopy's image: the allocated sections that hold bytes, each at its load address (the
+    // segment's p_paddr plus the section's offset into it), one part per loadable program header
+    // that holds sections and one per section outside them. Without section headers, one part
+    // per loadable program header with file bytes, at p_paddr. Where every loadable header has
+    // p_paddr 0, the run addresses are the load addresses.
+    LoadAddresses,
+};
+
+// Reads the facts and the parts of `source` ("rb"). The image's start address is e_entry.
+ImageResult ReadElfParts(FILE* source, ElfImagePlacement placement, ElfFileFacts& facts,
+                         std::vector<MemoryImage>& parts);
+
+// Merges `parts` in order into one image, later parts winning shared bytes.
+MemoryImage MergeElfParts(std::vector<MemoryImage>&& parts, const ElfFileFacts& facts);

@@ -1,0 +1,111 @@
+#include "hex_image.h"
+
+#include "hex_line_reader.h"
+#include "hex_record_decoder.h"
+#include "hex_writer.h"
+#include "image_records.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+namespace {
+
+constexpr uint64_t kAddressSpace = uint64_t{1} << 32;
+
+std::string Hex(uint64_t value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%08" PRIX64, value);
+    return text;
+}
+
+bool IsBlank(const char* line, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        if (line[i] != '\r' && line[i] != '\n' && line[i] != ' ' && line[i] != '\t')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ImageResult ReadHexImage(FILE* source, MemoryImage& image) {
+    HexLineReader reader(source);
+    if (!reader.ready())
+        return ImageResult::Fail(CONV_ERR_INTERNAL, "out of memory");
+    uint32_t base = 0;
+    uint64_t lineNumber = 0;
+    HexRecord record;
+    const char* line;
+    size_t length;
+    while (reader.Next(&line, &length)) {
+        ++lineNumber;
+        if (IsBlank(line, length))
+            continue;
+        if (line[0] != ':')
+            return ImageResult::Fail(CONV_ERR_HEX_INVALID, "not an Intel HEX record", lineNumber);
+        if (!DecodeHexRecord(line, length, &record))
+            return ImageResult::Fail(CONV_ERR_HEX_INVALID,
+                                     "invalid record: bad digits, length, type or checksum",
+                                     lineNumber);
+        base = NextAddressBase(record, line, length, base);
+        switch (record.type) {
+        case HEX_DATA: {
+            const uint64_t address = uint64_t{base} + record.address;
+            if (address + record.count > kAddressSpace)
+                return ImageResult::Fail(CONV_ERR_ADDRESS_4G, "data past 0xFFFFFFFF", lineNumber);
+            AddressSpan overlap;
+            if (!image.Write(address, record.data, record.count, OverlapPolicy::Error, &overlap))
+                return ImageResult::Fail(CONV_ERR_HEX_INVALID,
+                                         "data at " + Hex(overlap.start) + " given twice",
+                                         lineNumber);
+            break;
+        }
+        case HEX_START_SEGMENT:
+        case HEX_START_LINEAR:
+            if (record.count != 4)
+                return ImageResult::Fail(CONV_ERR_HEX_INVALID, "start record without 4 bytes",
+                                         lineNumber);
+            image.start = uint64_t{record.data[0]} << 24 | uint64_t{record.data[1]} << 16 |
+                          uint64_t{record.data[2]} << 8 | record.data[3];
+            if (record.type == HEX_START_SEGMENT)
+                image.start = (*image.start >> 16) * 16 + (*image.start & 0xFFFF);
+            break;
+        case HEX_END_OF_FILE:
+            return {};
+        default:
+            break;
+        }
+    }
+    if (reader.failed())
+        return ImageResult::Fail(CONV_ERR_READ_SOURCE, "read error", lineNumber);
+    return {};
+}
+
+ImageResult WriteHexImage(const MemoryImage& image, FILE* dest, const HexImageOptions& options) {
+    if (image.end() > kAddressSpace)
+        return ImageResult::Fail(CONV_ERR_ADDRESS_4G, "Intel HEX holds no data above 0xFFFFFFFF");
+    if (options.writeStart && image.start && *image.start >= kAddressSpace)
+        return ImageResult::Fail(CONV_ERR_ADDRESS_4G,
+                                 "Intel HEX holds no start address above 0xFFFFFFFF");
+    HexWriter writer(dest, HexFlush::LargeBlocks, options.recordLength);
+    ResultCode code = CONV_OK;
+    uint64_t next = kAddressSpace; // no data written yet
+    ForEachImageRecord(image, options.recordLength, 0x10000,
+                       [&](uint64_t address, const uint8_t* bytes, unsigned count) {
+                           unsigned room = 0;
+                           if (address != next)
+                               code = writer.MoveTo(static_cast<uint32_t>(address));
+                           if (code == CONV_OK)
+                               code = writer.PrepareRecord(room);
+                           if (code == CONV_OK)
+                               code = writer.Data(bytes, count);
+                           next = address + count;
+                           return code == CONV_OK;
+                       });
+    if (code == CONV_OK && options.writeStart && image.start)
+        code = writer.StartLinear(static_cast<uint32_t>(*image.start));
+    if (code == CONV_OK)
+        code = writer.End();
+    code = writer.Finish(code);
+    return code == CONV_OK ? ImageResult{} : ImageResult::Fail(code, "write error");
+}

@@ -1,0 +1,23 @@
+// Intel HEX files as memory images, over the record decoder and the HEX writer.
+#pragma once
+
+#include "image_result.h"
+#include "memory_image.h"
+
+#include <cstdint>
+#include <cstdio>
+
+// Reads every record of `source` ("r") up to the end record. Blank lines are passed over;
+// anything else that is not a valid record, and data that overlaps earlier data, is an error
+// naming its line. Type-03 and type-05 records set the image's start address.
+ImageResult ReadHexImage(FILE* source, MemoryImage& image);
+
+struct HexImageOptions {
+    unsigned recordLength = 16; // 1 to 255 data bytes per record
+    bool writeStart = true;     // a type-05 record when the image has a start address
+};
+
+// Writes type-04 records where the 64 KiB window changes, data records that never cross a
+// window boundary, the type-05 record and the end record; CR LF line endings. Data above
+// 0xFFFFFFFF is refused.
+ImageResult WriteHexImage(const MemoryImage& image, FILE* dest, const HexImageOptions& options);

@@ -1,0 +1,351 @@
+// convert and merge against SRecord's srec_cat and binutils' objcopy, byte for byte, as tables
+// over the committed fixtures: every pair of formats, each S-record width, each overlap policy,
+// crop and fill, the checksums, and objcopy's --load-address image on five architectures.
+#include "cli_driver.h"
+#include "cli_inputs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using testfiles::Bytes;
+using testfiles::TempDir;
+
+// Runs a shell command in `dir`, expecting success, and gives what it printed.
+std::string Shell(const TempDir& dir, const std::string& command) {
+    const int status = testfiles::Run("cd '" + dir.path().string() + "' && (" + command +
+                                      ") </dev/null >.oracle 2>.errors");
+    EXPECT_EQ(status, 0) << command << "\n" << testfiles::ReadText(dir / ".errors");
+    return testfiles::ReadText(dir / ".oracle");
+}
+
+void Ours(const TempDir& dir, const std::vector<std::string>& arguments) {
+    const clitest::Outcome outcome = clitest::Run(dir, arguments);
+    std::string call;
+    for (const std::string& argument : arguments)
+        call += argument + " ";
+    EXPECT_EQ(outcome.status, 0) << call << "\n" << outcome.err;
+}
+
+std::string WithoutCarriageReturns(std::string text) {
+    std::erase(text, '\r');
+    return text;
+}
+
+// The lines of an S-record text without its S0 header and S5/S6 count, which objcopy writes
+// differently (its file name; no count).
+std::string SrecBody(const std::string& text) {
+    std::string body;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find('\n', at);
+        const std::string line = text.substr(at, end == std::string::npos ? end : end - at + 1);
+        at = end == std::string::npos ? text.size() : end + 1;
+        if (line.rfind("S0", 0) != 0 && line.rfind("S5", 0) != 0 && line.rfind("S6", 0) != 0)
+            body += line;
+    }
+    return WithoutCarriageReturns(body);
+}
+
+void CopyFixture(const TempDir& dir, const std::string& name) {
+    testfiles::WriteFile(dir / name, testfiles::ReadFile(std::string(ELF_TEST_DATA) + "/" + name));
+}
+
+// Two pieces of data with a gap, below and above a 64 KiB boundary, as BIN, Intel HEX and
+// S-records made by srec_cat.
+void WriteImageInputs(const TempDir& dir) {
+    testfiles::WriteFile(dir / "a.bin", clitest::PatternBytes(3000));
+    Bytes second = clitest::PatternBytes(700);
+    std::reverse(second.begin(), second.end());
+    testfiles::WriteFile(dir / "b.bin", second);
+    const std::string pieces = "a.bin -binary -offset 0x0800F000 b.bin -binary -offset 0x08010100";
+    Shell(dir, "srec_cat " + pieces + " -execution-start-address 0x0800F101 -o in.hex -Intel");
+    Shell(dir, "srec_cat " + pieces + " -execution-start-address 0x0800F101 -o in.s37 -Motorola");
+    Shell(dir, "srec_cat '(' '(' " + pieces + " ')' -fill 0xFF -over '(' " + pieces +
+                   " ')' ')' -offset -0x0800F000 -o in.bin -binary");
+}
+
+// srec_cat's reading of each input as S-records; ELF files go through their own objcopy.
+struct Input {
+    std::vector<std::string> operand; // convert's IN (with options it needs)
+    std::string oracle;               // the srec_cat input that holds the same image
+    std::string prepare;              // a command that makes the oracle's input, or ""
+    std::string low;                  // the lowest address, hexadecimal
+};
+
+TEST(ImageOracles, ConvertsEveryPairOfFormats) {
+    const Input inputs[] = {
+        {{"in.bin@0x0800F000"}, "in.bin -binary -offset 0x0800F000", "", "0800F000"},
+        {{"in.hex"}, "in.hex -Intel", "", "0800F000"},
+        {{"in.s37"}, "in.s37 -Motorola", "", "0800F000"},
+        {{"flash-le.elf"},
+         "ref.srec -Motorola",
+         "arm-none-eabi-objcopy -O srec flash-le.elf ref.srec",
+         "08000000"},
+        {{"rv64.elf"},
+         "ref.srec -Motorola",
+         "riscv64-unknown-elf-objcopy -O srec rv64.elf ref.srec",
+         "08000000"},
+        {{"aarch64-be.elf"},
+         "ref.srec -Motorola",
+         "aarch64-linux-gnu-objcopy -O srec aarch64-be.elf ref.srec",
+         "40000000"},
+    };
+    for (const Input& input : inputs) {
+        TempDir dir;
+        WriteImageInputs(dir);
+        for (const char* fixture : {"flash-le.elf", "rv64.elf", "aarch64-be.elf"})
+            CopyFixture(dir, fixture);
+        if (!input.prepare.empty())
+            Shell(dir, input.prepare);
+        const std::string& in = input.operand[0];
+        const std::string& low = input.low;
+
+        Ours(dir, {"convert", in, "ours.s37", "--srec-address-bytes", "4"});
+        EXPECT_EQ(
+            testfiles::ReadText(dir / "ours.s37"),
+            Shell(dir, "srec_cat " + input.oracle + " -o - -Motorola -header '' -Address_Length 4"))
+            << in;
+
+        Ours(dir, {"convert", in, "ours.hex"});
+        EXPECT_EQ(WithoutCarriageReturns(testfiles::ReadText(dir / "ours.hex")),
+                  Shell(dir, "srec_cat " + input.oracle + " -o - -Intel -Output_Block_Size 16"))
+            << in;
+
+        Ours(dir, {"convert", in, "ours.bin"});
+        Shell(dir, "srec_cat " + input.oracle +
+                       " -o all.srec -Motorola && objcopy -I srec -O binary --gap-fill 0xff "
+                       "all.srec image.bin");
+        EXPECT_EQ(testfiles::ReadFile(dir / "ours.bin"), testfiles::ReadFile(dir / "image.bin"))
+            << in;
+
+        // And back: each output read as input gives the same S-records again.
+        for (const char* again : {"ours.hex", "ours.s37"}) {
+            Ours(dir, {"convert", again, "again.s37", "--srec-address-bytes", "4"});
+            EXPECT_EQ(testfiles::ReadText(dir / "again.s37"), testfiles::ReadText(dir / "ours.s37"))
+                << in << " via " << again;
+        }
+        Ours(dir, {"convert", "ours.bin@0x" + low, "again.bin", "--to", "bin"});
+        EXPECT_EQ(testfiles::ReadFile(dir / "again.bin"), testfiles::ReadFile(dir / "ours.bin"))
+            << in;
+    }
+}
+
+TEST(ImageOracles, SrecordWidthsAgainstSrecCatAndObjcopy) {
+    struct Width {
+        std::string bytes;
+        std::string address;
+    };
+    const Width widths[] = {{"2", "0x1000"}, {"3", "0x012000"}, {"4", "0x08000000"}};
+    for (const Width& width : widths) {
+        TempDir dir;
+        testfiles::WriteFile(dir / "in.bin", clitest::PatternBytes(1000));
+        for (const char* length : {"16", "32", "7"}) {
+            Ours(dir, {"convert", "in.bin@" + width.address, "ours.srec", "--srec-address-bytes",
+                       width.bytes, "--record-length", length, "--start-address", width.address});
+            const std::string ours = testfiles::ReadText(dir / "ours.srec");
+            EXPECT_EQ(ours, Shell(dir, "srec_cat in.bin -binary -offset " + width.address +
+                                           " -o - -Motorola -header '' -Address_Length " +
+                                           width.bytes + " -Output_Block_Size " + length +
+                                           " -Execution_Start_Address " + width.address))
+                << width.bytes << " " << length;
+            // objcopy picks the width from the highest address, as convert does by default.
+            Ours(dir, {"convert", "in.bin@" + width.address, "auto.srec", "--record-length", length,
+                       "--start-address", width.address});
+            EXPECT_EQ(testfiles::ReadText(dir / "auto.srec"), ours) << width.bytes;
+            Shell(dir, "objcopy -I binary -O srec --change-addresses " + width.address +
+                           " --set-start 0 --srec-len " + length + " in.bin objcopy.srec");
+            EXPECT_EQ(SrecBody(ours), SrecBody(testfiles::ReadText(dir / "objcopy.srec")))
+                << width.bytes << " " << length;
+        }
+    }
+}
+
+TEST(ImageOracles, MergeAgainstSrecCatPerOverlapPolicy) {
+    struct Policy {
+        const char* name;
+        const char* oracle; // srec_cat's inputs for the same merge
+    };
+    const char* boot = "boot.bin -binary";
+    const char* app = "app.bin -binary -offset 0x300";
+    const Policy policies[] = {
+        {"first", "boot.bin -binary app.bin -binary -offset 0x300 -exclude -over boot.bin -binary"},
+        {"last", "-multiple boot.bin -binary app.bin -binary -offset 0x300"},
+    };
+    TempDir dir;
+    testfiles::WriteFile(dir / "boot.bin", clitest::PatternBytes(0x400));
+    testfiles::WriteFile(dir / "app.bin", Bytes(0x500, 0x5A));
+    for (const Policy& policy : policies) {
+        Ours(dir, {"merge", "ours.s19", "boot.bin@0", "app.bin@0x300", "--overlap", policy.name});
+        EXPECT_EQ(testfiles::ReadText(dir / "ours.s19"),
+                  Shell(dir, std::string("srec_cat ") + policy.oracle +
+                                 " -o - -Motorola -header '' -Address_Length 2"))
+            << policy.name;
+    }
+    // Without a policy both tools refuse; parts that only touch are merged.
+    EXPECT_NE(testfiles::Run("cd '" + dir.path().string() + "' && srec_cat " + boot + " " + app +
+                             " -o /dev/null 2>/dev/null"),
+              0);
+    EXPECT_EQ(clitest::Run(dir, {"merge", "refused.s19", "boot.bin@0", "app.bin@0x300"}).status, 1);
+    Ours(dir, {"merge", "ours.s19", "boot.bin@0", "app.bin@0x400"});
+    EXPECT_EQ(testfiles::ReadText(dir / "ours.s19"),
+              Shell(dir, "srec_cat boot.bin -binary app.bin -binary -offset 0x400 -o - -Motorola "
+                         "-header '' -Address_Length 2"));
+}
+
+TEST(ImageOracles, CropAndFillAgainstSrecCat) {
+    struct Case {
+        std::vector<std::string> options;
+        std::string filters;
+    };
+    const Case cases[] = {
+        {{"--crop", "0x0800F100-0x08010200"}, "-crop 0x0800F100 0x08010200"},
+        {{"--crop", "0x0800FF00+0x300"}, "-crop 0x0800FF00 0x08010200"},
+        {{"--fill", "0xAA"}, "-fill 0xAA 0x0800F000 0x080103BC"},
+        {{"--crop", "0x0800F800-0x08010400", "--fill", "0"},
+         "-crop 0x0800F800 0x08010400 -fill 0 0x0800F800 0x08010400"},
+        {{"--fill", "0x5A", "--fill-range", "0x0800FB00-0x08010180"},
+         "-fill 0x5A 0x0800FB00 0x08010180"},
+    };
+    TempDir dir;
+    WriteImageInputs(dir);
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"convert", "in.hex", "ours.s37"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        Ours(dir, arguments);
+        EXPECT_EQ(testfiles::ReadText(dir / "ours.s37"),
+                  Shell(dir, "srec_cat in.hex -Intel " + c.filters + " -o - -Motorola -header ''"))
+            << c.filters;
+    }
+}
+
+TEST(ImageOracles, ChecksumsAgainstCheckValuesAndSrecCat) {
+    struct Case {
+        std::string checksum;
+        Bytes stored;       // over "123456789", after it
+        std::string oracle; // srec_cat's filter for the same checksum, or ""
+    };
+    const Case cases[] = {
+        {"crc32:0-9@9", {0x26, 0x39, 0xF4, 0xCB}, "-crc32-l-e 9"},
+        {"crc32:0-9@9:be", {0xCB, 0xF4, 0x39, 0x26}, "-crc32-b-e 9"},
+        {"crc32c:0+9@9", {0x83, 0x92, 0x06, 0xE3}, ""},
+        {"crc32-mpeg2:0-9@9:be", {0x03, 0x76, 0xE6, 0xE7}, ""},
+        {"crc16-ccitt:0-9@9:be", {0x29, 0xB1}, ""},
+        {"crc16-xmodem:0-9@9:be", {0x31, 0xC3}, "-crc16-b-e 9 -xmodem"},
+        {"crc16-modbus:0-9@9", {0x37, 0x4B}, ""},
+        {"sum8:0-9@9", {0x23}, ""},
+    };
+    TempDir dir;
+    testfiles::WriteText(dir / "check.bin", "123456789");
+    for (const Case& c : cases) {
+        Ours(dir, {"convert", "check.bin@0", "ours.bin", "--checksum", c.checksum});
+        Bytes expected = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+        expected.insert(expected.end(), c.stored.begin(), c.stored.end());
+        EXPECT_EQ(testfiles::ReadFile(dir / "ours.bin"), expected) << c.checksum;
+        if (!c.oracle.empty())
+            EXPECT_EQ(testfiles::ReadText(dir / "ours.bin"),
+                      Shell(dir, "srec_cat check.bin -binary " + c.oracle + " -o - -binary"))
+                << c.checksum;
+    }
+
+    // The STM32 unit word by word, and a CRC over a filled, cropped flash with the bootloader.
+    testfiles::WriteFile(dir / "words.bin", clitest::PatternBytes(0x200));
+    Ours(dir, {"convert", "words.bin@0x08000000", "ours.bin", "--checksum",
+               "stm32crc:0x08000000+0x200@0x08000200"});
+    EXPECT_EQ(testfiles::ReadText(dir / "ours.bin"),
+              Shell(dir, "srec_cat words.bin -binary -offset 0x08000000 -stm32-l-e 0x08000200 "
+                         "-offset -0x08000000 -o - -binary"));
+    Ours(dir, {"merge", "ours.bin", "words.bin@0x08000000", "check.bin@0x08000300", "--crop",
+               "0x08000000-0x08000400", "--fill", "0xFF", "--checksum",
+               "crc32:0x08000000-0x080003FC@0x080003FC"});
+    EXPECT_EQ(testfiles::ReadText(dir / "ours.bin"),
+              Shell(dir, "srec_cat '(' '(' words.bin -binary -offset 0x08000000 check.bin -binary "
+                         "-offset 0x08000300 ')' -fill 0xFF 0x08000000 0x080003FC -crc32-l-e "
+                         "0x080003FC ')' -offset -0x08000000 -o - -binary"));
+}
+
+// objcopy's image of each fixture, against elf2bin --load-address and convert; and the HEX of
+// elf2hex holds the same bytes.
+TEST(ImageOracles, LoadAddressIsObjcopysImage) {
+    struct Fixture {
+        const char* name;
+        const char* objcopy;
+    };
+    const Fixture fixtures[] = {
+        {"flash-le.elf", "arm-none-eabi-objcopy"},
+        {"flash-be.elf", "arm-none-eabi-objcopy"},
+        {"ram-le.elf", "arm-none-eabi-objcopy"},
+        {"ram-be.elf", "arm-none-eabi-objcopy"},
+        {"avr.elf", "avr-objcopy"},
+        {"rv32-ttext.elf", "riscv64-unknown-elf-objcopy"},
+        {"rv32-flash.elf", "riscv64-unknown-elf-objcopy"},
+        {"rv64.elf", "riscv64-unknown-elf-objcopy"},
+        {"aarch64-le.elf", "aarch64-linux-gnu-objcopy"},
+        {"aarch64-be.elf", "aarch64-linux-gnu-objcopy"},
+    };
+    for (const Fixture& fixture : fixtures) {
+        TempDir dir;
+        CopyFixture(dir, fixture.name);
+        Shell(dir, std::string(fixture.objcopy) + " -O binary --gap-fill 0xff " + fixture.name +
+                       " objcopy.bin");
+        const Bytes image = testfiles::ReadFile(dir / "objcopy.bin");
+        ASSERT_FALSE(image.empty()) << fixture.name;
+        Ours(dir, {"elf2bin", fixture.name, "ours.bin", "--all-in-one", "--load-address"});
+        EXPECT_EQ(testfiles::ReadFile(dir / "ours.bin"), image) << fixture.name;
+        Ours(dir, {"convert", fixture.name, "convert.bin"});
+        EXPECT_EQ(testfiles::ReadFile(dir / "convert.bin"), image) << fixture.name;
+        Ours(dir, {"elf2hex", fixture.name, "ours.hex", "--all-in-one", "--load-address"});
+        Ours(dir, {"convert", "ours.hex", "back.bin"});
+        EXPECT_EQ(testfiles::ReadFile(dir / "back.bin"), image) << fixture.name;
+    }
+}
+
+// A 64-bit file through the run-address conversions: one file per program header, as readelf
+// lists them, and info reads it.
+TEST(ImageOracles, SixtyFourBitRunAddresses) {
+    for (const char* name : {"aarch64-le.elf", "aarch64-be.elf", "rv64.elf"}) {
+        TempDir dir;
+        CopyFixture(dir, name);
+        Ours(dir, {"elf2bin", name, "part.bin", "--multiple"});
+        const std::string offsets =
+            Shell(dir, std::string("readelf -lW ") + name +
+                           " | awk '$2 ~ /^0x/ && $1 != \"Entry\" {print $2, $5}'");
+        int index = 0;
+        size_t at = 0;
+        while (at < offsets.size()) {
+            const size_t end = offsets.find('\n', at);
+            const std::string line = offsets.substr(at, end - at);
+            at = end + 1;
+            const std::string offset = line.substr(0, line.find(' '));
+            const std::string size = line.substr(line.find(' ') + 1);
+            const std::string file = "part-" + std::to_string(index++) + ".bin";
+            Shell(dir, "dd if=" + std::string(name) + " of=expected.bin bs=1 skip=$((" + offset +
+                           ")) count=$((" + size + ")) status=none");
+            EXPECT_EQ(testfiles::ReadFile(dir / file), testfiles::ReadFile(dir / "expected.bin"))
+                << name << " " << file;
+        }
+        EXPECT_GT(index, 1) << name << "\n" << offsets;
+        const clitest::Outcome info = clitest::Run(dir, {"info", name});
+        EXPECT_EQ(info.status, 0) << name;
+        EXPECT_NE(info.out.find("ELF64"), std::string::npos) << info.out;
+    }
+}
+
+TEST(ImageOracles, InfoReadsSrecords) {
+    TempDir dir;
+    WriteImageInputs(dir);
+    const clitest::Outcome info = clitest::Run(dir, {"info", "in.s37"});
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(info.out, "in.s37: Motorola S-records\n"
+                        "Base address:  0x0800F000\n"
+                        "Total length:  0x13BC (3700 bytes held)\n"
+                        "Data:          0x0800F000-0x0800FBB7  0xBB8 bytes\n"
+                        "Gap:           0x0800FBB8-0x080100FF  0x548 bytes\n"
+                        "Data:          0x08010100-0x080103BB  0x2BC bytes\n"
+                        "Start address: 0x0800F101\n");
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+// The sparse memory image: writes under each overlap policy, merging, crop, fill and coverage.
+#include "memory_image.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The image as "address:bytes" per range, bytes as characters.
+std::string Dump(const MemoryImage& image) {
+    std::string text;
+    for (const ImageRange& range : image.ranges())
+        text += std::to_string(range.address) + ":" +
+                std::string(range.bytes.begin(), range.bytes.end()) + " ";
+    return text;
+}
+
+// The bytes of a contiguous image, whatever its ranges.
+std::string Flat(const MemoryImage& image) {
+    std::string text;
+    image.Visit({image.lowest(), image.end()},
+                [&text](const uint8_t* bytes, size_t size) { text.append(bytes, bytes + size); });
+    return text;
+}
+
+void Put(MemoryImage& image, uint64_t address, const std::string& text,
+         OverlapPolicy policy = OverlapPolicy::Error) {
+    ASSERT_TRUE(
+        image.Write(address, reinterpret_cast<const uint8_t*>(text.data()), text.size(), policy));
+}
+
+TEST(MemoryImage, RecordsInOrderJoinOneRangeAndGapsStayApart) {
+    MemoryImage image;
+    Put(image, 100, "ab");
+    Put(image, 102, "cd");
+    Put(image, 110, "x");
+    Put(image, 50, "y");
+    EXPECT_EQ(Dump(image), "50:y 100:abcd 110:x ");
+    EXPECT_EQ(image.byteCount(), 6u);
+    EXPECT_EQ(image.lowest(), 50u);
+    EXPECT_EQ(image.end(), 111u);
+}
+
+TEST(MemoryImage, OverlapPolicies) {
+    struct Case {
+        OverlapPolicy policy;
+        bool written;
+        std::string flat;
+    };
+    // "AAAA" at 10..14 and "BB" at 16..18; "xxxxxxxx" written at 12..20.
+    const Case cases[] = {
+        {OverlapPolicy::Error, false,
+         "AAAA\xFF\xFF"
+         "BB"},
+        {OverlapPolicy::First, true, "AAAAxxBBxx"},
+        {OverlapPolicy::Last, true, "AAxxxxxxxx"},
+    };
+    for (const Case& c : cases) {
+        MemoryImage image;
+        Put(image, 10, "AAAA");
+        Put(image, 16, "BB");
+        AddressSpan overlap;
+        const std::string text = "xxxxxxxx";
+        EXPECT_EQ(image.Write(12, reinterpret_cast<const uint8_t*>(text.data()), text.size(),
+                              c.policy, &overlap),
+                  c.written);
+        if (!c.written) {
+            EXPECT_EQ(overlap.start, 12u);
+            EXPECT_EQ(overlap.end, 14u);
+            image.Fill({14, 16}, 0xFF);
+        }
+        EXPECT_EQ(Flat(image), c.flat);
+    }
+}
+
+TEST(MemoryImage, MergeMovesRangesAndRefusesAnOverlapWhole) {
+    MemoryImage boot;
+    Put(boot, 0, "boot");
+    MemoryImage app;
+    Put(app, 8, "app");
+    Put(app, 2, "ZZ");
+    AddressSpan overlap;
+    EXPECT_FALSE(boot.Merge(std::move(app), OverlapPolicy::Error, &overlap));
+    EXPECT_EQ(Dump(boot), "0:boot "); // nothing moved
+    EXPECT_EQ(overlap.start, 2u);
+    EXPECT_EQ(overlap.end, 4u);
+
+    MemoryImage clean;
+    Put(clean, 4, "next");
+    EXPECT_TRUE(boot.Merge(std::move(clean), OverlapPolicy::Error));
+    EXPECT_EQ(Flat(boot), "bootnext");
+    EXPECT_TRUE(clean.empty());
+}
+
+TEST(MemoryImage, CropFillAndCover) {
+    MemoryImage image;
+    Put(image, 0x10, "0123456789");
+    Put(image, 0x30, "abcdef");
+    image.Crop({0x14, 0x33});
+    EXPECT_EQ(Dump(image), "20:456789 48:abc ");
+    EXPECT_FALSE(image.Covers({0x14, 0x33}));
+    EXPECT_TRUE(image.Covers({0x15, 0x1A}));
+    image.Fill({0x10, 0x34}, '.');
+    EXPECT_TRUE(image.Covers({0x10, 0x34}));
+    EXPECT_EQ(Flat(image), "...." + std::string("456789") + std::string(0x16, '.') + "abc.");
+    image.Crop({0x100, 0x200});
+    EXPECT_TRUE(image.empty());
+}
+
+TEST(MemoryImage, AddressesAbove4GiB) {
+    MemoryImage image;
+    Put(image, 0xFFFFFFFFull, "ab");
+    Put(image, 0x100000000000ull, "c");
+    EXPECT_EQ(Dump(image), "4294967295:ab 17592186044416:c ");
+}
+
+} // namespace

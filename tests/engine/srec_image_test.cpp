@@ -1,0 +1,99 @@
+// The S-record reader's rules and errors, and the writer's record types, widths and refusals;
+// the byte-for-byte comparison with SRecord and binutils is in the morvane-cli tests.
+#include "srec_image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Read {
+    ImageResult result;
+    MemoryImage image;
+};
+
+Read ReadText(const std::string& text) {
+    Read read;
+    FILE* stream = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+    read.result = ReadSrecImage(stream, read.image);
+    std::fclose(stream);
+    return read;
+}
+
+std::string WriteText(const MemoryImage& image, const SrecImageOptions& options,
+                      ImageResult* result = nullptr) {
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* stream = open_memstream(&buffer, &size);
+    const ImageResult written = WriteSrecImage(image, stream, options);
+    std::fclose(stream);
+    if (result)
+        *result = written;
+    std::string text(buffer, size);
+    std::free(buffer);
+    return text;
+}
+
+TEST(SrecReader, AcceptsLowerCaseCrLfBlankLinesAndAMissingCount) {
+    const Read read = ReadText("S00600004844521B\r\n"
+                               "s1070000a1b2c3d40e\r\n"
+                               "\n"
+                               "S20801000000010203F0\n"
+                               "S30900020000aabbccddE6\n"
+                               "S70500020000F8\n");
+    ASSERT_FALSE(read.result.failed()) << read.result.line << ": " << read.result.reason;
+    ASSERT_EQ(read.image.ranges().size(), 3u);
+    EXPECT_EQ(read.image.ranges()[0].bytes, (std::vector<uint8_t>{0xA1, 0xB2, 0xC3, 0xD4}));
+    EXPECT_EQ(read.image.ranges()[1].address, 0x010000u);
+    EXPECT_EQ(read.image.ranges()[2].address, 0x00020000u);
+    EXPECT_EQ(read.image.start, 0x00020000u);
+}
+
+TEST(SrecReader, ErrorsNameTheLineAndTheReason) {
+    struct Case {
+        const char* text;
+        uint64_t line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"S0030000FC\nS1070000A1B2C3D4E8\n", 2, "checksum is E8, the record needs 0E"},
+        {"S1070000A1B2C3D40E\nS5030002FA\n", 2, "count record says 2 data records"},
+        {"S1070000A1B2C3D40\n", 1, "odd number of hex digits"},
+        {"S1080000A1B2C3D40E\n", 1, "byte count 8 does not match"},
+        {"S1070000A1B2C3D40E\nS1050002C3D461\n", 2, "given twice"},
+        {"S4030000FC\n", 1, "reserved"},
+        {"S1070000A1G2C3D40E\n", 1, "not a hex digit"},
+        {":0400000001020304F2\n", 1, "not an S-record"},
+    };
+    for (const Case& c : cases) {
+        const Read read = ReadText(c.text);
+        EXPECT_TRUE(read.result.failed()) << c.text;
+        EXPECT_EQ(read.result.line, c.line) << c.text;
+        EXPECT_NE(read.result.reason.find(c.reason), std::string::npos)
+            << c.text << " -> " << read.result.reason;
+    }
+}
+
+TEST(SrecWriter, WidthFromTheHighestAddressOrAsAsked) {
+    MemoryImage image;
+    const uint8_t bytes[3] = {1, 2, 3};
+    image.Write(0xFFFE, bytes, 3, OverlapPolicy::Error);
+    // 0xFFFE..0x10000 needs three address bytes; the start record follows the width.
+    image.start = 0x1234;
+    EXPECT_EQ(WriteText(image, {}), "S0030000FC\n"
+                                    "S20700FFFE010203F5\n"
+                                    "S5030001FB\n"
+                                    "S804001234B5\n");
+    EXPECT_EQ(WriteText(image, {4, 2, "HDR", false}), "S00600004844521B\n"
+                                                      "S3070000FFFE0102F8\n"
+                                                      "S3060001000003F5\n"
+                                                      "S5030002FA\n");
+    ImageResult result;
+    WriteText(image, {2, 32, "", true}, &result);
+    EXPECT_TRUE(result.failed());
+    EXPECT_NE(result.reason.find("does not fit"), std::string::npos);
+}
+
+} // namespace
