@@ -127,16 +127,19 @@ std::string ProgramHelp() {
         const std::string call = std::string(spec.name) + " " + spec.synopsis;
         text += "  " + call + "\n      " + spec.summary + "\n";
     }
-    text += "\nOptions:\n"
-            "  -q, --quiet      no progress line\n"
-            "  -h, --help       this help; " +
-            std::string(kProgram) +
-            " COMMAND --help tells about one command\n"
-            "  --version        the version\n\n"
-            "An existing DST is overwritten; a DST that is SRC itself is refused. A progress line\n"
-            "shows on a terminal when a job takes longer than half a second.\n"
-            "Exit status: 0 success, 1 failure (one line on standard error), 2 wrong usage,\n"
-            "130 stopped by SIGINT or SIGTERM.\n";
+    text +=
+        "\nOptions:\n"
+        "  -q, --quiet      no progress line\n"
+        "  -h, --help       this help; " +
+        std::string(kProgram) +
+        " COMMAND --help tells about one command\n"
+        "  --version        the version\n\n"
+        "Every output is written beside its DST and replaces it only when the whole job has\n"
+        "succeeded: after a failure or a stop an existing DST is untouched. A DST that is SRC\n"
+        "itself is refused; SRC and DST are files ('-' is refused). A progress line shows on a\n"
+        "terminal when a job takes longer than half a second.\n"
+        "Exit status: 0 success, 1 failure (one line on standard error), 2 wrong usage; SIGINT\n"
+        "or SIGTERM stops the job and ends the program by that signal.\n";
     return text;
 }
 
@@ -194,6 +197,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                 if (spec == nullptr)
                     return Wrong("unknown command '" + std::string(argument) + "'", nullptr);
                 invocation.kind = spec->kind;
+                invocation.conversion = FindConversion(spec->name);
+            } else if (argument == "-") {
+                // No standard input or output: a job reads its source more than once and
+                // replaces its destination only when complete.
+                return Wrong("'-' is no file: sources and destinations are files (name one as "
+                             "./- if that is its name)",
+                             spec);
             } else if (spec->operands == kManyOperands ||
                        static_cast<int>(operands.size()) < spec->operands) {
                 operands.emplace_back(argument);

@@ -1,6 +1,7 @@
 // The command line of morvane-cli: commands, options, help and usage texts.
 #pragma once
 
+#include "conversion_table.h"
 #include "image_options.h"
 
 #include <cstdint>
@@ -14,6 +15,7 @@ enum class SegmentChoice { Unset, Multiple, AllInOne };
 
 struct Invocation {
     CommandKind kind = CommandKind::Info;
+    const ConversionRow* conversion = nullptr; // the row named by the command; null for info
     std::string source;
     std::string dest;  // empty for info
     uint32_t base = 0; // bin2hex: the ADDR of --base

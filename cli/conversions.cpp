@@ -1,79 +1,91 @@
 #include "conversions.h"
 
+#include "atomic_output.h"
 #include "bin_image.h"
 #include "bin_to_hex.h"
 #include "byte_swap.h"
-#include "elf_image.h"
 #include "elf_info.h"
-#include "elf_source.h"
 #include "elf_to_bin.h"
 #include "elf_to_hex.h"
-#include "failure.h"
-#include "file_checks.h"
 #include "hex_image.h"
 #include "hex_reader.h"
 #include "job_runner.h"
-#include "output_file.h"
-#include "request_texts.h"
-#include "segment_table.h"
+#include "stop_signals.h"
+#include "text_and_streams.h"
 
-#include <cstdio>
-#include <memory>
+#include <deque>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
-
-struct StreamCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-using Stream = std::unique_ptr<FILE, StreamCloser>;
-
-// What a conversion's job window opens and which message its identical paths bring.
-struct ConversionKind {
-    const char* identical;
-    const char* sourceMode;
-    const char* destMode;
-};
-
-const ConversionKind& KindOf(CommandKind kind) {
-    static const ConversionKind kHex2Bin{HEX2BIN_IDENTICAL, "r", "wb"};
-    static const ConversionKind kBin2Hex{BIN2HEX_IDENTICAL, "rb", "w"};
-    static const ConversionKind kElf2Bin{ELF2BIN_IDENTICAL, "rb", "wb"};
-    static const ConversionKind kElf2Hex{ELF2HEX_IDENTICAL, "rb", "w"};
-    static const ConversionKind kSwap{SWAP_IDENTICAL, "rb", "wb"};
-    switch (kind) {
-    case CommandKind::Hex2Bin:
-        return kHex2Bin;
-    case CommandKind::Bin2Hex:
-        return kBin2Hex;
-    case CommandKind::Elf2Bin:
-        return kElf2Bin;
-    case CommandKind::Elf2Hex:
-        return kElf2Hex;
-    default:
-        return kSwap;
-    }
-}
-
-// The file a result code is about: the destination for what goes wrong in writing or a stop,
-// the source for everything else.
-const std::string& SubjectOf(const Invocation& invocation, ResultCode code) {
-    const bool aboutDest =
-        code == CONV_ERR_CREATE_DEST || code == CONV_ERR_WRITE_DEST || code == CONV_ERR_STOPPED;
-    return aboutDest ? invocation.dest : invocation.source;
-}
 
 uint64_t FileSize(const std::string& path) {
     struct stat status;
     return stat(path.c_str(), &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
 }
 
+// The outputs of one run, opened as the job asks for them and put in place together.
+class Outputs {
+public:
+    // A stream for the file `name`, null when it can't be made.
+    FILE* Open(const std::string& name, const char* mode) {
+        current_ = name;
+        AtomicOutput output;
+        if (!output.Open(name, mode))
+            return nullptr;
+        std::lock_guard lock(mutex_);
+        names_.push_back(name);
+        paths_.push_back(output.path());
+        outputs_.push_back(std::move(output));
+        return outputs_.back().stream();
+    }
+    // The same for a job that closes the stream itself.
+    FILE* OpenForEngine(const std::string& name, const char* mode) {
+        return Open(name, mode) ? outputs_.back().Release() : nullptr;
+    }
+    // The file the run worked on last: the one a create or write failure is about.
+    const std::string& current() const { return current_; }
+
+    // The bytes written so far; read by the watcher while the job runs.
+    uint64_t Written() {
+        std::lock_guard lock(mutex_);
+        uint64_t total = 0;
+        for (const std::string& path : paths_)
+            total += FileSize(path);
+        return total;
+    }
+
+    // Puts every output in place, with the stop signals held back so that a signal does not
+    // cut the renames in two. False when one fails; current() then names it.
+    bool CommitAll() {
+        const StopSignalsHeld held;
+        for (size_t i = 0; i < outputs_.size(); ++i) {
+            current_ = names_[i];
+            if (!outputs_[i].Commit()) {
+                AbandonAll();
+                return false;
+            }
+        }
+        return true;
+    }
+    void AbandonAll() {
+        for (AtomicOutput& output : outputs_)
+            output.Abandon();
+    }
+
+private:
+    std::mutex mutex_; // guards paths_ against the watcher
+    std::deque<AtomicOutput> outputs_;
+    std::vector<std::string> names_;
+    std::vector<std::string> paths_;
+    std::string current_;
+};
+
 // How far a job that reads its source from start to end has got: the position of the source's
-// file descriptor, which the main thread can read while the worker uses the stream. HEX to BIN
-// reads its source twice; a position that goes back marks the second pass. A source that is no
-// regular file (a device) has no size or position: the bytes written so far show instead.
+// file descriptor, which the watcher can read while the job uses the stream. HEX to BIN reads its
+// source twice; a position that goes back marks the second pass. A source that is no regular
+// file (a device) has no size or position: the bytes written so far show instead.
 class StreamProgress {
 public:
     StreamProgress(FILE* source, FILE* dest, int passes)
@@ -107,53 +119,72 @@ private:
     int pass_ = 0;
 };
 
-// Checks made before any file is opened: a destination that is the source, a source that is no
-// file, a destination that can't be one. Returns the exit status of a refusal, or -1.
-int RefuseUnfitPaths(const Invocation& invocation, const std::vector<std::string>& dests) {
-    for (const std::string& dest : dests) {
-        if (SamePaths(invocation.source, dest))
-            return ReportFailure(dest, KindOf(invocation.kind).identical);
-    }
-    if (ResultCode code = CheckSource(invocation.source))
-        return ReportResult(invocation.source, code);
-    for (const std::string& dest : dests) {
-        if (ResultCode code = CheckDestination(dest))
-            return ReportResult(dest, code);
-    }
-    return -1;
-}
-
 // BIN to HEX, HEX to BIN and the swap: the streams are opened as their job windows open them.
 template <class Convert>
-int RunStreamConversion(const Invocation& invocation, int passes, Convert&& convert) {
-    if (int refused = RefuseUnfitPaths(invocation, {invocation.dest}); refused >= 0)
-        return refused;
-    const ConversionKind& kind = KindOf(invocation.kind);
-    Stream source(std::fopen(invocation.source.c_str(), kind.sourceMode));
+ResultCode RunStreamJob(const ConversionPlan& plan, Outputs& outputs, int passes,
+                        ResultDetail* detail, Convert&& convert) {
+    Stream source(std::fopen(plan.source.c_str(), plan.sourceMode));
     if (!source)
-        return ReportResult(invocation.source, CONV_ERR_OPEN_SOURCE);
-    Stream dest(std::fopen(invocation.dest.c_str(), kind.destMode));
-    if (!dest)
-        return ReportResult(invocation.dest, CONV_ERR_CREATE_DEST);
-
-    StreamProgress progress(source.get(), dest.get(), passes);
-    ResultDetail detail;
-    ResultCode code = RunJob({
-        .job = [&] { return convert(source.get(), dest.get(), &detail); },
+        return CONV_ERR_OPEN_SOURCE;
+    FILE* dest = outputs.Open(plan.dest, plan.destMode);
+    if (dest == nullptr)
+        return CONV_ERR_CREATE_DEST;
+    StreamProgress progress(source.get(), dest, passes);
+    return RunWatchedJob({
+        .job = [&] { return convert(source.get(), dest, detail); },
         .progress = [&] { return progress(); },
-        .showProgress = ProgressWanted(invocation.quiet),
+        .showProgress = plan.showProgress,
     });
-    // Data that never reached the file is a failed write, also where the window doesn't look.
-    if (std::fclose(dest.release()) != 0 && code == CONV_OK)
-        code = CONV_ERR_WRITE_DEST;
-    return ReportResult(SubjectOf(invocation, code), code, detail);
 }
 
-int RunBin2Hex(const Invocation& invocation) {
-    return RunStreamConversion(invocation, 1,
-                               [base = invocation.base](FILE* source, FILE* dest, ResultDetail*) {
-                                   return Bin2Hex(source, dest, base, HexFlush::LargeBlocks);
-                               });
+// ELF to BIN and ELF to HEX: the engine names and opens the files itself, through `outputs`.
+ResultCode RunElfJob(const ConversionPlan& plan, Outputs& outputs, ResultDetail* detail) {
+    const bool toHex = plan.kind == CommandKind::Elf2Hex;
+    // Progress is the size of the files written so far against what they will hold (a HEX
+    // record line carries 16 bytes in 45 characters).
+    const SegmentTable& table = plan.table;
+    uint64_t total = plan.allInOne && !toHex ? MergedImageSize(table) : 0;
+    for (int i = 0; i < table.count && (!plan.allInOne || toHex); ++i)
+        total += table.lengths[i];
+    if (toHex)
+        total = total * 45 / 16;
+    const DestinationOpener open = [&](const std::string& name, const char* mode) {
+        return outputs.OpenForEngine(name, mode);
+    };
+    return RunWatchedJob({
+        .job =
+            [&] {
+                // A build script wants speed and nobody watches the file grow: the HEX
+                // writer hands its records over in large blocks.
+                return toHex ? Elf2Hex(plan.source, plan.dest, plan.allInOne, plan.placement,
+                                       HexFlush::LargeBlocks, open, detail)
+                             : Elf2Bin(plan.source, plan.dest, plan.allInOne, plan.placement, open,
+                                       detail);
+            },
+        .progress =
+            [&] {
+                return ProgressSample{outputs.Written(), total};
+            },
+        .showProgress = plan.showProgress,
+    });
+}
+
+ResultCode RunJob(const ConversionPlan& plan, Outputs& outputs, ResultDetail* detail) {
+    switch (plan.kind) {
+    case CommandKind::Hex2Bin:
+        return RunStreamJob(plan, outputs, 2, detail, Hex2Bin);
+    case CommandKind::Bin2Hex:
+        return RunStreamJob(
+            plan, outputs, 1, detail, [&plan](FILE* source, FILE* dest, ResultDetail*) {
+                return Bin2Hex(source, dest, plan.baseAddress, HexFlush::LargeBlocks);
+            });
+    case CommandKind::Swap:
+        return RunStreamJob(plan, outputs, 1, detail, [](FILE* source, FILE* dest, ResultDetail*) {
+            return SwapBytes(source, dest);
+        });
+    default:
+        return RunElfJob(plan, outputs, detail);
+    }
 }
 
 // Where All In One is too big at run addresses but fits at load addresses (a Cortex-M image with
@@ -166,164 +197,52 @@ std::string LoadAddressHint(const std::string& source) {
     return LoadAddressRemedy(*info.atLoadAddresses.size);
 }
 
-// ELF to BIN and ELF to HEX through the memory image: 64-bit files, and objcopy's image at load
-// addresses. Each output replaces its destination only when complete.
-int RunElfImageConversion(const Invocation& invocation) {
-    const bool toHex = invocation.kind == CommandKind::Elf2Hex;
-    ElfFileFacts facts;
-    std::vector<MemoryImage> parts;
-    {
-        Stream source(std::fopen(invocation.source.c_str(), "rb"));
-        if (!source)
-            return ReportResult(invocation.source, CONV_ERR_OPEN_SOURCE);
-        const ImageResult read =
-            ReadElfParts(source.get(),
-                         invocation.loadAddress ? ElfImagePlacement::LoadAddresses
-                                                : ElfImagePlacement::RunAddresses,
-                         facts, parts);
-        if (read.failed())
-            return ReportFailure(
-                invocation.source,
-                (std::string(ResultMessage(read.code)) + " (" + read.reason + ")").c_str());
-    }
-    const int count = static_cast<int>(parts.size());
-    if (count > 1 && invocation.choice == SegmentChoice::Unset) {
-        std::fprintf(stderr,
-                     "morvane-cli: %s: %d %s: give --multiple (one file each) or --all-in-one "
-                     "(one file for all)\n%s",
-                     invocation.source.c_str(), count,
-                     invocation.loadAddress ? "loadable program headers" : "program headers",
-                     UsageLine(invocation.kind).c_str());
-        return EXIT_STATUS_USAGE;
-    }
-    const bool allInOne = count > 1 && invocation.choice == SegmentChoice::AllInOne;
-    if (allInOne) {
-        MemoryImage merged = MergeElfParts(std::move(parts), facts);
-        parts.clear();
-        parts.push_back(std::move(merged));
-    }
-    std::vector<std::string> dests;
-    for (size_t i = 0; i < parts.size(); ++i)
-        dests.push_back(allInOne ? invocation.dest
-                                 : SegmentFileName(invocation.dest, count, static_cast<int>(i),
-                                                   toHex ? ".hex" : ".bin"));
-    if (int refused = RefuseUnfitPaths(invocation, dests); refused >= 0)
-        return refused;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        const MemoryImage& part = parts[i];
-        if (!toHex && part.end() - part.lowest() > MAX_ELF_IMAGE_SIZE)
-            return ReportResult(invocation.source, CONV_ERR_ELF_TOO_BIG);
-        const ImageResult written = WriteOutputFile(dests[i], [&](FILE* dest) {
-            return toHex ? WriteHexImage(part, dest, {MAX_HEX_RECORD_DATA, false})
-                         : WriteBinImage(part, dest, 0xFF);
-        });
+// ELF to BIN and ELF to HEX through the memory image (64-bit files, load addresses): each part
+// is written in one piece to its output.
+Outcome RunElfImageJob(const ConversionPlan& plan, Outputs& outputs) {
+    const bool toHex = plan.kind == CommandKind::Elf2Hex;
+    for (size_t i = 0; i < plan.parts.size(); ++i) {
+        const std::string& name = plan.outputs[i];
+        FILE* dest = outputs.Open(name, plan.destMode);
+        if (dest == nullptr)
+            return Outcome::Of(name, CONV_ERR_CREATE_DEST);
+        const ImageResult written =
+            toHex ? WriteHexImage(plan.parts[i], dest, {MAX_HEX_RECORD_DATA, false})
+                  : WriteBinImage(plan.parts[i], dest, 0xFF);
         if (written.failed())
-            return ReportImageFailure(dests[i], written);
+            return Outcome::OfImage(name, written);
     }
-    return EXIT_STATUS_OK;
+    return Outcome::Success();
 }
 
-// Whether an ELF conversion goes through the memory image: a 64-bit file, or load addresses.
-bool NeedsElfImage(const Invocation& invocation) {
-    if (invocation.loadAddress)
-        return true;
-    Stream source(std::fopen(invocation.source.c_str(), "rb"));
-    ElfFileFacts facts;
-    return source && ElfReadFacts(source.get(), facts) == CONV_OK && facts.is64();
-}
-
-// ELF to BIN and ELF to HEX: the table is read first, as the job window reads it to decide on
-// the segment choice; the engine opens the files itself.
-int RunElfConversion(const Invocation& invocation) {
-    const bool toHex = invocation.kind == CommandKind::Elf2Hex;
-    if (SamePaths(invocation.source, invocation.dest))
-        return ReportFailure(invocation.dest, KindOf(invocation.kind).identical);
-    if (ResultCode code = CheckSource(invocation.source))
-        return ReportResult(invocation.source, code);
-    if (NeedsElfImage(invocation))
-        return RunElfImageConversion(invocation);
-
-    const ElfPlacement placement =
-        invocation.loadAddress ? ElfPlacement::LoadAddress : ElfPlacement::RunAddress;
-    SegmentTable table;
-    {
-        Stream source(std::fopen(invocation.source.c_str(), "rb"));
-        if (!source)
-            return ReportResult(invocation.source, CONV_ERR_OPEN_SOURCE);
-        table.count = MAX_SEGMENTS;
-        ResultDetail detail;
-        if (ResultCode code = ElfReadSegments(source.get(), table, placement, &detail))
-            return ReportResult(invocation.source, code, detail);
-    }
-    if (table.count > 1 && invocation.choice == SegmentChoice::Unset) {
-        std::fprintf(stderr,
-                     "morvane-cli: %s: %d %sprogram headers: give --multiple (one file each) "
-                     "or --all-in-one (one file for all)\n%s",
-                     invocation.source.c_str(), table.count,
-                     invocation.loadAddress ? "loadable " : "", UsageLine(invocation.kind).c_str());
-        return EXIT_STATUS_USAGE;
-    }
-    // As in the window, a file with fewer than two headers is converted as Multiple.
-    const int allInOne = table.count > 1 && invocation.choice == SegmentChoice::AllInOne;
-
-    // Multiple mode writes files named after the destination; none of them may be the source.
-    std::vector<std::string> dests;
-    const char* extension = toHex ? ".hex" : ".bin";
-    for (int i = 0; i < (allInOne ? 1 : std::max(table.count, 1)); ++i)
-        dests.push_back(allInOne ? invocation.dest
-                                 : SegmentFileName(invocation.dest, table.count, i, extension));
-    if (int refused = RefuseUnfitPaths(invocation, dests); refused >= 0)
-        return refused;
-
-    // The engine's streams are its own: progress is the size of the files written so far
-    // against what they will hold (a HEX record line carries 16 bytes in 45 characters).
-    uint64_t total = allInOne && !toHex ? MergedImageSize(table) : 0;
-    for (int i = 0; i < table.count && (!allInOne || toHex); ++i)
-        total += table.lengths[i];
-    if (toHex)
-        total = total * 45 / 16;
+// Runs the job; a failure is the outcome to report.
+Outcome RunAnyJob(const ConversionPlan& plan, Outputs& outputs) {
+    if (plan.elfImage)
+        return RunElfImageJob(plan, outputs);
     ResultDetail detail;
-    const ResultCode code = RunJob({
-        .job =
-            [&] {
-                // A build script wants speed and nobody watches the file grow: the HEX
-                // writer hands its records over in large blocks.
-                return toHex ? Elf2Hex(invocation.source, invocation.dest, allInOne, placement,
-                                       HexFlush::LargeBlocks, &detail)
-                             : Elf2Bin(invocation.source, invocation.dest, allInOne, placement,
-                                       &detail);
-            },
-        .progress =
-            [&] {
-                ProgressSample sample{0, total};
-                for (const std::string& dest : dests)
-                    sample.done += FileSize(dest);
-                return sample;
-            },
-        .showProgress = ProgressWanted(invocation.quiet),
-    });
-    if (code == CONV_ERR_ELF_TOO_BIG && !invocation.loadAddress)
-        detail.reason = LoadAddressHint(invocation.source);
-    return ReportResult(SubjectOf(invocation, code), code, detail);
+    const ResultCode code = RunJob(plan, outputs, &detail);
+    if (code == CONV_ERR_ELF_TOO_BIG && plan.placement == ElfPlacement::RunAddress)
+        detail.reason = LoadAddressHint(plan.source);
+    const bool aboutDest = code == CONV_ERR_CREATE_DEST || code == CONV_ERR_WRITE_DEST;
+    return Outcome::Of(aboutDest ? outputs.current() : plan.source, code, detail);
 }
 
 } // namespace
 
-int RunConversion(const Invocation& invocation) {
-    InstallStopHandlers();
-    switch (invocation.kind) {
-    case CommandKind::Hex2Bin:
-        return RunStreamConversion(invocation, 2, Hex2Bin);
-    case CommandKind::Bin2Hex:
-        return RunBin2Hex(invocation);
-    case CommandKind::Swap:
-        return RunStreamConversion(invocation, 1, [](FILE* source, FILE* dest, ResultDetail*) {
-            return SwapBytes(source, dest);
-        });
-    case CommandKind::Elf2Bin:
-    case CommandKind::Elf2Hex:
-        return RunElfConversion(invocation);
-    default:
-        return EXIT_STATUS_USAGE;
+Outcome RunConversion(const ConversionPlan& plan) {
+    Outputs outputs;
+    const Outcome ran = RunAnyJob(plan, outputs);
+    // A signal stops the job even where the engine would have finished.
+    if (const int signal = StopSignal()) {
+        outputs.AbandonAll();
+        return Outcome::Stopped(plan.dest, signal);
     }
+    if (!ran.succeeded()) {
+        outputs.AbandonAll();
+        return ran;
+    }
+    // A close that fails is data that never reached the file: a failed write.
+    if (!outputs.CommitAll())
+        return Outcome::Of(outputs.current(), CONV_ERR_WRITE_DEST);
+    return Outcome::Success();
 }

@@ -3,6 +3,7 @@
 #include "elf_to_bin.h"
 #include "json_writer.h"
 #include "segment_table.h"
+#include "text_and_streams.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -11,16 +12,6 @@
 #include <vector>
 
 namespace {
-
-struct StreamCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-
-std::string Format(const char* format, auto... values) {
-    char text[200];
-    std::snprintf(text, sizeof text, format, values...);
-    return text;
-}
 
 std::string ClassName(uint8_t fileClass) {
     switch (fileClass) {
@@ -175,7 +166,7 @@ std::string LoadAddressRemedy(uint64_t loadSize) {
 }
 
 ResultCode ReadElfInfo(const std::string& path, ElfInfo& info, ResultDetail* detail) {
-    std::unique_ptr<FILE, StreamCloser> stream(std::fopen(path.c_str(), "rb"));
+    Stream stream(std::fopen(path.c_str(), "rb"));
     if (!stream)
         return CONV_ERR_OPEN_SOURCE;
     if (ResultCode code = ElfReadFacts(stream.get(), info.facts, ELF_MAX_PROGRAM_HEADERS, detail))

@@ -1,9 +1,47 @@
 #include "failure.h"
 
+#include "stop_signals.h"
+
 #include <cstdio>
 
-int ReportFailure(const std::string& subject, const char* message) {
-    std::fprintf(stderr, "morvane-cli: %s: %s\n", subject.c_str(), message);
+Outcome Outcome::Of(const std::string& subject, ResultCode code, const ResultDetail& detail) {
+    if (code == CONV_OK)
+        return Success();
+    return Failure(FailureSubject(subject, detail), FailureMessage(code, detail).c_str());
+}
+
+Outcome Outcome::Failure(const std::string& subject, const char* message) {
+    return {Kind::Failure, subject, message, 0};
+}
+
+Outcome Outcome::OfImage(const std::string& path, const ImageResult& result) {
+    const std::string line = result.line ? ":" + std::to_string(result.line) : "";
+    return Failure(path + line, result.reason.c_str());
+}
+
+Outcome Outcome::WrongUsage(const std::string& text) {
+    return {Kind::WrongUsage, "", text, 0};
+}
+
+Outcome Outcome::Stopped(const std::string& subject, int signal) {
+    return {Kind::Stopped, subject, ResultMessage(CONV_ERR_STOPPED), signal};
+}
+
+int Report(const Outcome& outcome) {
+    switch (outcome.kind) {
+    case Outcome::Kind::Success:
+        return EXIT_STATUS_OK;
+    case Outcome::Kind::WrongUsage:
+        std::fputs(outcome.message.c_str(), stderr);
+        return EXIT_STATUS_USAGE;
+    case Outcome::Kind::Failure:
+    case Outcome::Kind::Stopped:
+        std::fprintf(stderr, "morvane-cli: %s: %s\n", outcome.subject.c_str(),
+                     outcome.message.c_str());
+        break;
+    }
+    if (outcome.kind == Outcome::Kind::Stopped)
+        DieBySignal(outcome.signal);
     return EXIT_STATUS_FAILED;
 }
 
@@ -22,14 +60,21 @@ std::string FailureMessage(ResultCode code, const ResultDetail& detail) {
     return message;
 }
 
+Outcome WriteStandardOutput(const std::string& text) {
+    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    if (!written || std::fflush(stdout) != 0)
+        return Outcome::Of("standard output", CONV_ERR_WRITE_DEST);
+    return Outcome::Success();
+}
+
+int ReportFailure(const std::string& subject, const char* message) {
+    return Report(Outcome::Failure(subject, message));
+}
+
 int ReportResult(const std::string& subject, ResultCode code, const ResultDetail& detail) {
-    if (code == CONV_OK)
-        return EXIT_STATUS_OK;
-    ReportFailure(FailureSubject(subject, detail), FailureMessage(code, detail).c_str());
-    return code == CONV_ERR_STOPPED ? EXIT_STATUS_STOPPED : EXIT_STATUS_FAILED;
+    return Report(Outcome::Of(subject, code, detail));
 }
 
 int ReportImageFailure(const std::string& path, const ImageResult& result) {
-    const std::string line = result.line ? ":" + std::to_string(result.line) : "";
-    return ReportFailure(path + line, result.reason.c_str());
+    return Report(Outcome::OfImage(path, result));
 }

@@ -1,4 +1,5 @@
-// How morvane-cli ends: its exit statuses and the one line a failure prints.
+// How morvane-cli ends: what a run comes to (an Outcome) and the one place that turns it into
+// the line on standard error and the exit status.
 #pragma once
 
 #include "image_result.h"
@@ -11,16 +12,42 @@ enum ExitStatus : int {
     EXIT_STATUS_OK = 0,
     EXIT_STATUS_FAILED = 1,
     EXIT_STATUS_USAGE = 2,
-    EXIT_STATUS_STOPPED = 130,
 };
 
-// Prints "morvane-cli: SUBJECT: MESSAGE" on standard error and returns EXIT_STATUS_FAILED.
-int ReportFailure(const std::string& subject, const char* message);
+struct Outcome {
+    enum class Kind { Success, Failure, WrongUsage, Stopped };
+    Kind kind = Kind::Success;
+    std::string subject; // Failure, Stopped: the file (or option) the line names
+    std::string message; // Failure, Stopped: the text after it; WrongUsage: the lines to print
+    int signal = 0;      // Stopped: the signal that ends the program
 
-// CONV_OK gives EXIT_STATUS_OK; CONV_ERR_STOPPED reports ResultMessage on `subject` and gives
-// EXIT_STATUS_STOPPED; any other code reports ResultMessage(code) on `subject`, with where and
-// why from `detail`: "morvane-cli: app.hex:17: MESSAGE (checksum 3C, expected 3D)" or
-// "morvane-cli: app.elf: program header 2: MESSAGE (segment bytes past the end of the file)".
+    static Outcome Success() { return {}; }
+    // CONV_OK gives Success; any other code its ResultMessage on `subject`, with where and why
+    // from `detail`: "app.hex:17: MESSAGE (checksum 3C, expected 3D)" or
+    // "app.elf: program header 2: MESSAGE (segment bytes past the end of the file)".
+    static Outcome Of(const std::string& subject, ResultCode code, const ResultDetail& detail = {});
+    static Outcome Failure(const std::string& subject, const char* message);
+    // A refused image: "PATH[:LINE]: REASON".
+    static Outcome OfImage(const std::string& path, const ImageResult& result);
+    // `text`: the reason and the usage line, each ending in a line feed.
+    static Outcome WrongUsage(const std::string& text);
+    static Outcome Stopped(const std::string& subject, int signal);
+
+    bool succeeded() const { return kind == Kind::Success; }
+};
+
+// Success gives EXIT_STATUS_OK. A failure prints "morvane-cli: SUBJECT: MESSAGE" on standard
+// error and gives EXIT_STATUS_FAILED; wrong usage prints its text and gives EXIT_STATUS_USAGE. A
+// stop prints its line the same way and then ends the program by its signal.
+int Report(const Outcome& outcome);
+
+// Writes `text` to standard output and flushes it; a write that fails (a full disk, a closed
+// pipe) is a failure on "standard output".
+Outcome WriteStandardOutput(const std::string& text);
+
+// The same for the commands that report as they go (convert, merge): each prints through Report
+// and returns its exit status.
+int ReportFailure(const std::string& subject, const char* message);
 int ReportResult(const std::string& subject, ResultCode code, const ResultDetail& detail = {});
 
 // The subject of a failure line: the file, with ":LINE" or ": program header N" from `detail`.
@@ -29,5 +56,4 @@ std::string FailureSubject(const std::string& file, const ResultDetail& detail);
 // The message of a failure line: ResultMessage(code), with " (REASON)" from `detail`.
 std::string FailureMessage(ResultCode code, const ResultDetail& detail);
 
-// Prints "morvane-cli: PATH[:LINE]: REASON" for a refused image and returns EXIT_STATUS_FAILED.
 int ReportImageFailure(const std::string& path, const ImageResult& result);

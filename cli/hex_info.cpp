@@ -2,6 +2,7 @@
 
 #include "hex_reader.h"
 #include "json_writer.h"
+#include "text_and_streams.h"
 
 #include <cstdio>
 #include <memory>
@@ -16,16 +17,6 @@ constexpr const char* kRecordNames[6] = {
     "extended linear address",
     "start linear address",
 };
-
-struct StreamCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-
-std::string Format(const char* format, auto... values) {
-    char text[160];
-    std::snprintf(text, sizeof text, format, values...);
-    return text;
-}
 
 // The gap between two ranges: its first address and its length.
 struct Gap {
@@ -45,7 +36,7 @@ std::string RangeLine(const char* label, uint64_t start, uint64_t length) {
 } // namespace
 
 ResultCode ReadHexInfo(const std::string& path, HexInfo& info, ResultDetail* detail) {
-    std::unique_ptr<FILE, StreamCloser> stream(std::fopen(path.c_str(), "r"));
+    Stream stream(std::fopen(path.c_str(), "r"));
     if (!stream)
         return CONV_ERR_OPEN_SOURCE;
     if (ResultCode code = HexScan(stream.get(), &info.totalLength, &info.baseAddress, detail))

@@ -3,23 +3,19 @@
 #include "atomic_output.h"
 #include "bin_image.h"
 #include "failure.h"
-#include "file_checks.h"
 #include "hex_image.h"
 #include "image_inputs.h"
 #include "output_file.h"
+#include "path_checks.h"
+#include "plan.h"
 #include "srec_image.h"
+#include "text_and_streams.h"
 
 #include <cinttypes>
 #include <csignal>
 #include <cstdio>
 
 namespace {
-
-std::string Format(const char* format, auto... values) {
-    char text[200];
-    std::snprintf(text, sizeof text, format, values...);
-    return text;
-}
 
 std::string SpanText(AddressSpan span) {
     return Format("0x%08" PRIX64 "-0x%08" PRIX64, span.start, span.end);

@@ -4,6 +4,7 @@
 #include "elf_image.h"
 #include "hex_image.h"
 #include "srec_image.h"
+#include "text_and_streams.h"
 
 #include <cstdio>
 #include <cstring>
@@ -11,11 +12,6 @@
 #include <memory>
 
 namespace {
-
-struct StreamCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-using Stream = std::unique_ptr<FILE, StreamCloser>;
 
 const char* FormatName(InputFormat format) {
     switch (format) {

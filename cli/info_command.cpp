@@ -1,24 +1,16 @@
 #include "info_command.h"
 
 #include "elf_info.h"
-#include "failure.h"
-#include "file_checks.h"
 #include "hex_info.h"
 #include "hex_reader.h"
 #include "image_inputs.h"
 #include "json_writer.h"
+#include "plan.h"
 #include "srec_info.h"
 
 #include <cstdio>
 
 namespace {
-
-int Emit(const std::string& report) {
-    std::fwrite(report.data(), 1, report.size(), stdout);
-    if (std::fflush(stdout) != 0)
-        return ReportResult("standard output", CONV_ERR_WRITE_DEST);
-    return EXIT_STATUS_OK;
-}
 
 constexpr const char* kNeither = "neither an ELF/AXF nor an Intel HEX file";
 
@@ -42,8 +34,8 @@ std::string FailureJson(const std::string& path, const char* format, const std::
     return json.text() + "\n";
 }
 
-int Fail(const Invocation& invocation, const char* format, ResultCode code,
-         const ResultDetail& detail) {
+Outcome Fail(const Invocation& invocation, const char* format, ResultCode code,
+             const ResultDetail& detail) {
     // Text with no record in it is not a HEX file gone wrong: it is no firmware file at all.
     const bool neither = code == CONV_ERR_HEX_INVALID && detail.reason == HEX_NO_RECORD;
     if (invocation.json) {
@@ -53,34 +45,35 @@ int Fail(const Invocation& invocation, const char* format, ResultCode code,
         std::fwrite(report.data(), 1, report.size(), stdout);
     }
     if (neither)
-        return ReportFailure(invocation.source, kNeither);
-    return ReportResult(invocation.source, code, detail);
+        return Outcome::Failure(invocation.source, kNeither);
+    return Outcome::Of(invocation.source, code, detail);
 }
 
 template <class Info>
-int Print(const Invocation& invocation, const char* format,
-          ResultCode (*read)(const std::string&, Info&, ResultDetail*),
-          std::string (*text)(const std::string&, const Info&),
-          std::string (*json)(const std::string&, const Info&)) {
+Outcome Print(const Invocation& invocation, const char* format,
+              ResultCode (*read)(const std::string&, Info&, ResultDetail*),
+              std::string (*text)(const std::string&, const Info&),
+              std::string (*json)(const std::string&, const Info&)) {
     Info info;
     ResultDetail detail;
     if (ResultCode code = read(invocation.source, info, &detail))
         return Fail(invocation, format, code, detail);
-    return Emit((invocation.json ? json : text)(invocation.source, info));
+    return WriteStandardOutput((invocation.json ? json : text)(invocation.source, info));
 }
 
-int PrintSrec(const Invocation& invocation) {
+Outcome PrintSrec(const Invocation& invocation) {
     SrecInfo info;
     if (const ImageResult result = ReadSrecInfo(invocation.source, info); result.failed())
-        return ReportImageFailure(invocation.source, result);
-    return Emit((invocation.json ? SrecInfoJson : SrecInfoText)(invocation.source, info));
+        return Outcome::OfImage(invocation.source, result);
+    return WriteStandardOutput(
+        (invocation.json ? SrecInfoJson : SrecInfoText)(invocation.source, info));
 }
 
 } // namespace
 
-int RunInfo(const Invocation& invocation) {
+Outcome RunInfo(const Invocation& invocation) {
     if (ResultCode code = CheckSource(invocation.source))
-        return ReportResult(invocation.source, code);
+        return Outcome::Of(invocation.source, code);
     switch (FormatOfContent(invocation.source)) {
     case InputFormat::Elf:
         return Print(invocation, "elf", ReadElfInfo, ElfInfoText, ElfInfoJson);

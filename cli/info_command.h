@@ -2,6 +2,7 @@
 #pragma once
 
 #include "command_line.h"
+#include "failure.h"
 
-// Prints the report of invocation.source on standard output and returns the exit status.
-int RunInfo(const Invocation& invocation);
+// Prints the report of invocation.source on standard output.
+Outcome RunInfo(const Invocation& invocation);

@@ -1,9 +1,9 @@
 #include "job_runner.h"
 
-#include <atomic>
+#include "stop_signals.h"
+
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -18,26 +18,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kProgressDelay = std::chrono::milliseconds(500);
 constexpr auto kPollPeriod = std::chrono::milliseconds(100);
 
-static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler sets atomic flags");
-std::atomic<bool> g_signalSeen{false};
-
-void OnStopSignal(int) {
-    g_signalSeen.store(true, std::memory_order_relaxed);
-    RequestStop();
-    g_swapStopRequested.store(true, std::memory_order_relaxed);
-}
-
 } // namespace
-
-void InstallStopHandlers() {
-    struct sigaction action = {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    // Interrupted system calls go on; the second signal takes the default action.
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
 
 namespace {
 
@@ -76,10 +57,7 @@ struct Watch {
     void Run(const std::function<ProgressSample()>& progress) {
         std::unique_lock lock(mutex);
         while (!ended.wait_for(lock, kPollPeriod, [&] { return done; })) {
-            if (g_signalSeen.load(std::memory_order_relaxed)) {
-                RequestStop();
-                g_swapStopRequested.store(true, std::memory_order_relaxed);
-            }
+            KeepStopRequested();
             if (progress)
                 display.Update(progress());
         }
@@ -102,21 +80,21 @@ struct Watch {
 
 // The job itself runs on the calling thread and the watching is done on the side: on a busy
 // machine every hand-over between threads waits for the scheduler, and the job then needs none.
-ResultCode RunJob(const JobRun& run) {
-    if (StopSignalSeen())
+ResultCode RunWatchedJob(const JobRun& run) {
+    if (StopSignal() != 0)
         return CONV_ERR_STOPPED;
     g_stopRequested.store(false, std::memory_order_relaxed);
     g_swapStopRequested.store(false, std::memory_order_relaxed);
 
     const auto watch = std::make_shared<Watch>(run.showProgress);
-    std::thread([watch, progress = run.progress] { watch->Run(progress); }).detach();
+    {
+        // The signals go to the job's thread, which opens and commits the outputs.
+        const StopSignalsHeld held;
+        std::thread([watch, progress = run.progress] { watch->Run(progress); }).detach();
+    }
     const ResultCode result = run.job();
     watch->End();
     return result;
-}
-
-bool StopSignalSeen() {
-    return g_signalSeen.load(std::memory_order_relaxed);
 }
 
 bool ProgressWanted(bool quiet) {

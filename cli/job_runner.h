@@ -1,4 +1,4 @@
-// Runs one engine job while a second thread watches for SIGINT and SIGTERM and draws the
+// Runs one engine job while a second thread keeps a signalled stop request raised and draws the
 // progress line, the way a job window polls its worker.
 #pragma once
 
@@ -14,18 +14,10 @@ struct JobRun {
     bool showProgress = false;
 };
 
-// From now on a SIGINT or SIGTERM asks the job to stop instead of ending the program; a signal
-// that arrives before the job starts stops it before it does anything.
-void InstallStopHandlers();
-
-// Clears both stop flags, runs the job and returns its result. A SIGINT or SIGTERM raises both
-// stop flags, as the Stop button does, and keeps them raised until the job has ended, so that an
-// engine that clears its flag when it starts (or between segments) still sees the request.
-// A second signal ends the program at once.
-ResultCode RunJob(const JobRun& run);
-
-// Whether a SIGINT or SIGTERM has arrived during RunJob.
-bool StopSignalSeen();
+// Clears both stop flags, runs the job on the calling thread and returns its result. A SIGINT or
+// SIGTERM (stop_signals.h) raises both stop flags, as the Stop button does, and the watcher keeps
+// them raised until the job has ended; a signal that arrived before gives CONV_ERR_STOPPED at once.
+ResultCode RunWatchedJob(const JobRun& run);
 
 // Whether standard error is a terminal, so that a progress line can be drawn there.
 bool ProgressWanted(bool quiet);

@@ -2,17 +2,12 @@
 
 #include "json_writer.h"
 #include "srec_image.h"
+#include "text_and_streams.h"
 
 #include <cinttypes>
 #include <cstdio>
 
 namespace {
-
-std::string Format(const char* format, auto... values) {
-    char text[160];
-    std::snprintf(text, sizeof text, format, values...);
-    return text;
-}
 
 std::string RangeLine(const char* label, uint64_t start, uint64_t length) {
     return Format("%-15s0x%08" PRIX64 "-0x%08" PRIX64 "  0x%" PRIX64 " bytes\n", label, start,

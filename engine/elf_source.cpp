@@ -1,29 +1,13 @@
 #include "elf_source.h"
 
-#include <algorithm>
-#include <cctype>
 #include <elf.h>
 
-namespace {
-
-bool EndsWithIgnoringCase(const std::string& text, const std::string& ending) {
-    if (text.size() < ending.size())
-        return false;
-    return std::equal(
-        ending.begin(), ending.end(), text.end() - ending.size(),
-        [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
-}
-
-// Why a table came out empty.
-std::string NoSegmentReason(FILE* source) {
-    ElfFileFacts facts;
-    if (ElfReadFacts(source, facts) != CONV_OK || !facts.headers.empty())
+std::string NoSegmentReason(const ElfFileFacts& facts) {
+    if (!facts.headers.empty())
         return "no loadable program header with bytes in the file";
     return facts.type == ET_REL ? "no program headers: an object file, link it first"
-                                    : "no program headers";
+                                : "no program headers";
 }
-
-} // namespace
 
 ResultCode
 WithElfSource(const std::string& sourcePath, ElfPlacement placement,
@@ -37,8 +21,10 @@ WithElfSource(const std::string& sourcePath, ElfPlacement placement,
     ResultCode code = ElfReadSegments(source, segments, placement, detail);
     if (code == CONV_OK && segments.count == 0) {
         code = CONV_ERR_NO_SEGMENT;
-        if (detail != nullptr)
-            *detail = {.reason = NoSegmentReason(source)};
+        // The table has read them already; read again only to say why it came out empty.
+        ElfFileFacts facts;
+        if (detail != nullptr && ElfReadFacts(source, facts) == CONV_OK)
+            *detail = {.reason = NoSegmentReason(facts)};
     } else if (code == CONV_OK) {
         code = convert(source, segments);
     }
@@ -63,22 +49,14 @@ ResultCode ShortSegmentResult(FILE* source) {
     return std::ferror(source) ? CONV_ERR_READ_SOURCE : CONV_ERR_ELF_INVALID;
 }
 
-std::string SegmentFileName(const std::string& destPath, int count, int index,
-                            const std::string& extension) {
-    if (count <= 1)
-        return destPath;
-    const std::string suffix = "-" + std::to_string(index);
-    // A name that is nothing but the extension gets the suffix at its end.
-    if (destPath.size() > extension.size() && EndsWithIgnoringCase(destPath, extension)) {
-        const size_t at = destPath.size() - extension.size();
-        return destPath.substr(0, at) + suffix + destPath.substr(at);
-    }
-    return destPath + suffix;
+FILE* OpenPlainDestination(const std::string& name, const char* mode) {
+    return std::fopen(name.c_str(), mode);
 }
 
 ResultCode WriteDestination(const std::string& path, const char* mode,
+                            const DestinationOpener& open,
                             const std::function<ResultCode(FILE* dest)>& write) {
-    FILE* dest = std::fopen(path.c_str(), mode);
+    FILE* dest = open(path, mode);
     if (!dest)
         return CONV_ERR_CREATE_DEST;
     const ResultCode code = write(dest);
@@ -88,11 +66,12 @@ ResultCode WriteDestination(const std::string& path, const char* mode,
 
 ResultCode WriteSegmentFiles(const SegmentTable& segments, const std::string& destPath,
                              const std::string& extension, const char* mode,
+                             const DestinationOpener& open,
                              const std::function<ResultCode(FILE* dest, int index)>& write) {
+    const std::vector<std::string> names = OutputFileNames(destPath, segments.count, 0, extension);
     for (int i = 0; i < segments.count; ++i) {
-        const std::string name = SegmentFileName(destPath, segments.count, i, extension);
-        if (ResultCode code =
-                WriteDestination(name, mode, [&write, i](FILE* dest) { return write(dest, i); }))
+        if (ResultCode code = WriteDestination(names[static_cast<size_t>(i)], mode, open,
+                                               [&write, i](FILE* dest) { return write(dest, i); }))
             return code;
     }
     return CONV_OK;

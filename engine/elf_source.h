@@ -2,6 +2,8 @@
 // segment's bytes, and the naming, creating and closing of the files written from it.
 #pragma once
 
+#include "elf_file.h"
+#include "output_names.h"
 #include "result.h"
 #include "segment_table.h"
 
@@ -15,6 +17,10 @@
 // opened; a bad table gives ElfReadSegments' result and `convert` is not called, and so does an
 // empty one, with CONV_ERR_NO_SEGMENT: a file without program headers (an object file not
 // linked yet), or without a loadable one that has bytes. `detail`, when given, says why.
+// Why a file gives no entry to convert: no program headers (an object file, when its type says
+// so), or none loadable with bytes.
+std::string NoSegmentReason(const ElfFileFacts& facts);
+
 ResultCode
 WithElfSource(const std::string& sourcePath, ElfPlacement placement,
               const std::function<ResultCode(FILE* source, SegmentTable& segments)>& convert,
@@ -33,19 +39,23 @@ ResultCode SeekSegment(FILE* source, uint32_t offset);
 // Why a segment read came back short: a read error, or bytes claimed past the end of the file.
 ResultCode ShortSegmentResult(FILE* source);
 
-// Name of entry `index`'s file in Multiple mode: `destPath` itself for one entry, otherwise
-// "-index" before `extension` (".bin", ".hex", matched without regard to case) or at the end.
-std::string SegmentFileName(const std::string& destPath, int count, int index,
-                            const std::string& extension);
+// How an ELF/AXF job opens each file it writes: `name` is one of OutputFileNames, `mode` the
+// fopen mode. Returns null when the file can't be created; the job closes the stream with fclose
+// and checks that close. OpenPlainDestination creates or truncates the file itself.
+using DestinationOpener = std::function<FILE*(const std::string& name, const char* mode)>;
+FILE* OpenPlainDestination(const std::string& name, const char* mode);
 
-// Creates or truncates `path` with `mode`, has `write` fill it and closes it.
-// CONV_ERR_CREATE_DEST when it can't be created; a failed close (data that never reached the
-// file) turns success into CONV_ERR_WRITE_DEST.
+// Opens `path` through `open`, has `write` fill it and closes it. CONV_ERR_CREATE_DEST when it
+// can't be opened; a failed close (data that never reached the file) turns success into
+// CONV_ERR_WRITE_DEST.
 ResultCode WriteDestination(const std::string& path, const char* mode,
+                            const DestinationOpener& open,
                             const std::function<ResultCode(FILE* dest)>& write);
 
-// Multiple mode: one file per entry of `segments`, in table order, named by SegmentFileName
-// with `extension` and filled by `write`. Stops at the first failure; earlier files stay.
+// Multiple mode: one file per entry of `segments`, in table order, named by OutputFileNames
+// with `extension`, opened through `open` and filled by `write`. Stops at the first failure;
+// earlier files stay.
 ResultCode WriteSegmentFiles(const SegmentTable& segments, const std::string& destPath,
                              const std::string& extension, const char* mode,
+                             const DestinationOpener& open,
                              const std::function<ResultCode(FILE* dest, int index)>& write);

@@ -1,11 +1,15 @@
 #include "elf_to_bin.h"
 
+#include "conversion_table.h"
 #include "elf_source.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
+
+// The outputs' names and stream mode.
+constexpr const ConversionRow& kRow = RowOf(Conversion::Elf2Bin);
 
 // Small enough that a stop is seen quickly, large enough to move data in few calls.
 constexpr size_t kBlockSize = 64 * 1024;
@@ -50,13 +54,13 @@ ResultCode PlaceSegments(FILE* source, FILE* dest, const SegmentTable& segments,
 }
 
 ResultCode Elf2BinAllInOne(FILE* source, SegmentTable& segments, const std::string& destPath,
-                           ResultDetail* detail) {
+                           const DestinationOpener& open, ResultDetail* detail) {
     if (MergedImageSize(segments) > MAX_ELF_IMAGE_SIZE)
         return CONV_ERR_ELF_TOO_BIG;
     SortSegments(segments);
     // The lowest address starts the image even when its entry is empty.
     const uint32_t base = segments.count > 0 ? segments.addresses[0] : 0;
-    return WriteDestination(destPath, "wb", [&](FILE* dest) {
+    return WriteDestination(destPath, kRow.destMode, open, [&](FILE* dest) {
         return PlaceSegments(source, dest, segments, base, detail);
     });
 }
@@ -99,17 +103,18 @@ ResultCode ElfCopySegment(FILE* source, FILE* dest, uint32_t length, uint32_t of
 }
 
 ResultCode Elf2Bin(const std::string& sourcePath, const std::string& destPath, int allInOne,
-                   ElfPlacement placement, ResultDetail* detail) {
+                   ElfPlacement placement, const DestinationOpener& open, ResultDetail* detail) {
     return WithElfSource(
         sourcePath, placement,
         [&](FILE* source, SegmentTable& segments) {
             if (allInOne != 0)
-                return Elf2BinAllInOne(source, segments, destPath, detail);
-            return WriteSegmentFiles(segments, destPath, ".bin", "wb", [&](FILE* dest, int i) {
-                return SegmentResult(
-                    ElfCopySegment(source, dest, segments.lengths[i], segments.offsets[i]),
-                    segments, i, detail);
-            });
+                return Elf2BinAllInOne(source, segments, destPath, open, detail);
+            return WriteSegmentFiles(
+                segments, destPath, kRow.extension, kRow.destMode, open, [&](FILE* dest, int i) {
+                    return SegmentResult(
+                        ElfCopySegment(source, dest, segments.lengths[i], segments.offsets[i]),
+                        segments, i, detail);
+                });
         },
         detail);
 }

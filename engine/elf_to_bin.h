@@ -1,6 +1,7 @@
 // ELF/AXF to BIN: one file per program header (Multiple) or one merged image (All In One).
 #pragma once
 
+#include "elf_source.h"
 #include "result.h"
 #include "segment_table.h"
 
@@ -22,9 +23,10 @@ uint64_t MergedImageSize(const SegmentTable& table);
 ResultCode ElfCopySegment(FILE* source, FILE* dest, uint32_t length, uint32_t offset);
 
 // A whole ELF2BIN job; allInOne is 0 for Multiple, 1 for All In One. `placement` chooses the
-// program headers and their addresses (see ElfPlacement). A file without an entry to convert
-// gives CONV_ERR_NO_SEGMENT. `detail`, when given, receives the program header and the reason
-// of a bad file.
+// program headers and their addresses (see ElfPlacement); the files, named by OutputFileNames,
+// are opened through `open`. A file without an entry to convert gives CONV_ERR_NO_SEGMENT.
+// `detail`, when given, receives the program header and the reason of a bad file.
 ResultCode Elf2Bin(const std::string& sourcePath, const std::string& destPath, int allInOne,
                    ElfPlacement placement = ElfPlacement::RunAddress,
+                   const DestinationOpener& open = OpenPlainDestination,
                    ResultDetail* detail = nullptr);

@@ -1,10 +1,14 @@
 #include "elf_to_hex.h"
 
+#include "conversion_table.h"
 #include "elf_source.h"
 
 #include <algorithm>
 
 namespace {
+
+// The outputs' names and stream mode.
+constexpr const ConversionRow& kRow = RowOf(Conversion::Elf2Hex);
 
 // The records of one segment, starting at the segment's own address (not realigned to
 // multiples of 16) with the type-04 record of its window.
@@ -72,22 +76,24 @@ ResultCode Elf2HexSegment(FILE* source, FILE* dest, uint32_t address, uint32_t l
 }
 
 ResultCode Elf2Hex(const std::string& sourcePath, const std::string& destPath, int allInOne,
-                   ElfPlacement placement, HexFlush flush, ResultDetail* detail) {
+                   ElfPlacement placement, HexFlush flush, const DestinationOpener& open,
+                   ResultDetail* detail) {
     return WithElfSource(
         sourcePath, placement,
         [&](FILE* source, SegmentTable& segments) {
             if (allInOne != 0)
-                return WriteDestination(destPath, "w", [&](FILE* dest) {
+                return WriteDestination(destPath, kRow.destMode, open, [&](FILE* dest) {
                     HexWriter writer(dest, flush);
                     return writer.Finish(WriteSortedSegments(source, segments, writer, detail));
                 });
-            return WriteSegmentFiles(segments, destPath, ".hex", "w", [&](FILE* dest, int i) {
-                HexWriter writer(dest, flush);
-                return SegmentResult(
-                    writer.Finish(WriteSegmentWithEnd(source, writer, segments.addresses[i],
-                                                      segments.lengths[i], segments.offsets[i])),
-                    segments, i, detail);
-            });
+            return WriteSegmentFiles(
+                segments, destPath, kRow.extension, kRow.destMode, open, [&](FILE* dest, int i) {
+                    HexWriter writer(dest, flush);
+                    return SegmentResult(writer.Finish(WriteSegmentWithEnd(
+                                             source, writer, segments.addresses[i],
+                                             segments.lengths[i], segments.offsets[i])),
+                                         segments, i, detail);
+                });
         },
         detail);
 }

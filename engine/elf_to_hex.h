@@ -1,6 +1,7 @@
 // ELF/AXF to Intel HEX: one file per program header (Multiple) or one file for all (All In One).
 #pragma once
 
+#include "elf_source.h"
 #include "hex_writer.h"
 #include "result.h"
 #include "segment_table.h"
@@ -13,14 +14,18 @@
 // as HEX records to `dest` ("w"), each record flushed as it is written, with the end-of-file
 // record when `writeEnd` is set. Clears g_stopRequested on entry and tests it before every data
 // record. A source that ends early gives CONV_ERR_ELF_INVALID, one that fails or can't be
-// positioned CONV_ERR_READ_SOURCE.
+// positioned CONV_ERR_READ_SOURCE. Only the tests call it, to reach one segment's records;
+// Elf2Hex writes its files through the same steps.
 ResultCode Elf2HexSegment(FILE* source, FILE* dest, uint32_t address, uint32_t length,
                           uint32_t offset, bool writeEnd);
 
 // A whole ELF2HEX job; allInOne is 0 for Multiple, 1 for All In One. `placement` chooses the
-// program headers and their addresses (see ElfPlacement), `flush` when records reach the files.
-// A file without an entry to convert gives CONV_ERR_NO_SEGMENT. `detail`, when given, receives
-// the program header and the reason of a bad file.
+// program headers and their addresses (see ElfPlacement), `flush` when records reach the files;
+// the files, named by OutputFileNames, are opened through `open`. A file without an entry to
+// convert gives CONV_ERR_NO_SEGMENT. `detail`, when given, receives the program header and the
+// reason of a bad file.
 ResultCode Elf2Hex(const std::string& sourcePath, const std::string& destPath, int allInOne,
                    ElfPlacement placement = ElfPlacement::RunAddress,
-                   HexFlush flush = HexFlush::EveryRecord, ResultDetail* detail = nullptr);
+                   HexFlush flush = HexFlush::EveryRecord,
+                   const DestinationOpener& open = OpenPlainDestination,
+                   ResultDetail* detail = nullptr);

@@ -5,14 +5,8 @@
 
 namespace {
 
-const JobKind kBin2Hex{
-    .templateId = IDD_BIN2HEX,
-    .state = &g_bin2hexJob,
-    .worker = Bin2HexThreadProc,
-    .sourceMode = "rb",
-    .destMode = "w",
-    .successText = "Converted BIN to HEX successfully.",
-};
+constexpr JobKind kBin2Hex =
+    ConversionJobKind(Conversion::Bin2Hex, IDD_BIN2HEX, &g_bin2hexJob, Bin2HexThreadProc);
 
 } // namespace
 

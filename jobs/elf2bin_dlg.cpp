@@ -5,14 +5,8 @@
 
 namespace {
 
-const JobKind kElf2Bin{
-    .templateId = IDD_ELF2BIN,
-    .state = &g_elf2binJob,
-    .worker = Elf2BinThreadProc,
-    .sourceMode = "rb",
-    .destMode = nullptr,
-    .successText = "Converted ELF/AXF to BIN successfully.",
-};
+constexpr JobKind kElf2Bin =
+    ConversionJobKind(Conversion::Elf2Bin, IDD_ELF2BIN, &g_elf2binJob, Elf2BinThreadProc);
 
 } // namespace
 

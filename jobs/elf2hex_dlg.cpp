@@ -5,14 +5,8 @@
 
 namespace {
 
-const JobKind kElf2Hex{
-    .templateId = IDD_ELF2HEX,
-    .state = &g_elf2hexJob,
-    .worker = Elf2HexThreadProc,
-    .sourceMode = "rb",
-    .destMode = nullptr,
-    .successText = "Converted ELF/AXF to HEX successfully.",
-};
+constexpr JobKind kElf2Hex =
+    ConversionJobKind(Conversion::Elf2Hex, IDD_ELF2HEX, &g_elf2hexJob, Elf2HexThreadProc);
 
 } // namespace
 

@@ -5,14 +5,8 @@
 
 namespace {
 
-const JobKind kHex2Bin{
-    .templateId = IDD_HEX2BIN,
-    .state = &g_hex2binJob,
-    .worker = Hex2BinThreadProc,
-    .sourceMode = "r",
-    .destMode = "wb",
-    .successText = "Converted HEX to BIN successfully.",
-};
+constexpr JobKind kHex2Bin =
+    ConversionJobKind(Conversion::Hex2Bin, IDD_HEX2BIN, &g_hex2binJob, Hex2BinThreadProc);
 
 } // namespace
 

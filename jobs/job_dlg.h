@@ -4,6 +4,7 @@
 // window. Success and a stop leave the window open; any other result ends it with that code.
 #pragma once
 
+#include "conversion_table.h"
 #include "dialog.h"
 #include "icon_button.h"
 #include "job_state.h"
@@ -21,6 +22,18 @@ struct JobKind {
     const char* destMode;    // the destination's mode, or nullptr when the set-up opens none
     const char* successText; // the status line on success, or nullptr for a report
 };
+
+// The kind of a conversion's job window: its modes and success text are the conversion's row.
+constexpr JobKind ConversionJobKind(Conversion conversion, int templateId, JobState* state,
+                                    AFX_THREADPROC worker) {
+    const ConversionRow& row = RowOf(conversion);
+    return {templateId,
+            state,
+            worker,
+            row.sourceMode,
+            row.engineOpensFiles ? nullptr : row.destMode,
+            row.successText};
+}
 
 class CJobDlg : public CDialog {
 public:

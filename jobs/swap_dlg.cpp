@@ -5,14 +5,7 @@
 
 namespace {
 
-const JobKind kSwap{
-    .templateId = IDD_SWAP,
-    .state = &g_swapJob,
-    .worker = SwapThreadProc,
-    .sourceMode = "rb",
-    .destMode = "wb",
-    .successText = "Swapped endiness successfully.",
-};
+constexpr JobKind kSwap = ConversionJobKind(Conversion::Swap, IDD_SWAP, &g_swapJob, SwapThreadProc);
 
 } // namespace
 

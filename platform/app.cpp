@@ -44,8 +44,10 @@ CWnd* AfxGetMainWnd() {
     return g_app ? g_app->m_pMainWnd : nullptr;
 }
 
+// Nothing to set up: Qt widgets embed no foreign controls. Kept as a step of the start-up.
 void AfxEnableControlContainer() {}
 
+// Nothing to set up: Qt widgets draw in 3-D already. Kept as a step of the start-up.
 void Enable3dControlsStatic() {}
 
 int AfxWinMain(int argc, char** argv) {

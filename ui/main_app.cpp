@@ -19,8 +19,8 @@ bool CMainApp::InitInstance() {
     if (ClaimSessionInstance("morvane") == InstanceStart::HandedOver)
         return false;
 
-    AfxEnableControlContainer();
-    Enable3dControlsStatic();
+    AfxEnableControlContainer(); // does nothing on Qt: kept as a step of the start-up
+    Enable3dControlsStatic();    // does nothing on Qt: kept as a step of the start-up
 
     CMainDlg dlg;
     m_pMainWnd = &dlg;

@@ -2,24 +2,13 @@
 
 #include "about_dlg.h"
 #include "menu.h"
+#include "panels.h"
 #include "resource.h"
 #include "resources.h"
 #include "single_instance.h"
 #include "x11_windows.h"
 
-#include <algorithm>
-
 namespace {
-
-constexpr int kTextButtonIds[] = {IDC_ABOUT,           IDCANCEL,
-                                  IDC_HEX2BIN_CONVERT, IDC_BIN2HEX_CONVERT,
-                                  IDC_ELF2HEX_CONVERT, IDC_ELF2BIN_CONVERT,
-                                  IDC_ELF2BIN_ELFINFO, IDC_ELF2HEX_ELFINFO,
-                                  IDC_HEXINFO,         IDC_SWAP};
-constexpr int kBrowseButtonIds[] = {
-    IDC_BROWSE_HEX2BIN_DST, IDC_BROWSE_BIN2HEX_DST, IDC_BROWSE_BIN2HEX_SRC, IDC_BROWSE_HEX2BIN_SRC,
-    IDC_BROWSE_ELF2HEX_SRC, IDC_BROWSE_ELF2HEX_DST, IDC_BROWSE_ELF2BIN_SRC, IDC_BROWSE_ELF2BIN_DST,
-    IDC_BROWSE_SWAP_SRC,    IDC_BROWSE_SWAP_DST};
 
 // The base-address field takes hexadecimal digits in upper case and a lower-case x. Returns
 // false for a printable character the field must not receive; control characters (Backspace,
@@ -40,10 +29,6 @@ bool FilterBaseAddressChar(WPARAM& ch) {
     return false;
 }
 
-template <std::size_t N> std::size_t IndexOf(const std::array<int, N>& ids, int id) {
-    return std::size_t(std::find(ids.begin(), ids.end(), id) - ids.begin());
-}
-
 } // namespace
 
 CMainDlg::CMainDlg(CWnd* parent)
@@ -54,19 +39,22 @@ CMainDlg::~CMainDlg() {
 }
 
 CEdit& CMainDlg::Field(int id) {
-    return m_fields.at(IndexOf(kFieldIds, id));
+    return m_fields.at(id);
 }
 
 CIconButton& CMainDlg::Button(int id) {
-    return m_buttons.at(IndexOf(kButtonIds, id));
+    return m_buttons.at(id);
 }
 
+// The fields and buttons are those of the panel table, with About and Close.
 void CMainDlg::DoDataExchange(CDataExchange* exchange) {
     CDialog::DoDataExchange(exchange);
-    for (std::size_t i = 0; i < kFieldIds.size(); ++i)
-        DDX_Control(exchange, kFieldIds[i], m_fields[i]);
-    for (std::size_t i = 0; i < kButtonIds.size(); ++i)
-        DDX_Control(exchange, kButtonIds[i], m_buttons[i]);
+    for (int id : PanelFieldIds())
+        DDX_Control(exchange, id, m_fields[id]);
+    for (int id : {IDC_ABOUT, IDCANCEL})
+        DDX_Control(exchange, id, m_buttons[id]);
+    for (int id : PanelButtonIds())
+        DDX_Control(exchange, id, m_buttons[id]);
 }
 
 int CMainDlg::OnCreate(CREATESTRUCT* create) {
@@ -89,10 +77,15 @@ bool CMainDlg::OnInitDialog() {
     SetIcon(m_hIcon, true);
     SetIcon(m_hIcon, false);
 
-    for (int id : kTextButtonIds)
-        Button(id).EnableRaisedBorder(true);
-    for (int id : kBrowseButtonIds)
-        Button(id).LoadIcons(IDI_BROWSE, 0);
+    // Buttons with a text get a raised border, the browse buttons the folder icon.
+    Button(IDC_ABOUT).EnableRaisedBorder(true);
+    Button(IDCANCEL).EnableRaisedBorder(true);
+    for (const Panel& panel : Panels()) {
+        for (const RequestCommand& command : panel.commands)
+            Button(command.button).EnableRaisedBorder(true);
+        for (const BrowseCommand& browse : panel.browse)
+            Button(browse.button).LoadIcons(IDI_BROWSE, 0);
+    }
 
     Field(IDC_BASE_ADDR).SetLimitText(10);
     DragAcceptFiles(); // a file dropped on a path field goes there
@@ -150,29 +143,23 @@ void CMainDlg::OnAbout() {
 }
 
 namespace {
-const ClickHandler<CMainDlg> kClicks[] = {
-    {IDC_HEX2BIN_CONVERT, &CMainDlg::OnHex2BinConvert},
-    {IDC_BIN2HEX_CONVERT, &CMainDlg::OnBin2HexConvert},
-    {IDC_ELF2BIN_CONVERT, &CMainDlg::OnElf2BinConvert},
-    {IDC_ELF2HEX_CONVERT, &CMainDlg::OnElf2HexConvert},
-    {IDC_ELF2BIN_ELFINFO, &CMainDlg::OnElf2BinElfInfo},
-    {IDC_ELF2HEX_ELFINFO, &CMainDlg::OnElf2HexElfInfo},
-    {IDC_HEXINFO, &CMainDlg::OnHexInfo},
-    {IDC_SWAP, &CMainDlg::OnSwap},
-    {IDC_BROWSE_HEX2BIN_SRC, &CMainDlg::OnBrowseHex2BinSource},
-    {IDC_BROWSE_HEX2BIN_DST, &CMainDlg::OnBrowseHex2BinDest},
-    {IDC_BROWSE_BIN2HEX_SRC, &CMainDlg::OnBrowseBin2HexSource},
-    {IDC_BROWSE_BIN2HEX_DST, &CMainDlg::OnBrowseBin2HexDest},
-    {IDC_BROWSE_ELF2BIN_SRC, &CMainDlg::OnBrowseElf2BinSource},
-    {IDC_BROWSE_ELF2BIN_DST, &CMainDlg::OnBrowseElf2BinDest},
-    {IDC_BROWSE_ELF2HEX_SRC, &CMainDlg::OnBrowseElf2HexSource},
-    {IDC_BROWSE_ELF2HEX_DST, &CMainDlg::OnBrowseElf2HexDest},
-    {IDC_BROWSE_SWAP_SRC, &CMainDlg::OnBrowseSwapSource},
-    {IDC_BROWSE_SWAP_DST, &CMainDlg::OnBrowseSwapDest},
-    {IDC_ABOUT, &CMainDlg::OnAbout},
-};
+const ClickHandler<CMainDlg> kClicks[] = {{IDC_ABOUT, &CMainDlg::OnAbout}};
 } // namespace
 
 bool CMainDlg::OnClick(int id) {
+    for (const Panel& panel : Panels()) {
+        for (const RequestCommand& command : panel.commands) {
+            if (command.button == id) {
+                RunRequest(command);
+                return true;
+            }
+        }
+        for (const BrowseCommand& browse : panel.browse) {
+            if (browse.button == id) {
+                Browse(browse);
+                return true;
+            }
+        }
+    }
     return RouteClick(this, kClicks, id);
 }

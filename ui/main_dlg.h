@@ -6,7 +6,7 @@
 #include "edit.h"
 #include "icon_button.h"
 
-#include <array>
+#include <map>
 
 struct RequestCommand;
 struct BrowseCommand;
@@ -16,34 +16,9 @@ public:
     explicit CMainDlg(CWnd* parent = nullptr);
     ~CMainDlg() override;
 
-    // Handlers of the buttons. The commands check their panel's fields and run a job window.
-    void OnHex2BinConvert();
-    void OnBin2HexConvert();
-    void OnElf2BinConvert();
-    void OnElf2HexConvert();
-    void OnElf2BinElfInfo();
-    void OnElf2HexElfInfo();
-    void OnHexInfo();
-    void OnSwap();
-    // The browse buttons fill a field from a file dialog.
-    void OnBrowseHex2BinSource();
-    void OnBrowseHex2BinDest();
-    void OnBrowseBin2HexSource();
-    void OnBrowseBin2HexDest();
-    void OnBrowseElf2BinSource();
-    void OnBrowseElf2BinDest();
-    void OnBrowseElf2HexSource();
-    void OnBrowseElf2HexDest();
-    void OnBrowseSwapSource();
-    void OnBrowseSwapDest();
+    // The About button and the window menu's About entry. The command and browse buttons are
+    // routed through the panel table (panels.h).
     void OnAbout();
-
-    // The edits and buttons of the template, in the order they are bound.
-    static constexpr std::array<int, 11> kFieldIds = {1000, 1001, 1002, 1003, 1004, 1012,
-                                                      1013, 1014, 1015, 1033, 1034};
-    static constexpr std::array<int, 20> kButtonIds = {2,    1005, 1006, 1007, 1008, 1009, 1010,
-                                                       1016, 1017, 1018, 1019, 1020, 1021, 1022,
-                                                       1023, 1024, 1025, 1035, 1036, 1037};
 
 protected:
     void DoDataExchange(CDataExchange* exchange) override;
@@ -70,6 +45,6 @@ private:
     const BrowseCommand* PathFieldAt(CPoint point);
 
     HICON m_hIcon;
-    std::array<CEdit, kFieldIds.size()> m_fields;
-    std::array<CIconButton, kButtonIds.size()> m_buttons;
+    std::map<int, CEdit> m_fields;        // by control id
+    std::map<int, CIconButton> m_buttons; // by control id
 };

@@ -5,13 +5,16 @@
 #include "test_files.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -87,6 +90,29 @@ inline std::vector<std::string> FileNames(const testfiles::TempDir& dir) {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// The size of the temporary file morvane-cli writes for the destination `name` in `dir` (a
+// hidden ".name.XXXXXX" beside it), -1 while there is none.
+inline off_t TempSize(const testfiles::TempDir& dir, const std::string& name) {
+    const std::string prefix = "." + name + ".";
+    for (const std::string& file : FileNames(dir)) {
+        struct stat status;
+        if (file.starts_with(prefix) && stat((dir / file).c_str(), &status) == 0)
+            return status.st_size;
+    }
+    return -1;
+}
+
+// Waits until that temporary file holds at least `size` bytes; false after a generous deadline.
+inline bool WaitForTemp(const testfiles::TempDir& dir, const std::string& name, off_t size) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (TempSize(dir, name) < size) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
 }
 
 } // namespace clitest

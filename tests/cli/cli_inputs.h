@@ -4,8 +4,10 @@
 
 #include "test_files.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace clitest {
 
@@ -27,25 +29,44 @@ inline void PutLittle(Bytes& bytes, size_t at, uint32_t value, int size) {
         bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-// A 32-bit little-endian ARM executable with one PT_LOAD header of `data` at `address`.
-inline Bytes SingleHeaderElf(uint32_t address, const Bytes& data) {
-    Bytes elf(52 + 32);
+// One PT_LOAD header of an ELF file: its bytes, stored one after the other behind the header
+// table, and what p_filesz claims when that is more than is stored.
+struct ElfPiece {
+    uint32_t address;
+    Bytes data;
+    uint32_t claimed = 0;
+};
+
+// A 32-bit little-endian ARM executable with one PT_LOAD header per piece.
+inline Bytes ElfOf(const std::vector<ElfPiece>& pieces) {
+    const uint32_t tableSize = 32 * static_cast<uint32_t>(pieces.size());
+    Bytes elf(52 + tableSize);
     const uint8_t ident[] = {0x7F, 'E', 'L', 'F', 1, 1, 1};
     std::copy(std::begin(ident), std::end(ident), elf.begin());
     PutLittle(elf, 16, 2, 2);  // e_type: executable
     PutLittle(elf, 18, 40, 2); // e_machine: ARM
     PutLittle(elf, 20, 1, 4);  // e_version
-    PutLittle(elf, 24, address, 4);
+    PutLittle(elf, 24, pieces.empty() ? 0 : pieces[0].address, 4);
     PutLittle(elf, 28, 52, 4); // e_phoff
     PutLittle(elf, 40, 52, 2); // e_ehsize
     PutLittle(elf, 42, 32, 2); // e_phentsize
-    PutLittle(elf, 44, 1, 2);  // e_phnum
-    const uint32_t header[8] = {
-        1, 84, address, address, uint32_t(data.size()), uint32_t(data.size()), 5, 4};
-    for (int i = 0; i < 8; ++i)
-        PutLittle(elf, 52 + 4 * i, header[i], 4);
-    elf.insert(elf.end(), data.begin(), data.end());
+    PutLittle(elf, 44, static_cast<uint32_t>(pieces.size()), 2);
+    uint32_t offset = 52 + tableSize;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const ElfPiece& piece = pieces[i];
+        const uint32_t size = std::max(piece.claimed, uint32_t(piece.data.size()));
+        const uint32_t header[8] = {1, offset, piece.address, piece.address, size, size, 5, 4};
+        for (int j = 0; j < 8; ++j)
+            PutLittle(elf, 52 + 32 * i + 4 * j, header[j], 4);
+        offset += uint32_t(piece.data.size());
+    }
+    for (const ElfPiece& piece : pieces)
+        elf.insert(elf.end(), piece.data.begin(), piece.data.end());
     return elf;
+}
+
+inline Bytes SingleHeaderElf(uint32_t address, const Bytes& data) {
+    return ElfOf({{address, data}});
 }
 
 // Data at 0x00010010 through a type-02 record, then at 0x00010000 and 0x00010020 through a

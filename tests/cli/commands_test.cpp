@@ -1,10 +1,12 @@
 // Every command of morvane-cli against the window's results on the same inputs: the engine
 // operations called as the job windows call them give the window's files and result codes, and
-// morvane-cli must leave the same files, exit with 0 or 1 and print the window's message.
+// morvane-cli must leave the same files (after a failure: none, where the window leaves its
+// partial output), exit with 0 or 1 and print the window's message.
 #include "bin_to_hex.h"
 #include "byte_swap.h"
 #include "cli_driver.h"
 #include "cli_inputs.h"
+#include "conversion_table.h"
 #include "elf_to_bin.h"
 #include "elf_to_hex.h"
 #include "hex_reader.h"
@@ -20,14 +22,15 @@ namespace {
 
 using testfiles::TempDir;
 
-// The job windows of BIN2HEX, HEX2BIN and Swap open both streams, then run the engine.
-ResultCode WindowStreams(const TempDir& dir, const char* source, const char* sourceMode,
-                         const char* dest, const char* destMode,
-                         const std::function<ResultCode(FILE*, FILE*)>& convert) {
-    FILE* in = std::fopen((dir / source).c_str(), sourceMode);
+// The job windows of BIN2HEX, HEX2BIN and Swap open both streams with their conversion's modes,
+// then run the engine.
+ResultCode WindowStreams(const TempDir& dir, Conversion conversion, const char* source,
+                         const char* dest, const std::function<ResultCode(FILE*, FILE*)>& convert) {
+    const ConversionRow& row = RowOf(conversion);
+    FILE* in = std::fopen((dir / source).c_str(), row.sourceMode);
     if (!in)
         return CONV_ERR_OPEN_SOURCE;
-    FILE* out = std::fopen((dir / dest).c_str(), destMode);
+    FILE* out = std::fopen((dir / dest).c_str(), row.destMode);
     if (!out) {
         std::fclose(in);
         return CONV_ERR_CREATE_DEST;
@@ -40,21 +43,22 @@ ResultCode WindowStreams(const TempDir& dir, const char* source, const char* sou
 
 std::function<ResultCode(const TempDir&)> Bin2HexJob(const char* source, uint32_t base) {
     return [=](const TempDir& dir) {
-        return WindowStreams(dir, source, "rb", "out.hex", "w",
+        return WindowStreams(dir, Conversion::Bin2Hex, source, "out.hex",
                              [base](FILE* in, FILE* out) { return Bin2Hex(in, out, base); });
     };
 }
 
 std::function<ResultCode(const TempDir&)> Hex2BinJob(const char* source) {
     return [=](const TempDir& dir) {
-        return WindowStreams(dir, source, "r", "out.bin", "wb",
+        return WindowStreams(dir, Conversion::Hex2Bin, source, "out.bin",
                              [](FILE* in, FILE* out) { return Hex2Bin(in, out); });
     };
 }
 
 std::function<ResultCode(const TempDir&)> SwapJob(const char* source, const char* dest) {
-    return
-        [=](const TempDir& dir) { return WindowStreams(dir, source, "rb", dest, "wb", SwapBytes); };
+    return [=](const TempDir& dir) {
+        return WindowStreams(dir, Conversion::Swap, source, dest, SwapBytes);
+    };
 }
 
 std::function<ResultCode(const TempDir&)> Elf2BinJob(const char* source, const char* dest,
@@ -151,10 +155,15 @@ TEST(Commands, LeaveTheWindowsFilesAndMessages) {
                                                : "morvane-cli: " + c.subject + ": " +
                                                      ResultMessage(expected) + reason + "\n")
             << call;
-        const std::vector<std::string> names = clitest::FileNames(window);
+        // A failed job leaves its partial output in the window; on the command line it
+        // leaves the folder as it was.
+        const TempDir inputs;
+        clitest::WriteInputs(inputs);
+        const TempDir& model = expected == CONV_OK ? window : inputs;
+        const std::vector<std::string> names = clitest::FileNames(model);
         ASSERT_EQ(clitest::FileNames(cli), names) << call;
         for (const std::string& name : names)
-            EXPECT_EQ(testfiles::ReadFile(cli / name), testfiles::ReadFile(window / name))
+            EXPECT_EQ(testfiles::ReadFile(cli / name), testfiles::ReadFile(model / name))
                 << call << name;
     }
 }

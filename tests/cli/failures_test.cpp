@@ -2,9 +2,11 @@
 // failure) or its reason and usage line (wrong usage), and leaves every file as it was.
 #include "cli_driver.h"
 #include "cli_inputs.h"
+#include "conversion_table.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -70,8 +72,11 @@ constexpr const char* kElfInvalid = "Error: The supplied ELF/AXF file is invalid
 constexpr const char* kNeither = "neither an ELF/AXF nor an Intel HEX file";
 constexpr const char* kNoRecord = " (no record at all)";
 constexpr const char* kNoSegment = "Error: No program segment is found inside the ELF/AXF file.";
-constexpr const char* kSwapIdentical =
-    "Error: The specified paths for the src BIN file and ds BIN file are identical.";
+// The destination is the source: each conversion's own text, from the conversion table.
+const char* Identical(Conversion conversion) {
+    return RowOf(conversion).identicalError;
+}
+const char* const kSwapIdentical = Identical(Conversion::Swap);
 
 struct FailureCase {
     std::vector<std::string> arguments;
@@ -92,17 +97,15 @@ const FailureCase kFailures[] = {
     {{"swap", "odd.bin", "hard.bin"}, Line("hard.bin", kSwapIdentical)},
     {{"swap", "link.bin", "odd.bin"}, Line("odd.bin", kSwapIdentical)},
     {{"bin2hex", "odd.bin", "link.bin", "--base", "0"},
-     Line("link.bin", "Error: The specified paths for BIN file and HEX file are identical.")},
-    {{"hex2bin", "gaps.hex", "gaps.hex"},
-     Line("gaps.hex", "Error: The specified paths for HEX file and BIN file are identical.")},
+     Line("link.bin", Identical(Conversion::Bin2Hex))},
+    {{"hex2bin", "gaps.hex", "gaps.hex"}, Line("gaps.hex", Identical(Conversion::Hex2Bin))},
     {{"elf2bin", "ram-le.elf", "folder/../ram-le.elf", "--all-in-one"},
-     Line("folder/../ram-le.elf",
-          "Error: The specified paths for ELF/AXF file and BIN file are identical.")},
+     Line("folder/../ram-le.elf", Identical(Conversion::Elf2Bin))},
     {{"elf2hex", "ram-le.elf", "link.elf", "--multiple"},
-     Line("link.elf", "Error: The specified paths for ELF/AXF file and HEX file are identical.")},
+     Line("link.elf", Identical(Conversion::Elf2Hex))},
     // Multiple mode would write fw-0.bin, fw-1.bin and fw-2.bin: fw-1.bin is the source.
     {{"elf2bin", "fw-1.bin", "fw.bin", "--multiple"},
-     Line("fw-1.bin", "Error: The specified paths for ELF/AXF file and BIN file are identical.")},
+     Line("fw-1.bin", Identical(Conversion::Elf2Bin))},
     {{"bin2hex", "odd.bin", "/dev/full", "--base", "0"}, Line("/dev/full", kWriteDest)},
     {{"hex2bin", "gaps.hex", "/dev/full"}, Line("/dev/full", kWriteDest)},
     {{"swap", "odd.bin", "/dev/full"}, Line("/dev/full", kWriteDest)},
@@ -136,7 +139,9 @@ const FailureCase kBadSources[] = {
      Line("none.elf", kNoSegment + std::string(" (no program headers)"))},
     {{"elf2hex", "x.o", "out.hex"},
      Line("x.o", kNoSegment + std::string(" (no program headers: an object file, link it first)"))},
-
+    {{"elf2bin", "--load-address", "note.elf", "out.bin"},
+     Line("note.elf",
+          kNoSegment + std::string(" (no loadable program header with bytes in the file)"))},
 };
 
 TEST(Failures, BadSourcesSayWhereAndWhy) {
@@ -148,6 +153,8 @@ TEST(Failures, BadSourcesSayWhereAndWhy) {
         EXPECT_EQ(got.status, 1) << call;
         EXPECT_EQ(got.out, "") << call;
         EXPECT_EQ(got.err, c.err) << call;
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.bin")) << call;
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.hex")) << call;
     }
 }
 
@@ -214,6 +221,10 @@ const UsageCase kWrongUsage[] = {
     {{"elf2hex", "ram-le.elf", "fw.hex", "--multiple=1"}, "'--multiple' takes no value", "elf2hex"},
     {{"info", "gaps.hex", "--load-address"}, "unknown option '--load-address'", "info"},
     {{"info"}, "FILE is missing", "info"},
+    // No standard input or output in place of a file.
+    {{"hex2bin", "gaps.hex", "-"}, "sources and destinations are files", "hex2bin"},
+    {{"swap", "-", "out.bin"}, "sources and destinations are files", "swap"},
+    {{"info", "-"}, "sources and destinations are files", "info"},
 };
 
 TEST(Failures, WrongUsageGivesTheReasonAndAUsageLine) {
@@ -252,6 +263,20 @@ TEST(Failures, HelpAndVersion) {
     const clitest::Outcome version = clitest::Run(dir, {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "morvane-cli " MORVANE_VERSION "\n");
+}
+
+// What goes to standard output and can't be written there is a failure.
+TEST(Failures, AFullStandardOutputFails) {
+    TempDir dir;
+    clitest::WriteInputs(dir);
+    for (const char* arguments : {"--help", "--version", "swap --help", "info gaps.hex"}) {
+        const std::string command = "cd " + dir.path().string() + " && " + MORVANE_CLI + " " +
+                                    arguments + " >/dev/full 2>.stderr";
+        EXPECT_EQ(testfiles::Run(command), 1) << arguments;
+        EXPECT_EQ(testfiles::ReadText(dir / ".stderr"),
+                  "morvane-cli: standard output: Error: Can't write the destination file.\n")
+            << arguments;
+    }
 }
 
 } // namespace

@@ -245,10 +245,11 @@ TEST(ImageOracles, ChecksumsAgainstCheckValuesAndSrecCat) {
         Bytes expected = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
         expected.insert(expected.end(), c.stored.begin(), c.stored.end());
         EXPECT_EQ(testfiles::ReadFile(dir / "ours.bin"), expected) << c.checksum;
-        if (!c.oracle.empty())
+        if (!c.oracle.empty()) {
             EXPECT_EQ(testfiles::ReadText(dir / "ours.bin"),
                       Shell(dir, "srec_cat check.bin -binary " + c.oracle + " -o - -binary"))
                 << c.checksum;
+        }
     }
 
     // The STM32 unit word by word, and a CRC over a filled, cropped flash with the bootloader.

@@ -1,20 +1,16 @@
-// SIGINT and SIGTERM stop a job as the Stop button does: morvane-cli exits with 130 and the HEX
-// file holds complete records only. The jobs read /dev/zero, which never ends, so each is still
-// running when the signal arrives; the tests wait for the output to grow, never for a time.
+// SIGINT and SIGTERM as build tools handle them (what a stop leaves is in safe_output_test.cpp):
+// a signal ignored at the start stays ignored, and the progress line makes way for the stop
+// line. The jobs read /dev/zero, which never ends, so each is still running when the signal
+// arrives; the tests wait for the output to grow, never for a time.
 #include "cli_driver.h"
-#include "hex_layout.h"
-#include "hex_record_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <regex>
 #include <string>
-#include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -22,83 +18,28 @@ namespace {
 using testfiles::TempDir;
 
 constexpr auto kDeadline = std::chrono::seconds(60);
+constexpr off_t kMiB = 1 << 20;
 
-off_t SizeOf(const std::string& path) {
-    struct stat status;
-    return stat(path.c_str(), &status) == 0 ? status.st_size : -1;
-}
-
-// Waits until the file at `path` holds at least `size` bytes; false after the deadline.
-bool WaitForSize(const std::string& path, off_t size) {
-    const auto end = std::chrono::steady_clock::now() + kDeadline;
-    while (SizeOf(path) < size) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
-
-// Every line of a stopped HEX file is a whole record the reader accepts, and the end-of-file
-// record is missing.
-void ExpectCompleteRecordsOnly(const std::string& path) {
-    const std::string text = testfiles::ReadText(path);
-    ASSERT_GE(text.size(), 2u);
-    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
-    FILE* stream = std::fopen(path.c_str(), "r");
-    ASSERT_NE(stream, nullptr);
-    HexLayout layout;
-    EXPECT_EQ(HexReadLayout(stream, layout), CONV_OK);
-    std::fclose(stream);
-    EXPECT_EQ(layout.recordCounts[HEX_END_OF_FILE], 0u);
-    uint64_t records = 0;
-    for (uint64_t count : layout.recordCounts)
-        records += count;
-    EXPECT_EQ(records, static_cast<uint64_t>(std::count(text.begin(), text.end(), '\n')));
-}
-
-struct StopCase {
-    std::vector<std::string> arguments;
-    int signal;
-    const char* output;
-};
-
-const StopCase kStops[] = {
-    {{"bin2hex", "/dev/zero", "out.hex", "--base", "0"}, SIGINT, "out.hex"},
-    {{"bin2hex", "/dev/zero", "out.hex", "--base", "0x0800FFF8"}, SIGTERM, "out.hex"},
-    {{"swap", "/dev/zero", "out.bin"}, SIGINT, "out.bin"},
-    {{"swap", "/dev/zero", "out.bin"}, SIGTERM, "out.bin"},
-};
-
-TEST(Stop, ASignalStopsTheJob) {
-    for (const StopCase& c : kStops) {
-        const std::string call = testing::PrintToString(c.arguments);
-        TempDir dir;
-        clitest::Process process(dir, c.arguments);
-        ASSERT_TRUE(WaitForSize(dir / c.output, 1 << 20)) << call;
-        process.Signal(c.signal);
-        const clitest::Outcome got = process.Wait();
-        EXPECT_EQ(got.status, 130) << call;
-        EXPECT_EQ(got.err, std::string("morvane-cli: ") + c.output + ": Error: Stopped by user.\n")
-            << call;
-        if (std::string(c.output).ends_with(".hex"))
-            ExpectCompleteRecordsOnly(dir / c.output);
-        else
-            EXPECT_EQ(SizeOf(dir / c.output) % 4, 0) << call;
-    }
-}
-
-// HEX to BIN stops in its scan, before anything is written: the destination, created when the
-// job started, stays empty.
-TEST(Stop, HexToBinLeavesAnEmptyImage) {
+// A SIGINT ignored by whoever started the program (nohup, trap '' INT) stays ignored: the job
+// goes on writing after it, and a SIGTERM then stops it.
+TEST(Stop, AnIgnoredSigintStaysIgnored) {
     TempDir dir;
-    clitest::Process process(dir, {"hex2bin", "/dev/zero", "out.bin"});
-    ASSERT_TRUE(WaitForSize(dir / "out.bin", 0));
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction saved = {};
+    sigaction(SIGINT, &ignore, &saved);
+    clitest::Process process(dir, {"bin2hex", "/dev/zero", "out.hex", "--base", "0"});
+    sigaction(SIGINT, &saved, nullptr);
+    ASSERT_TRUE(clitest::WaitForTemp(dir, "out.hex", kMiB));
     process.Signal(SIGINT);
+    // The file can only grow by another MiB if the program went on past the signal.
+    const off_t seen = clitest::TempSize(dir, "out.hex");
+    ASSERT_TRUE(clitest::WaitForTemp(dir, "out.hex", seen + kMiB));
+    process.Signal(SIGTERM);
     const clitest::Outcome got = process.Wait();
-    EXPECT_EQ(got.status, 130);
-    EXPECT_EQ(got.err, "morvane-cli: out.bin: Error: Stopped by user.\n");
-    EXPECT_EQ(SizeOf(dir / "out.bin"), 0);
+    EXPECT_EQ(got.status, 128 + SIGTERM);
+    EXPECT_EQ(got.err, "morvane-cli: out.hex: Error: Stopped by user.\n");
+    EXPECT_TRUE(clitest::FileNames(dir).empty());
 }
 
 // A pseudo-terminal for a program's standard error, read on the test's side.
@@ -163,7 +104,7 @@ TEST(Stop, ProgressOnATerminalUnlessQuiet) {
     Terminal terminal;
     clitest::Process quiet(dir, {"-q", "bin2hex", "/dev/zero", "quiet.hex", "--base", "0"},
                            quietTerminal.slave());
-    ASSERT_TRUE(WaitForSize(dir / "quiet.hex", 1));
+    ASSERT_TRUE(clitest::WaitForTemp(dir, "quiet.hex", 1));
     clitest::Process shown(dir, {"bin2hex", "/dev/zero", "shown.hex", "--base", "0"},
                            terminal.slave());
     ASSERT_TRUE(terminal.WaitFor("/s\033[K"));
@@ -173,8 +114,8 @@ TEST(Stop, ProgressOnATerminalUnlessQuiet) {
 
     quiet.Signal(SIGINT);
     shown.Signal(SIGINT);
-    EXPECT_EQ(quiet.Wait().status, 130);
-    EXPECT_EQ(shown.Wait().status, 130);
+    EXPECT_EQ(quiet.Wait().status, 128 + SIGINT);
+    EXPECT_EQ(shown.Wait().status, 128 + SIGINT);
     quietTerminal.Drain();
     terminal.Drain();
     // The terminal turns each line feed into CR LF.

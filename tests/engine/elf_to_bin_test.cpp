@@ -39,6 +39,36 @@ TEST(ElfToBin, SegmentFileNames) {
     EXPECT_EQ(SegmentFileName("fw.Hex", 2, 1, ".hex"), "fw-1.Hex");
 }
 
+// The list the requests check and the jobs write: numbered names only for two or more entries
+// in Multiple mode.
+TEST(ElfToBin, OutputFileNames) {
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(OutputFileNames("fw.bin", 3, 0, ".bin"), (Names{"fw-0.bin", "fw-1.bin", "fw-2.bin"}));
+    EXPECT_EQ(OutputFileNames("fw.hex", 2, 0, ".hex"), (Names{"fw-0.hex", "fw-1.hex"}));
+    EXPECT_EQ(OutputFileNames("fw.bin", 3, 1, ".bin"), Names{"fw.bin"});
+    EXPECT_EQ(OutputFileNames("fw.bin", 1, 0, ".bin"), Names{"fw.bin"});
+    EXPECT_EQ(OutputFileNames("fw.bin", 0, 0, ".bin"), Names{"fw.bin"});
+}
+
+// The job writes the files the list names, through the opener it is given.
+TEST(ElfToBin, OpensTheListedNamesThroughItsOpener) {
+    TempDir dir;
+    const std::string source = dir / "fw.elf";
+    testfiles::WriteFile(
+        source, BuildElf({Segment(0x08000000, Pattern(4, 1)), Segment(0x08000100, Pattern(2, 9))}));
+    std::vector<std::string> opened;
+    const DestinationOpener open = [&](const std::string& name, const char* mode) {
+        opened.push_back(name);
+        return OpenPlainDestination(name, mode);
+    };
+    const std::string dest = dir / "fw.bin";
+    ASSERT_EQ(Elf2Bin(source, dest, 0, ElfPlacement::RunAddress, open), CONV_OK);
+    EXPECT_EQ(opened, OutputFileNames(dest, 2, 0, ".bin"));
+    opened.clear();
+    ASSERT_EQ(Elf2Bin(source, dest, 1, ElfPlacement::RunAddress, open), CONV_OK);
+    EXPECT_EQ(opened, OutputFileNames(dest, 2, 1, ".bin"));
+}
+
 // A merged image: each part's bytes at its offset, 0xFF in the gaps.
 Bytes Image(std::initializer_list<std::pair<size_t, Bytes>> parts) {
     Bytes image;

@@ -1,8 +1,10 @@
-// The five conversion job windows as the tests see them: how to make each, its texts, and a small
-// source with what its destination must hold afterwards.
+// The five conversion job windows as the tests see them: how to make each, its texts (the success
+// text from the conversion table), and a small source with what its destination must hold
+// afterwards.
 #pragma once
 
 #include "bin2hex_dlg.h"
+#include "conversion_table.h"
 #include "elf2bin_dlg.h"
 #include "elf2hex_dlg.h"
 #include "hex2bin_dlg.h"
@@ -31,8 +33,6 @@ inline void PrintTo(const ConversionKind& kind, std::ostream* os) {
     *os << kind.name;
 }
 
-inline const std::string kStoppedText = "Operation has beeb canceled.";
-
 // BIN2HEX places its output at this base address.
 constexpr uint32_t kBase = 0x08000000;
 
@@ -47,7 +47,7 @@ inline const std::vector<ConversionKind>& ConversionKinds() {
         {"Bin2Hex",
          "BIN2HEX",
          "Converting BIN to HEX  .....",
-         "Converted BIN to HEX successfully.",
+         RowOf(Conversion::Bin2Hex).successText,
          [] {
              auto dlg = std::make_unique<CBin2HexDlg>();
              dlg->m_baseAddress = kBase;
@@ -56,19 +56,19 @@ inline const std::vector<ConversionKind>& ConversionKinds() {
          {1, 2, 3, 4},
          hex,
          false},
-        {"Hex2Bin", "HEX2BIN", "Converting HEX to BIN  .....", "Converted HEX to BIN successfully.",
-         [] { return std::make_unique<CHex2BinDlg>(); }, jobfiles::Bytes(hex.begin(), hex.end()),
-         bin, false},
+        {"Hex2Bin", "HEX2BIN", "Converting HEX to BIN  .....",
+         RowOf(Conversion::Hex2Bin).successText, [] { return std::make_unique<CHex2BinDlg>(); },
+         jobfiles::Bytes(hex.begin(), hex.end()), bin, false},
         {"Elf2Bin", "ELF2BIN", "Converting ELF/AXF to BIN  .....",
-         "Converted ELF/AXF to BIN successfully.", [] { return std::make_unique<CElf2BinDlg>(); },
+         RowOf(Conversion::Elf2Bin).successText, [] { return std::make_unique<CElf2BinDlg>(); },
          jobfiles::ElfWithSegments(1), bin, true},
         {"Elf2Hex", "ELF2HEX", "Converting ELF/AXF to HEX  .....",
-         "Converted ELF/AXF to HEX successfully.", [] { return std::make_unique<CElf2HexDlg>(); },
+         RowOf(Conversion::Elf2Hex).successText, [] { return std::make_unique<CElf2HexDlg>(); },
          jobfiles::ElfWithSegments(1), hex, true},
         {"Swap",
          "Swap Endiness",
          "Swapping endiness ...",
-         "Swapped endiness successfully.",
+         RowOf(Conversion::Swap).successText,
          [] { return std::make_unique<CSwapDlg>(); },
          {1, 2, 3, 4, 5, 6},
          "\x04\x03\x02\x01\x06\x05",

@@ -1,5 +1,5 @@
-// Sources for the job tests: Intel HEX records and files, ELF/AXF files, and a look at the files
-// this process holds open.
+// Sources for the job tests: Intel HEX records and files, ELF/AXF files, a look at the files this
+// process holds open, and the status line every job window shows when stopped.
 #pragma once
 
 #include "elf_builder.h"
@@ -76,3 +76,5 @@ inline int OpenDescriptorsTo(const std::string& path) {
 }
 
 } // namespace jobfiles
+
+inline const std::string kStoppedText = "Operation has beeb canceled.";

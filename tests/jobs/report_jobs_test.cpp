@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -18,8 +21,6 @@ using jobfiles::Bytes;
 using jobfiles::HexRecord;
 using modal::Script;
 using testfiles::TempDir;
-
-const std::string kStoppedText = "Operation has beeb canceled.";
 
 // What the HEX info window showed while it ran and once it had ended.
 struct HexInfoSeen {
@@ -122,29 +123,6 @@ INSTANTIATE_TEST_SUITE_P(
                       HexInfoCase{"Firmware", HexFileAt0x08001000(), "Total Length\t=     0x400",
                                   "Base Address\t=     0x08001000"}),
     [](const auto& info) { return info.param.name; });
-
-// A bad record, and text without any record line (no HEX file at all), end the window with the
-// invalid-HEX code instead of showing 0 and 0.
-TEST(HexInfo, RejectedFileEndsTheWindowWithItsCode) {
-    for (const char* text : {":0400000001020304F3\r\n", "", "[flash]\nimage=fw.bin\n"}) {
-        TempDir dir;
-        testfiles::WriteText(dir / "bad.hex", text);
-        CHexInfoDlg dlg;
-        dlg.m_sourcePath = dir / "bad.hex";
-        Script script;
-        EXPECT_EQ(script.Run([&] { return dlg.DoModal(); }), CONV_ERR_HEX_INVALID) << text;
-        EXPECT_EQ(script.Shown(), std::vector<std::string>{"HEXINFO"}) << text;
-    }
-}
-
-TEST(HexInfo, MissingSourceShowsNoWindow) {
-    TempDir dir;
-    CHexInfoDlg dlg;
-    dlg.m_sourcePath = dir / "missing.hex";
-    Script script;
-    EXPECT_EQ(script.Run([&] { return dlg.DoModal(); }), CONV_ERR_OPEN_SOURCE);
-    EXPECT_TRUE(script.Shown().empty());
-}
 
 // A click on the button during a long scan stops it; the next click closes the window.
 TEST(HexInfo, ClickDuringTheScanStopsIt) {
@@ -275,46 +253,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "Segment - 2: Addr = 0x10000000  Len = 0x0"}}),
     [](const auto& info) { return info.param.name; });
 
-struct ElfRejectCase {
-    std::string name;
-    Bytes file;
-    int code;
-};
-
-void PrintTo(const ElfRejectCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class ElfInfoReject : public ::testing::TestWithParam<ElfRejectCase> {};
-
-TEST_P(ElfInfoReject, EndsTheWindowWithTheCode) {
-    TempDir dir;
-    testfiles::WriteFile(dir / "fw.elf", GetParam().file);
-    CElfInfoDlg dlg;
-    dlg.m_sourcePath = dir / "fw.elf";
-    Script script;
-    EXPECT_EQ(script.Run([&] { return dlg.DoModal(); }), GetParam().code);
-    EXPECT_EQ(script.Shown(), std::vector<std::string>{"ELFINFO"});
-}
-
-INSTANTIATE_TEST_SUITE_P(Files, ElfInfoReject,
-                         ::testing::Values(ElfRejectCase{"SeventeenProgramHeaders",
-                                                         jobfiles::ElfWithSegments(17),
-                                                         CONV_ERR_TOO_MANY_SEGMENTS},
-                                           ElfRejectCase{"NotElf",
-                                                         {'#', '!', '/', 'b', 'i', 'n'},
-                                                         CONV_ERR_ELF_INVALID}),
-                         [](const auto& info) { return info.param.name; });
-
-TEST(ElfInfo, MissingSourceShowsNoWindow) {
-    TempDir dir;
-    CElfInfoDlg dlg;
-    dlg.m_sourcePath = dir / "missing.elf";
-    Script script;
-    EXPECT_EQ(script.Run([&] { return dlg.DoModal(); }), CONV_ERR_OPEN_SOURCE);
-    EXPECT_TRUE(script.Shown().empty());
-}
-
 // The table read does not poll the stop flag: clicks before the report neither close the window
 // nor keep the report from showing. The clicks come in the window's first turn of its loop, before
 // its timer first looks at the worker, so the job has not ended for the window yet, however long
@@ -341,5 +279,65 @@ TEST(ElfInfo, ClicksBeforeTheReportChangeNothing) {
     ASSERT_EQ(report.size(), 6u);
     EXPECT_EQ(report[1], "Segment Number = 2");
 }
+
+// A report window that ends before its report: a file its engine rejects (a bad record, or no
+// record line at all) ends it with the code, and a missing source ends it before it shows.
+struct RefusalCase {
+    std::string name;
+    std::string caption;
+    std::function<std::unique_ptr<CJobDlg>()> make;
+    std::optional<Bytes> file; // none: the source is missing
+    int code;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReportRefusals : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(ReportRefusals, EndTheWindowWithTheCode) {
+    const RefusalCase& c = GetParam();
+    TempDir dir;
+    if (c.file)
+        testfiles::WriteFile(dir / "source", *c.file);
+    const std::unique_ptr<CJobDlg> dlg = c.make();
+    dlg->m_sourcePath = dir / "source";
+    Script script;
+    EXPECT_EQ(script.Run([&] { return dlg->DoModal(); }), c.code);
+    EXPECT_EQ(script.Shown(),
+              c.file ? std::vector<std::string>{c.caption} : std::vector<std::string>{});
+}
+
+std::unique_ptr<CJobDlg> MakeHexInfo() {
+    return std::make_unique<CHexInfoDlg>();
+}
+
+std::unique_ptr<CJobDlg> MakeElfInfo() {
+    return std::make_unique<CElfInfoDlg>();
+}
+
+Bytes Text(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReportRefusals,
+    ::testing::Values(RefusalCase{"HexInfoBadChecksum", "HEXINFO", MakeHexInfo,
+                                  Text(":0400000001020304F3\r\n"), CONV_ERR_HEX_INVALID},
+                      // No record line at all: no HEX file, not an empty image.
+                      RefusalCase{"HexInfoEmptyFile", "HEXINFO", MakeHexInfo, Text(""),
+                                  CONV_ERR_HEX_INVALID},
+                      RefusalCase{"HexInfoTextWithoutRecords", "HEXINFO", MakeHexInfo,
+                                  Text("[flash]\nimage=fw.bin\n"), CONV_ERR_HEX_INVALID},
+                      RefusalCase{"HexInfoMissingSource", "HEXINFO", MakeHexInfo, std::nullopt,
+                                  CONV_ERR_OPEN_SOURCE},
+                      RefusalCase{"ElfInfoSeventeenProgramHeaders", "ELFINFO", MakeElfInfo,
+                                  jobfiles::ElfWithSegments(17), CONV_ERR_TOO_MANY_SEGMENTS},
+                      RefusalCase{"ElfInfoNotElf", "ELFINFO", MakeElfInfo,
+                                  Bytes{'#', '!', '/', 'b', 'i', 'n'}, CONV_ERR_ELF_INVALID},
+                      RefusalCase{"ElfInfoMissingSource", "ELFINFO", MakeElfInfo, std::nullopt,
+                                  CONV_ERR_OPEN_SOURCE}),
+    [](const auto& info) { return info.param.name; });
 
 } // namespace

@@ -36,6 +36,8 @@ TEST(DroppedFile, LocalPathFromUriList) {
         {"an escape that is no number", "file:///t/a%zz.bin", std::nullopt},
         {"an encoded NUL", "file:///t/a%00.bin", std::nullopt},
         {"a query", "file:///t/fw.bin?x=1", std::nullopt},
+        {"a fragment", "file:///t/fw.bin#x", std::nullopt},
+        {"an unencoded blank", "file:///t/a b.bin", std::nullopt},
     };
     for (const UriListCase& c : cases)
         EXPECT_EQ(LocalPathFromUriList(c.uriList), c.path) << c.what;

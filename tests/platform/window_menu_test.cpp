@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -117,36 +118,50 @@ TEST(WindowMenu, MnemonicChoosesTheEntry) {
     EXPECT_EQ(dlg.commands, (std::vector<UINT>{SC_KEYMENU, kAbout}));
 }
 
-TEST(WindowMenu, CloseEndsTheDialogThroughOnCancel) {
+// One way to close the window: what the user does, and the commands it brings.
+struct CloseWay {
+    std::string name;
+    std::function<void(CDialog&)> close;
+    std::vector<UINT> commands;
+};
+
+void PrintTo(const CloseWay& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CloseWays : public ::testing::TestWithParam<CloseWay> {};
+
+TEST_P(CloseWays, EndTheDialogThroughOnCancel) {
     const DialogTemplate t = MenuTemplate(WS_SYSMENU);
     MenuDlg dlg(&t);
-    const INT_PTR result = modal::RunModal(
-        dlg, [&] { OpenMenu(dlg, [](QMenu* menu) { Choose(menu, "&Close\tAlt+F4"); }); });
-    EXPECT_EQ(dlg.commands, (std::vector<UINT>{SC_KEYMENU, SC_CLOSE}));
+    const INT_PTR result = modal::RunModal(dlg, [&] { GetParam().close(dlg); });
+    EXPECT_EQ(dlg.commands, GetParam().commands);
     EXPECT_EQ(result, IDCANCEL);
 }
 
-TEST(WindowMenu, AltF4IsTheCloseCommand) {
-    const DialogTemplate t = MenuTemplate(WS_SYSMENU);
-    MenuDlg dlg(&t);
-    const INT_PTR result = modal::RunModal(
-        dlg, [&] { QTest::keyClick(dlg.GetFocus()->Widget(), Qt::Key_F4, Qt::AltModifier); });
-    EXPECT_EQ(dlg.commands, std::vector<UINT>{SC_CLOSE});
-    EXPECT_EQ(result, IDCANCEL);
-}
-
-TEST(WindowMenu, CloseBoxIsTheCloseCommand) {
-    const DialogTemplate t = MenuTemplate(WS_SYSMENU);
-    MenuDlg dlg(&t);
-    const INT_PTR result = modal::RunModal(dlg, [&] {
-        // What the window manager sends when the close box is clicked.
-        QCloseEvent close;
-        QSpontaneKeyEvent::setSpontaneous(&close);
-        QApplication::instance()->notify(dlg.Widget(), &close);
-    });
-    EXPECT_EQ(dlg.commands, std::vector<UINT>{SC_CLOSE});
-    EXPECT_EQ(result, IDCANCEL);
-}
+INSTANTIATE_TEST_SUITE_P(
+    WindowMenu, CloseWays,
+    ::testing::Values(CloseWay{"MenuEntry",
+                               [](CDialog& dlg) {
+                                   OpenMenu(dlg,
+                                            [](QMenu* menu) { Choose(menu, "&Close\tAlt+F4"); });
+                               },
+                               {SC_KEYMENU, SC_CLOSE}},
+                      CloseWay{"AltF4",
+                               [](CDialog& dlg) {
+                                   QTest::keyClick(dlg.GetFocus()->Widget(), Qt::Key_F4,
+                                                   Qt::AltModifier);
+                               },
+                               {SC_CLOSE}},
+                      // What the window manager sends when the close box is clicked.
+                      CloseWay{"CloseBox",
+                               [](CDialog& dlg) {
+                                   QCloseEvent close;
+                                   QSpontaneKeyEvent::setSpontaneous(&close);
+                                   QApplication::instance()->notify(dlg.Widget(), &close);
+                               },
+                               {SC_CLOSE}}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(WindowMenu, RightClickOnTheFaceOpensIt) {
     const DialogTemplate t = MenuTemplate(WS_SYSMENU);

@@ -5,6 +5,7 @@
 #include "app_windows.h"
 #include "elf_info_dlg.h"
 #include "hex_info_dlg.h"
+#include "panels.h"
 #include "test_files.h"
 
 #include <QAbstractButton>
@@ -119,9 +120,9 @@ TEST(Accessibility, MainWindowNamesEveryFieldButtonAndLabel) {
     std::map<int, std::string> tooltips;
     RunMainWindow(dlg, [&] {
         nodes = Read(dlg.Widget());
-        for (int id : CMainDlg::kFieldIds)
+        for (int id : PanelFieldIds())
             labels[id] = LabelsOf(modal::Control(dlg, id));
-        for (int id : CMainDlg::kButtonIds) {
+        for (int id : PanelButtonIds()) {
             auto* button = static_cast<QAbstractButton*>(modal::Control(dlg, id));
             if (button->text().isEmpty())
                 tooltips[id] = button->toolTip().toStdString();

@@ -4,6 +4,7 @@
 
 #include "destination_path.h"
 #include "main_dlg.h"
+#include "panels.h"
 #include "resource.h"
 #include "test_files.h"
 
@@ -123,7 +124,7 @@ TEST_P(Browse, FillsTheFieldAndProposesTheDestination) {
             dlg.GetDlgItem(id)->SetWindowText(text);
         AnswerFileDialog(&seen, *c.choice ? QString::fromStdString(folder + c.choice) : "");
         QTest::mouseClick(modal::Control(dlg, c.button), Qt::LeftButton);
-        for (int id : CMainDlg::kFieldIds) {
+        for (int id : PanelFieldIds()) {
             if (const std::string text = dlg.GetDlgItem(id)->GetWindowText(); !text.empty())
                 after[id] = text;
         }
@@ -374,7 +375,7 @@ TEST_P(Drop, PutsTheLocalPathIntoTheField) {
         moveAccepted = move.isAccepted();
         QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &drop);
-        for (int id : CMainDlg::kFieldIds) {
+        for (int id : PanelFieldIds()) {
             if (const std::string text = dlg.GetDlgItem(id)->GetWindowText(); !text.empty())
                 after[id] = text;
         }

@@ -3,9 +3,11 @@
 #include "app_windows.h"
 
 #include "about_dlg.h"
+#include "dialog_templates.h"
 #include "gdi.h"
 #include "main_dlg.h"
 #include "menu.h"
+#include "panels.h"
 #include "resource.h"
 
 #include <QApplication>
@@ -18,6 +20,7 @@
 
 #include <ostream>
 
+#include <set>
 #include <vector>
 
 namespace {
@@ -299,6 +302,29 @@ TEST(MainWindow, TextButtonsHaveRaisedBordersAndBrowseButtonsTheFolderIcon) {
         }
         dlg.EndDialog(0);
     });
+}
+
+// The panel table and the template name the same controls: a control missing from the table
+// would be neither bound nor routed, a row without a control would fail at run time.
+TEST(MainWindow, PanelTableNamesEveryControlOfTheTemplate) {
+    const std::vector<int> fields = PanelFieldIds();
+    const std::vector<int> buttons = PanelButtonIds();
+    std::multiset<int> fromTable(fields.begin(), fields.end());
+    fromTable.insert(buttons.begin(), buttons.end());
+    fromTable.insert({IDC_ABOUT, IDCANCEL});
+    std::set<std::string> titles;
+    for (const Panel& panel : Panels())
+        titles.insert(panel.name);
+    std::multiset<int> fromTemplate;
+    std::set<std::string> groupBoxes;
+    for (const DialogItem& item : MainDialogTemplates()[0].items) {
+        if (item.id != IDC_STATIC)
+            fromTemplate.insert(item.id);
+        else if (item.kind == ControlKind::Button)
+            groupBoxes.insert(item.text);
+    }
+    EXPECT_EQ(fromTable, fromTemplate);
+    EXPECT_EQ(titles, groupBoxes);
 }
 
 QString WindowText(QWidget* widget) {

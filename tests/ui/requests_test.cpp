@@ -4,6 +4,7 @@
 #include "app_windows.h"
 
 #include "main_dlg.h"
+#include "panels.h"
 #include "request_checks.h"
 #include "resource.h"
 #include "result.h"
@@ -83,7 +84,7 @@ void Request(RequestAnswers& script, int button, const std::map<int, std::string
         for (const auto& [id, text] : fields)
             dlg.GetDlgItem(id)->SetWindowText(text);
         QTest::mouseClick(modal::Control(dlg, button), Qt::LeftButton);
-        for (int id : CMainDlg::kFieldIds) {
+        for (int id : PanelFieldIds()) {
             const auto typed = fields.find(id);
             EXPECT_EQ(dlg.GetDlgItem(id)->GetWindowText(),
                       typed == fields.end() ? "" : typed->second)
@@ -275,9 +276,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {kYes},
                     {Box(kBinOverwrite), "choice", "job: ELF2BIN",
                      "ended: Converted ELF/AXF to BIN successfully."}},
-        RequestCase{"NamesDerivedFromTheDestinationAreNotProbed",
+        RequestCase{"AnExistingNumberedNameBringsTheQuestion",
                     IDC_ELF2BIN_CONVERT,
                     {{IDC_ELF2BIN_SRC, "fw.elf"}, {IDC_ELF2BIN_DST, "seg.bin"}},
+                    {kNo},
+                    {Box(kBinOverwrite)}},
+        RequestCase{"NewNumberedNamesBringNoQuestion",
+                    IDC_ELF2BIN_CONVERT,
+                    {{IDC_ELF2BIN_SRC, "fw.elf"}, {IDC_ELF2BIN_DST, "new.bin"}},
                     {},
                     {"choice", "job: ELF2BIN", "ended: Converted ELF/AXF to BIN successfully."}},
         RequestCase{"InvalidSourceFailsOnce",
@@ -501,6 +507,64 @@ TEST(Requests, NoToTheQuestionLeavesTheDestinationAndYesReplacesIt) {
     EXPECT_EQ(testfiles::ReadFile("old.bin"), Workspace::Text("old"));
     Request(IDC_SWAP, {{IDC_SWAP_SRC, "fw.bin"}, {IDC_SWAP_DST, "old.bin"}}, {kYes});
     EXPECT_EQ(testfiles::ReadFile("old.bin"), (Bytes{4, 3, 2, 1, 8, 7, 6, 5}));
+}
+
+// Multiple mode writes out-0 and out-1 beside out: those names are checked as the typed one is.
+// The source among them is refused and stays whole; a FIFO among them is refused before the job
+// could block on it; one question covers those that exist, and No writes nothing.
+TEST(Requests, NumberedNamesAreCheckedBeforeTheJob) {
+    Workspace workspace;
+    struct Panel {
+        int button, source, dest;
+        const char* extension;
+        std::string identical, overwrite;
+    } const panels[] = {
+        {IDC_ELF2BIN_CONVERT, IDC_ELF2BIN_SRC, IDC_ELF2BIN_DST, ".bin",
+         "Error: The specified paths for ELF/AXF file and BIN file are identical.", kBinOverwrite},
+        {IDC_ELF2HEX_CONVERT, IDC_ELF2HEX_SRC, IDC_ELF2HEX_DST, ".hex",
+         "Error: The specified paths for ELF/AXF file and HEX file are identical.", kHexOverwrite},
+    };
+    for (const Panel& panel : panels) {
+        const std::string ext = panel.extension;
+        fs::copy_file("fw.elf", "out-1" + ext);
+        const Bytes source = testfiles::ReadFile("out-1" + ext);
+        EXPECT_EQ(Request(panel.button, {{panel.source, "out-1" + ext}, {panel.dest, "out" + ext}}),
+                  std::vector<std::string>{Box(panel.identical)});
+        EXPECT_EQ(testfiles::ReadFile("out-1" + ext), source);
+        EXPECT_FALSE(fs::exists("out-0" + ext));
+        EXPECT_FALSE(fs::exists("out" + ext));
+
+        ASSERT_EQ(mkfifo(("fifo-1" + ext).c_str(), 0600), 0);
+        EXPECT_EQ(Request(panel.button, {{panel.source, "fw.elf"}, {panel.dest, "fifo" + ext}}),
+                  std::vector<std::string>{Box(ResultMessage(CONV_ERR_CREATE_DEST))});
+        EXPECT_FALSE(fs::exists("fifo-0" + ext));
+
+        // An existing numbered file: No leaves it and writes nothing else.
+        testfiles::WriteFile("fw-1" + ext, Workspace::Text("old"));
+        EXPECT_EQ(
+            Request(panel.button, {{panel.source, "fw.elf"}, {panel.dest, "fw" + ext}}, {kNo}),
+            std::vector<std::string>{Box(panel.overwrite)});
+        EXPECT_EQ(testfiles::ReadFile("fw-1" + ext), Workspace::Text("old"));
+        EXPECT_FALSE(fs::exists("fw-0" + ext));
+        // Yes: the job writes both numbered files.
+        const auto events =
+            Request(panel.button, {{panel.source, "fw.elf"}, {panel.dest, "fw" + ext}}, {kYes});
+        ASSERT_GE(events.size(), 1u);
+        EXPECT_EQ(events.front(), Box(panel.overwrite));
+        EXPECT_NE(testfiles::ReadFile("fw-1" + ext), Workspace::Text("old"));
+        EXPECT_TRUE(fs::exists("fw-0" + ext));
+    }
+}
+
+// A destination the user may not read still exists: the question comes. The file has no
+// permission bits at all (root reads it anyway, so only a user's run can tell the old probe).
+TEST(Requests, AnUnreadableDestinationStillBringsTheQuestion) {
+    Workspace workspace;
+    chmod("old.bin", 0);
+    EXPECT_TRUE(DestinationExists("old.bin"));
+    EXPECT_EQ(Request(IDC_SWAP, {{IDC_SWAP_SRC, "fw.bin"}, {IDC_SWAP_DST, "old.bin"}}, {kNo}),
+              std::vector<std::string>{Box(kBinOverwrite)});
+    EXPECT_FALSE(DestinationExists("none.bin"));
 }
 
 TEST(Requests, BaseAddressIsHandedToTheJob) {

@@ -1,0 +1,131 @@
+#include "plan.h"
+
+#include "conversion_table.h"
+#include "elf_image.h"
+#include "elf_source.h"
+#include "elf_to_bin.h"
+#include "job_runner.h"
+#include "output_names.h"
+#include "path_checks.h"
+#include "text_and_streams.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+bool IsElf(CommandKind kind) {
+    return kind == CommandKind::Elf2Bin || kind == CommandKind::Elf2Hex;
+}
+
+// Whether an ELF conversion goes through the memory image: a 64-bit file, or load addresses.
+bool NeedsElfImage(const Invocation& invocation) {
+    if (invocation.loadAddress)
+        return true;
+    Stream source(std::fopen(invocation.source.c_str(), "rb"));
+    ElfFileFacts facts;
+    return source && ElfReadFacts(source.get(), facts) == CONV_OK && facts.is64();
+}
+
+// Reads the program headers: the segment table as the job window reads it, or the memory
+// image's parts. Sets `count`, the number of headers the conversion takes.
+Outcome ReadElfHeaders(const Invocation& invocation, ConversionPlan& plan, int& count) {
+    Stream source(std::fopen(invocation.source.c_str(), plan.sourceMode));
+    if (!source)
+        return Outcome::Of(invocation.source, CONV_ERR_OPEN_SOURCE);
+    if (!plan.elfImage) {
+        plan.table.count = MAX_SEGMENTS;
+        ResultDetail detail;
+        if (ResultCode code = ElfReadSegments(source.get(), plan.table, plan.placement, &detail))
+            return Outcome::Of(invocation.source, code, detail);
+        count = plan.table.count;
+        return Outcome::Success();
+    }
+    const ImageResult read = ReadElfParts(source.get(),
+                                          invocation.loadAddress ? ElfImagePlacement::LoadAddresses
+                                                                 : ElfImagePlacement::RunAddresses,
+                                          plan.facts, plan.parts);
+    if (read.failed())
+        return Outcome::Failure(
+            invocation.source,
+            (std::string(ResultMessage(read.code)) + " (" + read.reason + ")").c_str());
+    count = static_cast<int>(plan.parts.size());
+    if (count == 0)
+        return Outcome::Of(invocation.source, CONV_ERR_NO_SEGMENT,
+                           {.reason = NoSegmentReason(plan.facts)});
+    return Outcome::Success();
+}
+
+// The program headers and the Multiple / All In One choice: a file with fewer than two headers
+// is converted as Multiple, as in the window.
+Outcome PlanElfChoice(const Invocation& invocation, ConversionPlan& plan, int& count) {
+    plan.placement = invocation.loadAddress ? ElfPlacement::LoadAddress : ElfPlacement::RunAddress;
+    plan.elfImage = NeedsElfImage(invocation);
+    if (Outcome read = ReadElfHeaders(invocation, plan, count); !read.succeeded())
+        return read;
+    if (count > 1 && invocation.choice == SegmentChoice::Unset)
+        return Outcome::WrongUsage("morvane-cli: " + invocation.source + ": " +
+                                   std::to_string(count) +
+                                   (invocation.loadAddress ? " loadable" : "") +
+                                   " program headers: give --multiple (one file each) or "
+                                   "--all-in-one (one file for all)\n" +
+                                   UsageLine(invocation.kind));
+    plan.allInOne = count > 1 && invocation.choice == SegmentChoice::AllInOne;
+    if (plan.elfImage && plan.allInOne) {
+        MemoryImage merged = MergeElfParts(std::move(plan.parts), plan.facts);
+        plan.parts.clear();
+        plan.parts.push_back(std::move(merged));
+    }
+    if (plan.elfImage && invocation.kind == CommandKind::Elf2Bin) {
+        for (const MemoryImage& part : plan.parts) {
+            if (part.end() - part.lowest() > MAX_ELF_IMAGE_SIZE)
+                return Outcome::Of(invocation.source, CONV_ERR_ELF_TOO_BIG);
+        }
+    }
+    return Outcome::Success();
+}
+
+} // namespace
+
+ResultCode CheckSource(const std::string& path) {
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0)
+        return CONV_ERR_OPEN_SOURCE;
+    return NamesNoFile(path) ? CONV_ERR_READ_SOURCE : CONV_OK;
+}
+
+ResultCode CheckDestination(const std::string& path) {
+    return NamesNoFile(path) ? CONV_ERR_CREATE_DEST : CONV_OK;
+}
+
+Outcome MakePlan(const Invocation& invocation, ConversionPlan& plan) {
+    const ConversionRow& kind = *invocation.conversion;
+    plan.kind = invocation.kind;
+    plan.source = invocation.source;
+    plan.dest = invocation.dest;
+    plan.sourceMode = kind.sourceMode;
+    plan.destMode = kind.destMode;
+    plan.baseAddress = invocation.base;
+    plan.showProgress = ProgressWanted(invocation.quiet);
+
+    if (SamePaths(plan.source, plan.dest))
+        return Outcome::Failure(plan.dest, kind.identicalError);
+    if (ResultCode code = CheckSource(plan.source))
+        return Outcome::Of(plan.source, code);
+    int count = 1;
+    if (IsElf(invocation.kind)) {
+        if (Outcome chosen = PlanElfChoice(invocation, plan, count); !chosen.succeeded())
+            return chosen;
+    }
+
+    // Multiple mode writes files named after the destination; none of them may be the source.
+    plan.outputs = OutputFileNames(plan.dest, count, plan.allInOne, kind.extension);
+    for (const std::string& name : plan.outputs) {
+        if (name != plan.dest && SamePaths(plan.source, name))
+            return Outcome::Failure(name, kind.identicalError);
+    }
+    for (const std::string& name : plan.outputs) {
+        if (ResultCode code = CheckDestination(name))
+            return Outcome::Of(name, code);
+    }
+    return Outcome::Success();
+}

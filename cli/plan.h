@@ -1,0 +1,46 @@
+// The plan of a conversion: every file it reads and writes, worked out and checked once before
+// anything is opened for writing, so that a refused request touches nothing.
+#pragma once
+
+#include "command_line.h"
+#include "elf_file.h"
+#include "failure.h"
+#include "memory_image.h"
+#include "segment_table.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ConversionPlan {
+    CommandKind kind = CommandKind::Hex2Bin;
+    std::string source;
+    std::string dest;                 // as typed
+    std::vector<std::string> outputs; // every file written, in order (OutputFileNames)
+    const char* sourceMode = "rb";    // fopen modes, as the job windows open the files
+    const char* destMode = "wb";
+    uint32_t baseAddress = 0; // bin2hex
+    int allInOne = 0;         // elf2bin, elf2hex: 0 Multiple, 1 All In One
+    ElfPlacement placement = ElfPlacement::RunAddress;
+    SegmentTable table; // elf2bin, elf2hex: the source's table, for the progress
+    // elf2bin, elf2hex of a 64-bit file or at load addresses: the file goes through the memory
+    // image, one part per output, already merged for All In One.
+    bool elfImage = false;
+    ElfFileFacts facts;
+    std::vector<MemoryImage> parts;
+    bool showProgress = false;
+};
+
+// The checks, in order: a destination that is the source; a source that is missing or no file;
+// for the ELF/AXF conversions the segment table and the Multiple / All In One choice, then every
+// further output name against the source; every output that is a folder, a FIFO or a socket.
+// Success fills `plan`.
+Outcome MakePlan(const Invocation& invocation, ConversionPlan& plan);
+
+// CONV_ERR_OPEN_SOURCE when the source does not exist or can't be looked at,
+// CONV_ERR_READ_SOURCE when it is a folder, a FIFO or a socket, CONV_OK otherwise.
+ResultCode CheckSource(const std::string& path);
+
+// CONV_ERR_CREATE_DEST when the destination is a folder, a FIFO or a socket, CONV_OK otherwise
+// (a missing destination is created, an existing file replaced).
+ResultCode CheckDestination(const std::string& path);

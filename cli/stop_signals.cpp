@@ -1,0 +1,82 @@
+#include "stop_signals.h"
+
+#include "atomic_output.h"
+#include "result.h"
+
+#include <atomic>
+#include <pthread.h>
+#include <unistd.h>
+
+namespace {
+
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler sets an atomic");
+std::atomic<int> g_stopSignal{0};
+
+void RaiseStopFlags() {
+    RequestStop();
+    g_swapStopRequested.store(true, std::memory_order_relaxed);
+}
+
+void OnStopSignal(int signal) {
+    int none = 0;
+    if (g_stopSignal.compare_exchange_strong(none, signal, std::memory_order_relaxed)) {
+        RaiseStopFlags();
+        return;
+    }
+    // The second signal: whoever sent it wants the program gone now. The signal is blocked
+    // while its handler runs, so it ends the program as soon as the handler returns.
+    RemoveOutstandingOutputs();
+    std::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+sigset_t StopSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    return set;
+}
+
+} // namespace
+
+void InstallStopHandlers() {
+    for (int signal : {SIGINT, SIGTERM}) {
+        struct sigaction old = {};
+        if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction action = {};
+        action.sa_handler = OnStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART; // interrupted system calls go on
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+int StopSignal() {
+    return g_stopSignal.load(std::memory_order_relaxed);
+}
+
+void KeepStopRequested() {
+    if (StopSignal() != 0)
+        RaiseStopFlags();
+}
+
+void DieBySignal(int signal) {
+    std::signal(signal, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    raise(signal);
+    _exit(128 + signal); // not reached: the default action of SIGINT and SIGTERM ends the program
+}
+
+StopSignalsHeld::StopSignalsHeld() {
+    const sigset_t set = StopSet();
+    pthread_sigmask(SIG_BLOCK, &set, &saved_);
+}
+
+StopSignalsHeld::~StopSignalsHeld() {
+    pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+}

@@ -1,0 +1,34 @@
+// SIGINT and SIGTERM as build tools handle them: the first stops the job as the Stop button
+// does, and once its outputs are removed and the stop reported, the program ends by that same
+// signal, so that a shell shows 130 or 143 and make treats its target as unfinished. A second
+// signal removes the outputs at once and ends the program. A signal ignored when the program
+// started (nohup, trap '' INT) stays ignored.
+#pragma once
+
+#include <csignal>
+
+// From now on SIGINT and SIGTERM, unless ignored at the start, ask the job to stop.
+void InstallStopHandlers();
+
+// The signal that asked for a stop, 0 while none has arrived.
+int StopSignal();
+
+// Raises both stop flags while a signal has asked for a stop; the job's watcher calls it on
+// every poll, because an engine clears its flag when it starts (or between segments).
+void KeepStopRequested();
+
+// Ends the program by `signal` with its default action.
+[[noreturn]] void DieBySignal(int signal);
+
+// Holds SIGINT and SIGTERM back while it lives, on the calling thread: for the renames that put
+// the outputs in place, and for threads that must leave the signals to the job's thread.
+class StopSignalsHeld {
+public:
+    StopSignalsHeld();
+    ~StopSignalsHeld();
+    StopSignalsHeld(const StopSignalsHeld&) = delete;
+    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+private:
+    sigset_t saved_; // the mask before
+};

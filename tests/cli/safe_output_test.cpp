@@ -1,0 +1,278 @@
+// Nothing lost: morvane-cli replaces a destination only with a complete result. Every command
+// meets every way a job can fail (bad input, truncated input, a write that fails midway, SIGINT
+// and SIGTERM mid-job); each time the existing good destinations stay byte for byte as they were
+// and no temporary file is left. A success replaces them; two runs at once leave one complete
+// result; a hard link's other name keeps its bytes.
+#include "cli_driver.h"
+#include "cli_inputs.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+using testfiles::Bytes;
+using testfiles::TempDir;
+
+constexpr off_t kMiB = 1 << 20;
+// The file-size limit of the failed-write rows: every output of those rows is larger, every
+// line on standard error smaller.
+constexpr rlim_t kSizeLimit = 1000;
+
+enum class Failure { BadInput, TruncatedInput, WriteFails, Sigint, Sigterm };
+
+const char* NameOf(Failure failure) {
+    switch (failure) {
+    case Failure::BadInput:
+        return "bad input";
+    case Failure::TruncatedInput:
+        return "truncated input";
+    case Failure::WriteFails:
+        return "write fails midway";
+    case Failure::Sigint:
+        return "SIGINT";
+    default:
+        return "SIGTERM";
+    }
+}
+
+// The inputs, plus HEX and ELF/AXF files for each kind of failure.
+void WriteFolder(const TempDir& dir) {
+    clitest::WriteInputs(dir);
+    ASSERT_EQ(clitest::Run(dir, {"bin2hex", "random.bin", "random.hex", "--base", "0"}).status, 0);
+    const std::string hex = testfiles::ReadText(dir / "random.hex");
+    // Cut in the middle of a record, long after the first records.
+    testfiles::WriteText(dir / "cut.hex", hex.substr(0, 2000 + 20));
+    // Two headers, the second claiming bytes past the end of the file.
+    testfiles::WriteFile(dir / "cut.elf", clitest::ElfOf({{0x08000000, clitest::PatternBytes(1500)},
+                                                          {0x08001000, Bytes(100, 1), 5000}}));
+    // Two headers larger than the size limit in BIN and in HEX, the first smaller than the
+    // second, so Multiple mode completes a file before a write fails.
+    testfiles::WriteFile(dir / "big.elf",
+                         clitest::ElfOf({{0x08000000, clitest::PatternBytes(600)},
+                                         {0x08001000, clitest::PatternBytes(5000)}}));
+    // Two headers, the second 3.5 GiB of a sparse file: the job runs until a signal stops it.
+    const Bytes head =
+        clitest::ElfOf({{0x08000000, clitest::PatternBytes(1500)}, {0x10000000, {}, 0xE0000000}});
+    testfiles::WriteFile(dir / "long.elf", head);
+    std::filesystem::resize_file(dir / "long.elf", head.size() + 0xE0000000ull);
+}
+
+struct Row {
+    std::vector<std::string> arguments;
+    Failure failure;
+    std::vector<std::string> outputs; // the destinations, existing with good bytes beforehand
+};
+
+const std::vector<std::string> kBin = {"fw.bin"};
+const std::vector<std::string> kHex = {"fw.hex"};
+const std::vector<std::string> kBins = {"fw-0.bin", "fw-1.bin"};
+const std::vector<std::string> kHexes = {"fw-0.hex", "fw-1.hex"};
+
+const Row kRows[] = {
+    {{"hex2bin", "bad.hex", "fw.bin"}, Failure::BadInput, kBin},
+    {{"hex2bin", "cut.hex", "fw.bin"}, Failure::TruncatedInput, kBin},
+    {{"hex2bin", "random.hex", "fw.bin"}, Failure::WriteFails, kBin},
+    {{"hex2bin", "/dev/zero", "fw.bin"}, Failure::Sigint, kBin},
+    {{"hex2bin", "/dev/zero", "fw.bin"}, Failure::Sigterm, kBin},
+    // Any bytes are a BIN image: bin2hex and swap have no bad or truncated input.
+    {{"bin2hex", "random.bin", "fw.hex", "--base", "0"}, Failure::WriteFails, kHex},
+    {{"bin2hex", "/dev/zero", "fw.hex", "--base", "0"}, Failure::Sigint, kHex},
+    {{"bin2hex", "/dev/zero", "fw.hex", "--base", "0"}, Failure::Sigterm, kHex},
+    {{"swap", "random.bin", "fw.bin"}, Failure::WriteFails, kBin},
+    {{"swap", "/dev/zero", "fw.bin"}, Failure::Sigint, kBin},
+    {{"swap", "/dev/zero", "fw.bin"}, Failure::Sigterm, kBin},
+    {{"elf2bin", "text.elf", "fw.bin", "--all-in-one"}, Failure::BadInput, kBin},
+    {{"elf2bin", "cut.elf", "fw.bin", "--all-in-one"}, Failure::TruncatedInput, kBin},
+    {{"elf2bin", "cut.elf", "fw.bin", "--multiple"}, Failure::TruncatedInput, kBins},
+    {{"elf2bin", "big.elf", "fw.bin", "--all-in-one"}, Failure::WriteFails, kBin},
+    {{"elf2bin", "big.elf", "fw.bin", "--multiple"}, Failure::WriteFails, kBins},
+    {{"elf2bin", "long.elf", "fw.bin", "--multiple"}, Failure::Sigint, kBins},
+    {{"elf2bin", "long.elf", "fw.bin", "--multiple"}, Failure::Sigterm, kBins},
+    {{"elf2hex", "text.elf", "fw.hex", "--multiple"}, Failure::BadInput, kHex},
+    {{"elf2hex", "cut.elf", "fw.hex", "--all-in-one"}, Failure::TruncatedInput, kHex},
+    {{"elf2hex", "cut.elf", "fw.hex", "--multiple"}, Failure::TruncatedInput, kHexes},
+    {{"elf2hex", "big.elf", "fw.hex", "--all-in-one"}, Failure::WriteFails, kHex},
+    {{"elf2hex", "big.elf", "fw.hex", "--multiple"}, Failure::WriteFails, kHexes},
+    {{"elf2hex", "long.elf", "fw.hex", "--multiple"}, Failure::Sigint, kHexes},
+    {{"elf2hex", "long.elf", "fw.hex", "--multiple"}, Failure::Sigterm, kHexes},
+};
+
+// Every name in the folder with its bytes (the big sparse input by its size alone).
+std::map<std::string, Bytes> Snapshot(const TempDir& dir) {
+    std::map<std::string, Bytes> files;
+    for (const std::string& name : clitest::FileNames(dir))
+        files[name] = name == "long.elf" ? Bytes{} : testfiles::ReadFile(dir / name);
+    return files;
+}
+
+// Starts the job with the file size limited and SIGXFSZ ignored, so that a write past the limit
+// fails instead of ending the program; both are inherited.
+clitest::Outcome RunWithSizeLimit(const TempDir& dir, const std::vector<std::string>& arguments) {
+    rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limited = saved;
+    limited.rlim_cur = kSizeLimit;
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction savedAction = {};
+    sigaction(SIGXFSZ, &ignore, &savedAction);
+    setrlimit(RLIMIT_FSIZE, &limited);
+    clitest::Process process(dir, arguments);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &savedAction, nullptr);
+    return process.Wait();
+}
+
+// Signals the job once the temporary file of its last output has grown: it is mid-job.
+clitest::Outcome RunAndSignal(const TempDir& dir, const Row& row, int signal) {
+    clitest::Process process(dir, row.arguments);
+    // hex2bin reads /dev/zero in its scan and writes nothing: its file exists, empty.
+    const off_t grown = row.arguments[0] == "hex2bin" ? 0 : kMiB;
+    EXPECT_TRUE(clitest::WaitForTemp(dir, row.outputs.back(), grown));
+    process.Signal(signal);
+    return process.Wait();
+}
+
+TEST(SafeOutput, AFailureLeavesTheOldDestinationsUntouched) {
+    for (const Row& row : kRows) {
+        const std::string call =
+            testing::PrintToString(row.arguments) + " (" + NameOf(row.failure) + ")";
+        TempDir dir;
+        WriteFolder(dir);
+        for (const std::string& name : row.outputs)
+            testfiles::WriteText(dir / name, "last week's good image of " + name);
+        const auto before = Snapshot(dir);
+
+        clitest::Outcome got;
+        switch (row.failure) {
+        case Failure::WriteFails:
+            got = RunWithSizeLimit(dir, row.arguments);
+            break;
+        case Failure::Sigint:
+            got = RunAndSignal(dir, row, SIGINT);
+            break;
+        case Failure::Sigterm:
+            got = RunAndSignal(dir, row, SIGTERM);
+            break;
+        default:
+            got = clitest::Run(dir, row.arguments);
+            break;
+        }
+        if (row.failure == Failure::Sigint || row.failure == Failure::Sigterm) {
+            // Ended by the signal itself, after the stop line.
+            const int signal = row.failure == Failure::Sigint ? SIGINT : SIGTERM;
+            EXPECT_EQ(got.status, 128 + signal) << call;
+            EXPECT_EQ(got.err, "morvane-cli: " + row.arguments[2] + ": Error: Stopped by user.\n")
+                << call;
+        } else {
+            EXPECT_EQ(got.status, 1) << call << got.err;
+            EXPECT_TRUE(got.err.starts_with("morvane-cli: ")) << call << got.err;
+            EXPECT_EQ(std::count(got.err.begin(), got.err.end(), '\n'), 1) << call << got.err;
+        }
+        if (row.failure == Failure::WriteFails)
+            EXPECT_NE(got.err.find("Error: Can't write the destination file."), std::string::npos)
+                << call << got.err;
+        // Every destination byte for byte as it was, and nothing new in the folder.
+        EXPECT_EQ(Snapshot(dir), before) << call;
+    }
+}
+
+// A success replaces every destination, in the mode it had, and leaves no temporary file; a new
+// destination gets the mode a plain create gives.
+TEST(SafeOutput, ASuccessReplacesTheDestinations) {
+    TempDir dir;
+    WriteFolder(dir);
+    for (const char* name : {"fw-0.bin", "fw-1.bin"}) {
+        testfiles::WriteText(dir / name, "old");
+        chmod((dir / name).c_str(), 0640);
+    }
+    ASSERT_EQ(clitest::Run(dir, {"elf2bin", "big.elf", "fw.bin", "--multiple"}).status, 0);
+    EXPECT_EQ(testfiles::ReadFile(dir / "fw-0.bin"), clitest::PatternBytes(600));
+    EXPECT_EQ(testfiles::ReadFile(dir / "fw-1.bin"), clitest::PatternBytes(5000));
+    const mode_t mask = umask(0);
+    umask(mask);
+    ASSERT_EQ(clitest::Run(dir, {"swap", "odd.bin", "new.bin"}).status, 0);
+    struct stat status;
+    for (const char* name : {"fw-0.bin", "fw-1.bin"}) {
+        ASSERT_EQ(stat((dir / name).c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0640u) << name;
+    }
+    ASSERT_EQ(stat((dir / "new.bin").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0666u & ~mask);
+    for (const std::string& name : clitest::FileNames(dir))
+        EXPECT_FALSE(name.starts_with(".")) << name;
+}
+
+// A destination that is a hard link to the release image: the release image keeps its bytes.
+TEST(SafeOutput, AHardLinkedDestinationLeavesTheOtherNameAlone) {
+    TempDir dir;
+    WriteFolder(dir);
+    testfiles::WriteText(dir / "release.bin", "the released image");
+    std::filesystem::create_hard_link(dir / "release.bin", dir / "fw.bin");
+    ASSERT_EQ(clitest::Run(dir, {"swap", "small.bin", "fw.bin"}).status, 0);
+    EXPECT_EQ(testfiles::ReadText(dir / "release.bin"), "the released image");
+    EXPECT_EQ(testfiles::ReadFile(dir / "fw.bin"),
+              (Bytes{3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 19, 18, 17, 16}));
+}
+
+// Two runs writing one destination at once: it ends as one of the two complete results.
+TEST(SafeOutput, TwoRunsAtOnceLeaveOneCompleteResult) {
+    TempDir dir;
+    WriteFolder(dir);
+    testfiles::WriteFile(dir / "large.bin", clitest::PatternBytes(8 * kMiB));
+    clitest::Process first(dir, {"bin2hex", "large.bin", "fw.hex", "--base", "0"});
+    clitest::Process second(dir, {"bin2hex", "large.bin", "fw.hex", "--base", "0x20000000"});
+    EXPECT_EQ(first.Wait().status, 0);
+    EXPECT_EQ(second.Wait().status, 0);
+    const std::string result = testfiles::ReadText(dir / "fw.hex");
+    ASSERT_EQ(clitest::Run(dir, {"bin2hex", "large.bin", "a.hex", "--base", "0"}).status, 0);
+    ASSERT_EQ(clitest::Run(dir, {"bin2hex", "large.bin", "b.hex", "--base", "0x20000000"}).status,
+              0);
+    EXPECT_TRUE(result == testfiles::ReadText(dir / "a.hex") ||
+                result == testfiles::ReadText(dir / "b.hex"));
+}
+
+// A folder the user may not write to: the destination error, and nothing written. As root, the
+// program runs as nobody, for whom the folder's mode counts.
+TEST(SafeOutput, AnUnwritableFolderGivesTheDestinationError) {
+    TempDir dir;
+    WriteFolder(dir);
+    std::filesystem::create_directory(dir / "locked");
+    testfiles::WriteText(dir / "locked/fw.bin", "old");
+    chmod(dir.path().c_str(), 0755);
+    chmod((dir / "locked").c_str(), 0555);
+    const std::vector<std::string> arguments = {"swap", "odd.bin", "locked/fw.bin"};
+    clitest::Outcome got;
+    if (geteuid() != 0) {
+        got = clitest::Run(dir, arguments);
+    } else {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int err = open((dir / ".stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (err < 0 || dup2(err, 2) < 0 || chdir(dir.path().c_str()) != 0 ||
+                setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(99);
+            execl(MORVANE_CLI, MORVANE_CLI, "swap", "odd.bin", "locked/fw.bin", nullptr);
+            _exit(98);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        got = {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), "",
+               testfiles::ReadText(dir / ".stderr")};
+    }
+    EXPECT_EQ(got.status, 1);
+    EXPECT_EQ(got.err, "morvane-cli: locked/fw.bin: Error: Can't create the destination file.\n");
+    EXPECT_EQ(testfiles::ReadText(dir / "locked/fw.bin"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "locked"),
+                            std::filesystem::directory_iterator()),
+              1);
+    chmod((dir / "locked").c_str(), 0755);
+}
+
+} // namespace
