@@ -134,7 +134,8 @@ TEST_F(ElfToBinFiles, NoProgramSegmentIsAnErrorAndCreatesNothing) {
         for (int allInOne : {0, 1}) {
             SCOPED_TRACE(c.source + " " + c.reason);
             ResultDetail detail;
-            EXPECT_EQ(Elf2Bin(c.source, dir / "fw.bin", allInOne, c.placement, &detail),
+            EXPECT_EQ(Elf2Bin(c.source, dir / "fw.bin", allInOne, c.placement, OpenPlainDestination,
+                              &detail),
                       CONV_ERR_NO_SEGMENT);
             EXPECT_EQ(detail.reason, c.reason);
             EXPECT_EQ(detail.header, -1);
@@ -289,9 +290,9 @@ TEST_F(ElfToBinFiles, SegmentPastTheEndOfTheFileKeepsTheBytesThatExist) {
     for (int allInOne : {0, 1}) {
         SCOPED_TRACE(allInOne);
         ResultDetail detail;
-        EXPECT_EQ(
-            Elf2Bin(Source(spec), dir / "fw.bin", allInOne, ElfPlacement::RunAddress, &detail),
-            CONV_ERR_ELF_INVALID);
+        EXPECT_EQ(Elf2Bin(Source(spec), dir / "fw.bin", allInOne, ElfPlacement::RunAddress,
+                          OpenPlainDestination, &detail),
+                  CONV_ERR_ELF_INVALID);
         EXPECT_EQ(detail.header, 1);
         EXPECT_EQ(detail.reason, "segment bytes past the end of the file");
     }

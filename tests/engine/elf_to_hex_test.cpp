@@ -201,7 +201,7 @@ TEST_F(ElfToHexFiles, NoProgramSegmentIsAnErrorAndCreatesNothing) {
     for (int allInOne : {0, 1}) {
         ResultDetail detail;
         EXPECT_EQ(Elf2Hex(Source({}), dir / "fw.hex", allInOne, ElfPlacement::RunAddress,
-                          HexFlush::EveryRecord, &detail),
+                          HexFlush::EveryRecord, OpenPlainDestination, &detail),
                   CONV_ERR_NO_SEGMENT);
         EXPECT_EQ(detail.reason, "no program headers");
         EXPECT_EQ(Elf2Hex(Source({{0, {}, PT_GNU_STACK}}), dir / "fw.hex", allInOne,
@@ -231,7 +231,7 @@ TEST_F(ElfToHexFiles, Failures) {
     const ElfSpec past{{0x200, {}, PT_LOAD, 0x40, 0x10000}, {0x100, {7}}};
     ResultDetail detail;
     EXPECT_EQ(Elf2Hex(Source(past), dir / "past.hex", 1, ElfPlacement::RunAddress,
-                      HexFlush::EveryRecord, &detail),
+                      HexFlush::EveryRecord, OpenPlainDestination, &detail),
               CONV_ERR_ELF_INVALID);
     EXPECT_EQ(detail.header, 0);
     EXPECT_EQ(detail.reason, "segment bytes past the end of the file");
