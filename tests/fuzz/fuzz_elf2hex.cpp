@@ -108,6 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (table.code != CONV_OK) {
             Check(code == table.code, "Elf2Hex and ElfReadSegments disagree");
             Check(workspace.Outputs().empty(), "a file was made for a bad ELF header");
+        } else if (table.segments.count == 0) {
+            Check(code == CONV_ERR_NO_SEGMENT, "a file without program headers was converted");
+            Check(workspace.Outputs().empty(), "a file was made without program headers");
         } else if (allInOne == 0) {
             CheckMultiple(workspace, data, size, table.segments, code);
         } else {
