@@ -4,6 +4,7 @@
 #include "bin_image.h"
 #include "bin_to_hex.h"
 #include "byte_swap.h"
+#include "elf_info.h"
 #include "elf_to_bin.h"
 #include "elf_to_hex.h"
 #include "hex_image.h"
@@ -121,7 +122,7 @@ private:
 // BIN to HEX, HEX to BIN and the swap: the streams are opened as their job windows open them.
 template <class Convert>
 ResultCode RunStreamJob(const ConversionPlan& plan, Outputs& outputs, int passes,
-                        Convert&& convert) {
+                        ResultDetail* detail, Convert&& convert) {
     Stream source(std::fopen(plan.source.c_str(), plan.sourceMode));
     if (!source)
         return CONV_ERR_OPEN_SOURCE;
@@ -130,14 +131,14 @@ ResultCode RunStreamJob(const ConversionPlan& plan, Outputs& outputs, int passes
         return CONV_ERR_CREATE_DEST;
     StreamProgress progress(source.get(), dest, passes);
     return RunWatchedJob({
-        .job = [&] { return convert(source.get(), dest); },
+        .job = [&] { return convert(source.get(), dest, detail); },
         .progress = [&] { return progress(); },
         .showProgress = plan.showProgress,
     });
 }
 
 // ELF to BIN and ELF to HEX: the engine names and opens the files itself, through `outputs`.
-ResultCode RunElfJob(const ConversionPlan& plan, Outputs& outputs) {
+ResultCode RunElfJob(const ConversionPlan& plan, Outputs& outputs, ResultDetail* detail) {
     const bool toHex = plan.kind == CommandKind::Elf2Hex;
     // Progress is the size of the files written so far against what they will hold (a HEX
     // record line carries 16 bytes in 45 characters).
@@ -156,8 +157,9 @@ ResultCode RunElfJob(const ConversionPlan& plan, Outputs& outputs) {
                 // A build script wants speed and nobody watches the file grow: the HEX
                 // writer hands its records over in large blocks.
                 return toHex ? Elf2Hex(plan.source, plan.dest, plan.allInOne, plan.placement,
-                                       HexFlush::LargeBlocks, open)
-                             : Elf2Bin(plan.source, plan.dest, plan.allInOne, plan.placement, open);
+                                       HexFlush::LargeBlocks, open, detail)
+                             : Elf2Bin(plan.source, plan.dest, plan.allInOne, plan.placement, open,
+                                       detail);
             },
         .progress =
             [&] {
@@ -167,19 +169,32 @@ ResultCode RunElfJob(const ConversionPlan& plan, Outputs& outputs) {
     });
 }
 
-ResultCode RunJob(const ConversionPlan& plan, Outputs& outputs) {
+ResultCode RunJob(const ConversionPlan& plan, Outputs& outputs, ResultDetail* detail) {
     switch (plan.kind) {
     case CommandKind::Hex2Bin:
-        return RunStreamJob(plan, outputs, 2, Hex2Bin);
+        return RunStreamJob(plan, outputs, 2, detail, Hex2Bin);
     case CommandKind::Bin2Hex:
-        return RunStreamJob(plan, outputs, 1, [&plan](FILE* source, FILE* dest) {
-            return Bin2Hex(source, dest, plan.baseAddress, HexFlush::LargeBlocks);
-        });
+        return RunStreamJob(
+            plan, outputs, 1, detail, [&plan](FILE* source, FILE* dest, ResultDetail*) {
+                return Bin2Hex(source, dest, plan.baseAddress, HexFlush::LargeBlocks);
+            });
     case CommandKind::Swap:
-        return RunStreamJob(plan, outputs, 1, SwapBytes);
+        return RunStreamJob(plan, outputs, 1, detail, [](FILE* source, FILE* dest, ResultDetail*) {
+            return SwapBytes(source, dest);
+        });
     default:
-        return RunElfJob(plan, outputs);
+        return RunElfJob(plan, outputs, detail);
     }
+}
+
+// Where All In One is too big at run addresses but fits at load addresses (a Cortex-M image with
+// its data in RAM, a RISC-V file with its attributes at address 0), the option that helps.
+std::string LoadAddressHint(const std::string& source) {
+    ElfInfo info;
+    if (ReadElfInfo(source, info) != CONV_OK || !info.atLoadAddresses.size ||
+        info.atLoadAddresses.overLimit())
+        return "";
+    return LoadAddressRemedy(*info.atLoadAddresses.size);
 }
 
 // ELF to BIN and ELF to HEX through the memory image (64-bit files, load addresses): each part
@@ -204,9 +219,12 @@ Outcome RunElfImageJob(const ConversionPlan& plan, Outputs& outputs) {
 Outcome RunAnyJob(const ConversionPlan& plan, Outputs& outputs) {
     if (plan.elfImage)
         return RunElfImageJob(plan, outputs);
-    const ResultCode code = RunJob(plan, outputs);
+    ResultDetail detail;
+    const ResultCode code = RunJob(plan, outputs, &detail);
+    if (code == CONV_ERR_ELF_TOO_BIG && plan.placement == ElfPlacement::RunAddress)
+        detail.reason = LoadAddressHint(plan.source);
     const bool aboutDest = code == CONV_ERR_CREATE_DEST || code == CONV_ERR_WRITE_DEST;
-    return Outcome::Of(aboutDest ? outputs.current() : plan.source, code);
+    return Outcome::Of(aboutDest ? outputs.current() : plan.source, code, detail);
 }
 
 } // namespace

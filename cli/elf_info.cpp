@@ -134,9 +134,8 @@ std::vector<std::string> Remarks(const ElfInfo& info) {
         std::string line = Format("All In One at run addresses would be 0x%llX bytes, over the "
                                   "128 MiB limit: elf2bin --all-in-one will fail",
                                   (unsigned long long)*run.size);
-        if (differ && load.size && !load.overLimit())
-            line +=
-                Format("; with --load-address it is 0x%llX bytes", (unsigned long long)*load.size);
+        if (load.size && !load.overLimit())
+            line += "; " + LoadAddressRemedy(*load.size);
         remarks.push_back(line + ".");
     }
     if (differ && load.overLimit())
@@ -161,11 +160,16 @@ bool MergedImage::overLimit() const {
     return size && *size > MAX_ELF_IMAGE_SIZE;
 }
 
-ResultCode ReadElfInfo(const std::string& path, ElfInfo& info) {
+std::string LoadAddressRemedy(uint64_t loadSize) {
+    return Format("at load addresses it is 0x%llX bytes: add --load-address",
+                  (unsigned long long)loadSize);
+}
+
+ResultCode ReadElfInfo(const std::string& path, ElfInfo& info, ResultDetail* detail) {
     Stream stream(std::fopen(path.c_str(), "rb"));
     if (!stream)
         return CONV_ERR_OPEN_SOURCE;
-    if (ResultCode code = ElfReadFacts(stream.get(), info.facts))
+    if (ResultCode code = ElfReadFacts(stream.get(), info.facts, ELF_MAX_PROGRAM_HEADERS, detail))
         return code;
     info.atRunAddresses = MergedImageOf(info.facts, ElfPlacement::RunAddress);
     info.atLoadAddresses = MergedImageOf(info.facts, ElfPlacement::LoadAddress);

@@ -22,8 +22,12 @@ struct ElfInfo {
     MergedImage atLoadAddresses;
 };
 
-// Reads the ELF/AXF file at `path` ("rb").
-ResultCode ReadElfInfo(const std::string& path, ElfInfo& info);
+// Reads the ELF/AXF file at `path` ("rb"); `detail`, when given, says where and why it is bad.
+ResultCode ReadElfInfo(const std::string& path, ElfInfo& info, ResultDetail* detail = nullptr);
+
+// What to do when All In One is too big at run addresses but `loadSize` bytes at load addresses:
+// "at load addresses it is 0x... bytes: add --load-address".
+std::string LoadAddressRemedy(uint64_t loadSize);
 
 std::string ElfInfoText(const std::string& path, const ElfInfo& info);
 std::string ElfInfoJson(const std::string& path, const ElfInfo& info);

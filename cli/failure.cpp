@@ -4,8 +4,10 @@
 
 #include <cstdio>
 
-Outcome Outcome::Of(const std::string& subject, ResultCode code) {
-    return code == CONV_OK ? Success() : Failure(subject, ResultMessage(code));
+Outcome Outcome::Of(const std::string& subject, ResultCode code, const ResultDetail& detail) {
+    if (code == CONV_OK)
+        return Success();
+    return Failure(FailureSubject(subject, detail), FailureMessage(code, detail).c_str());
 }
 
 Outcome Outcome::Failure(const std::string& subject, const char* message) {
@@ -43,6 +45,21 @@ int Report(const Outcome& outcome) {
     return EXIT_STATUS_FAILED;
 }
 
+std::string FailureSubject(const std::string& file, const ResultDetail& detail) {
+    if (detail.line != 0)
+        return file + ":" + std::to_string(detail.line);
+    if (detail.header >= 0)
+        return file + ": program header " + std::to_string(detail.header);
+    return file;
+}
+
+std::string FailureMessage(ResultCode code, const ResultDetail& detail) {
+    std::string message = ResultMessage(code);
+    if (!detail.reason.empty())
+        message += " (" + detail.reason + ")";
+    return message;
+}
+
 Outcome WriteStandardOutput(const std::string& text) {
     const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
     if (!written || std::fflush(stdout) != 0)
@@ -54,8 +71,8 @@ int ReportFailure(const std::string& subject, const char* message) {
     return Report(Outcome::Failure(subject, message));
 }
 
-int ReportResult(const std::string& subject, ResultCode code) {
-    return Report(Outcome::Of(subject, code));
+int ReportResult(const std::string& subject, ResultCode code, const ResultDetail& detail) {
+    return Report(Outcome::Of(subject, code, detail));
 }
 
 int ReportImageFailure(const std::string& path, const ImageResult& result) {

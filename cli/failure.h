@@ -4,6 +4,7 @@
 
 #include "image_result.h"
 #include "result.h"
+#include "result_detail.h"
 
 #include <string>
 
@@ -21,8 +22,10 @@ struct Outcome {
     int signal = 0;      // Stopped: the signal that ends the program
 
     static Outcome Success() { return {}; }
-    // CONV_OK gives Success; any other code its ResultMessage on `subject`.
-    static Outcome Of(const std::string& subject, ResultCode code);
+    // CONV_OK gives Success; any other code its ResultMessage on `subject`, with where and why
+    // from `detail`: "app.hex:17: MESSAGE (checksum 3C, expected 3D)" or
+    // "app.elf: program header 2: MESSAGE (segment bytes past the end of the file)".
+    static Outcome Of(const std::string& subject, ResultCode code, const ResultDetail& detail = {});
     static Outcome Failure(const std::string& subject, const char* message);
     // A refused image: "PATH[:LINE]: REASON".
     static Outcome OfImage(const std::string& path, const ImageResult& result);
@@ -45,5 +48,12 @@ Outcome WriteStandardOutput(const std::string& text);
 // The same for the commands that report as they go (convert, merge): each prints through Report
 // and returns its exit status.
 int ReportFailure(const std::string& subject, const char* message);
-int ReportResult(const std::string& subject, ResultCode code);
+int ReportResult(const std::string& subject, ResultCode code, const ResultDetail& detail = {});
+
+// The subject of a failure line: the file, with ":LINE" or ": program header N" from `detail`.
+std::string FailureSubject(const std::string& file, const ResultDetail& detail);
+
+// The message of a failure line: ResultMessage(code), with " (REASON)" from `detail`.
+std::string FailureMessage(ResultCode code, const ResultDetail& detail);
+
 int ReportImageFailure(const std::string& path, const ImageResult& result);

@@ -35,17 +35,15 @@ std::string RangeLine(const char* label, uint64_t start, uint64_t length) {
 
 } // namespace
 
-ResultCode ReadHexInfo(const std::string& path, HexInfo& info) {
+ResultCode ReadHexInfo(const std::string& path, HexInfo& info, ResultDetail* detail) {
     Stream stream(std::fopen(path.c_str(), "r"));
     if (!stream)
         return CONV_ERR_OPEN_SOURCE;
-    if (ResultCode code = HexScan(stream.get(), &info.totalLength, &info.baseAddress))
+    if (ResultCode code = HexScan(stream.get(), &info.totalLength, &info.baseAddress, detail))
         return code;
     if (fseeko(stream.get(), 0, SEEK_SET) != 0)
         return CONV_ERR_READ_SOURCE;
-    if (ResultCode code = HexReadLayout(stream.get(), info.layout))
-        return code;
-    return info.layout.hasRecords ? CONV_OK : CONV_ERR_HEX_INVALID;
+    return HexReadLayout(stream.get(), info.layout);
 }
 
 std::string HexInfoText(const std::string& path, const HexInfo& info) {

@@ -3,6 +3,7 @@
 
 #include "hex_layout.h"
 #include "result.h"
+#include "result_detail.h"
 
 #include <cstdint>
 #include <string>
@@ -14,8 +15,9 @@ struct HexInfo {
 };
 
 // Reads the HEX file at `path` ("r"). A file without a single record line is no HEX file and
-// gives CONV_ERR_HEX_INVALID, as does any record the reader refuses.
-ResultCode ReadHexInfo(const std::string& path, HexInfo& info);
+// gives CONV_ERR_HEX_INVALID, as does any record the reader refuses; `detail`, when given, says
+// where and why.
+ResultCode ReadHexInfo(const std::string& path, HexInfo& info, ResultDetail* detail = nullptr);
 
 std::string HexInfoText(const std::string& path, const HexInfo& info);
 std::string HexInfoJson(const std::string& path, const HexInfo& info);

@@ -2,7 +2,9 @@
 
 #include "elf_info.h"
 #include "hex_info.h"
+#include "hex_reader.h"
 #include "image_inputs.h"
+#include "json_writer.h"
 #include "plan.h"
 #include "srec_info.h"
 
@@ -10,13 +12,52 @@
 
 namespace {
 
+constexpr const char* kNeither = "neither an ELF/AXF nor an Intel HEX file";
+
+// The failure as the JSON report's fields: the message, and where and why.
+std::string FailureJson(const std::string& path, const char* format, const std::string& message,
+                        const ResultDetail& detail) {
+    JsonWriter json;
+    json.BeginObject();
+    json.Key("file").String(path);
+    json.Key("format").String(format);
+    json.Key("error").BeginObject();
+    json.Key("message").String(message);
+    if (detail.line != 0)
+        json.Key("line").Number(detail.line);
+    if (detail.header >= 0)
+        json.Key("programHeader").Number(static_cast<uint64_t>(detail.header));
+    if (!detail.reason.empty())
+        json.Key("reason").String(detail.reason);
+    json.EndObject();
+    json.EndObject();
+    return json.text() + "\n";
+}
+
+Outcome Fail(const Invocation& invocation, const char* format, ResultCode code,
+             const ResultDetail& detail) {
+    // Text with no record in it is not a HEX file gone wrong: it is no firmware file at all.
+    const bool neither = code == CONV_ERR_HEX_INVALID && detail.reason == HEX_NO_RECORD;
+    if (invocation.json) {
+        const std::string report =
+            neither ? FailureJson(invocation.source, "none", kNeither, ResultDetail{})
+                    : FailureJson(invocation.source, format, ResultMessage(code), detail);
+        std::fwrite(report.data(), 1, report.size(), stdout);
+    }
+    if (neither)
+        return Outcome::Failure(invocation.source, kNeither);
+    return Outcome::Of(invocation.source, code, detail);
+}
+
 template <class Info>
-Outcome Print(const Invocation& invocation, ResultCode (*read)(const std::string&, Info&),
+Outcome Print(const Invocation& invocation, const char* format,
+              ResultCode (*read)(const std::string&, Info&, ResultDetail*),
               std::string (*text)(const std::string&, const Info&),
               std::string (*json)(const std::string&, const Info&)) {
     Info info;
-    if (ResultCode code = read(invocation.source, info))
-        return Outcome::Of(invocation.source, code);
+    ResultDetail detail;
+    if (ResultCode code = read(invocation.source, info, &detail))
+        return Fail(invocation, format, code, detail);
     return WriteStandardOutput((invocation.json ? json : text)(invocation.source, info));
 }
 
@@ -35,10 +76,10 @@ Outcome RunInfo(const Invocation& invocation) {
         return Outcome::Of(invocation.source, code);
     switch (FormatOfContent(invocation.source)) {
     case InputFormat::Elf:
-        return Print(invocation, ReadElfInfo, ElfInfoText, ElfInfoJson);
+        return Print(invocation, "elf", ReadElfInfo, ElfInfoText, ElfInfoJson);
     case InputFormat::Srec:
         return PrintSrec(invocation);
     default:
-        return Print(invocation, ReadHexInfo, HexInfoText, HexInfoJson);
+        return Print(invocation, "ihex", ReadHexInfo, HexInfoText, HexInfoJson);
     }
 }

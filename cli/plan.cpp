@@ -2,6 +2,7 @@
 
 #include "conversion_table.h"
 #include "elf_image.h"
+#include "elf_source.h"
 #include "elf_to_bin.h"
 #include "job_runner.h"
 #include "output_names.h"
@@ -33,8 +34,9 @@ Outcome ReadElfHeaders(const Invocation& invocation, ConversionPlan& plan, int& 
         return Outcome::Of(invocation.source, CONV_ERR_OPEN_SOURCE);
     if (!plan.elfImage) {
         plan.table.count = MAX_SEGMENTS;
-        if (ResultCode code = ElfReadSegments(source.get(), plan.table, plan.placement))
-            return Outcome::Of(invocation.source, code);
+        ResultDetail detail;
+        if (ResultCode code = ElfReadSegments(source.get(), plan.table, plan.placement, &detail))
+            return Outcome::Of(invocation.source, code, detail);
         count = plan.table.count;
         return Outcome::Success();
     }
@@ -47,6 +49,9 @@ Outcome ReadElfHeaders(const Invocation& invocation, ConversionPlan& plan, int& 
             invocation.source,
             (std::string(ResultMessage(read.code)) + " (" + read.reason + ")").c_str());
     count = static_cast<int>(plan.parts.size());
+    if (count == 0)
+        return Outcome::Of(invocation.source, CONV_ERR_NO_SEGMENT,
+                           {.reason = NoSegmentReason(plan.facts)});
     return Outcome::Success();
 }
 

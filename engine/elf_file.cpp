@@ -1,5 +1,6 @@
 #include "elf_file.h"
 
+#include <cstdio>
 #include <cstring>
 #include <elf.h>
 
@@ -41,6 +42,12 @@ ResultCode ReadExactly(FILE* stream, uint8_t* buffer, size_t size) {
     return std::ferror(stream) ? CONV_ERR_READ_SOURCE : CONV_ERR_ELF_INVALID;
 }
 
+ResultCode Invalid(ResultDetail* detail, std::string reason, int header = -1) {
+    if (detail != nullptr)
+        *detail = {.header = header, .reason = std::move(reason)};
+    return CONV_ERR_ELF_INVALID;
+}
+
 ElfProgramHeader ProgramHeader(const FieldReader& f, bool wide) {
     if (wide)
         return {f.Word(0),   f.Xword(8),  f.Xword(16), f.Xword(24),
@@ -60,16 +67,17 @@ bool ElfFileFacts::is64() const {
     return fileClass == ELFCLASS64;
 }
 
-ResultCode ElfReadFacts(FILE* stream, ElfFileFacts& facts, size_t maxHeaders) {
+ResultCode ElfReadFacts(FILE* stream, ElfFileFacts& facts, size_t maxHeaders,
+                        ResultDetail* detail) {
     facts.headers.clear();
     // A stream that can't be positioned (a pipe) would hand out the wrong bytes.
     if (fseeko(stream, 0, SEEK_SET) != 0)
         return CONV_ERR_READ_SOURCE;
     uint8_t header[sizeof(Elf64_Ehdr)];
     if (ResultCode code = ReadExactly(stream, header, sizeof(Elf32_Ehdr)))
-        return code;
+        return code == CONV_ERR_ELF_INVALID ? Invalid(detail, "shorter than an ELF header") : code;
     if (std::memcmp(header, ELFMAG, SELFMAG) != 0)
-        return CONV_ERR_ELF_INVALID;
+        return Invalid(detail, "no ELF magic number");
 
     // Any data encoding other than ELFDATA2LSB is read as big-endian.
     facts.fileClass = header[EI_CLASS];
@@ -99,17 +107,27 @@ ResultCode ElfReadFacts(FILE* stream, ElfFileFacts& facts, size_t maxHeaders) {
     // An offset past the end of the file shows up as a short read below.
     if (phoff > INT64_MAX || fseeko(stream, static_cast<off_t>(phoff), SEEK_SET) != 0)
         return CONV_ERR_READ_SOURCE;
-    if (phentsize != (wide ? sizeof(Elf64_Phdr) : sizeof(Elf32_Phdr)))
-        return CONV_ERR_ELF_INVALID;
+    if (phentsize != (wide ? sizeof(Elf64_Phdr) : sizeof(Elf32_Phdr))) {
+        char reason[80];
+        // A file of neither byte order read as big-endian gives a size swapped out of reach.
+        if (header[EI_DATA] != ELFDATA2LSB && header[EI_DATA] != ELFDATA2MSB)
+            std::snprintf(reason, sizeof reason, "unknown byte order %u", header[EI_DATA]);
+        else
+            std::snprintf(reason, sizeof reason, "program-header size %u, expected %zu", phentsize,
+                          wide ? sizeof(Elf64_Phdr) : sizeof(Elf32_Phdr));
+        return Invalid(detail, reason);
+    }
     if (phnum > maxHeaders)
         return CONV_ERR_TOO_MANY_SEGMENTS;
 
     facts.headers.assign(phnum, ElfProgramHeader{});
-    for (ElfProgramHeader& entry : facts.headers) {
+    for (size_t i = 0; i < facts.headers.size(); ++i) {
         uint8_t bytes[sizeof(Elf64_Phdr)];
         if (ResultCode code = ReadExactly(stream, bytes, phentsize))
-            return code;
-        entry = ProgramHeader(FieldReader(bytes, facts.bigEndian), wide);
+            return code == CONV_ERR_ELF_INVALID
+                       ? Invalid(detail, "truncated program-header table", static_cast<int>(i))
+                       : code;
+        facts.headers[i] = ProgramHeader(FieldReader(bytes, facts.bigEndian), wide);
     }
     return CONV_OK;
 }

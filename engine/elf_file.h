@@ -3,6 +3,7 @@
 #pragma once
 
 #include "result.h"
+#include "result_detail.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -51,7 +52,8 @@ constexpr size_t ELF_MAX_PROGRAM_HEADERS = 0xFFFF;
 // ones before the cut filled and the rest zero. A read error, or a stream that can't be
 // positioned (a pipe), gives CONV_ERR_READ_SOURCE.
 ResultCode ElfReadFacts(FILE* stream, ElfFileFacts& facts,
-                        size_t maxHeaders = ELF_MAX_PROGRAM_HEADERS);
+                        size_t maxHeaders = ELF_MAX_PROGRAM_HEADERS,
+                        ResultDetail* detail = nullptr);
 
 // Reads the section headers that `facts` (from ElfReadFacts on the same stream) point to; none
 // when the file has no section-header table. A wrong entry size or a table cut short gives

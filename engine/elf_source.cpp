@@ -1,17 +1,42 @@
 #include "elf_source.h"
 
+#include <elf.h>
+
+std::string NoSegmentReason(const ElfFileFacts& facts) {
+    if (!facts.headers.empty())
+        return "no loadable program header with bytes in the file";
+    return facts.type == ET_REL ? "no program headers: an object file, link it first"
+                                : "no program headers";
+}
+
 ResultCode
 WithElfSource(const std::string& sourcePath, ElfPlacement placement,
-              const std::function<ResultCode(FILE* source, SegmentTable& segments)>& convert) {
+              const std::function<ResultCode(FILE* source, SegmentTable& segments)>& convert,
+              ResultDetail* detail) {
     FILE* source = std::fopen(sourcePath.c_str(), "rb");
     if (!source)
         return CONV_ERR_OPEN_SOURCE;
     SegmentTable segments;
     segments.count = MAX_SEGMENTS;
-    ResultCode code = ElfReadSegments(source, segments, placement);
-    if (code == CONV_OK)
+    ResultCode code = ElfReadSegments(source, segments, placement, detail);
+    if (code == CONV_OK && segments.count == 0) {
+        code = CONV_ERR_NO_SEGMENT;
+        // The table has read them already; read again only to say why it came out empty.
+        ElfFileFacts facts;
+        if (detail != nullptr && ElfReadFacts(source, facts) == CONV_OK)
+            *detail = {.reason = NoSegmentReason(facts)};
+    } else if (code == CONV_OK) {
         code = convert(source, segments);
+    }
     std::fclose(source);
+    return code;
+}
+
+ResultCode SegmentResult(ResultCode code, const SegmentTable& segments, int index,
+                         ResultDetail* detail) {
+    if (code == CONV_ERR_ELF_INVALID && detail != nullptr)
+        *detail = {.header = segments.headers[index],
+                   .reason = "segment bytes past the end of the file"};
     return code;
 }
 

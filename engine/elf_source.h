@@ -2,6 +2,7 @@
 // segment's bytes, and the naming, creating and closing of the files written from it.
 #pragma once
 
+#include "elf_file.h"
 #include "output_names.h"
 #include "result.h"
 #include "segment_table.h"
@@ -13,10 +14,22 @@
 
 // Opens the ELF/AXF file ("rb"), reads its table placed as `placement` asks and hands both to
 // `convert`; the source is closed on every way out. CONV_ERR_OPEN_SOURCE when it can't be
-// opened; a bad table gives ElfReadSegments' result and `convert` is not called.
+// opened; a bad table gives ElfReadSegments' result and `convert` is not called, and so does an
+// empty one, with CONV_ERR_NO_SEGMENT: a file without program headers (an object file not
+// linked yet), or without a loadable one that has bytes. `detail`, when given, says why.
+// Why a file gives no entry to convert: no program headers (an object file, when its type says
+// so), or none loadable with bytes.
+std::string NoSegmentReason(const ElfFileFacts& facts);
+
 ResultCode
 WithElfSource(const std::string& sourcePath, ElfPlacement placement,
-              const std::function<ResultCode(FILE* source, SegmentTable& segments)>& convert);
+              const std::function<ResultCode(FILE* source, SegmentTable& segments)>& convert,
+              ResultDetail* detail = nullptr);
+
+// A segment read that came back short (CONV_ERR_ELF_INVALID) names entry `index`'s program
+// header in `detail`; any other result passes unchanged.
+ResultCode SegmentResult(ResultCode code, const SegmentTable& segments, int index,
+                         ResultDetail* detail);
 
 // Positions `source` at a segment's first byte. An offset past the end of the file shows up
 // later as a short read; a stream that can't be positioned at all (it would hand out the wrong

@@ -29,7 +29,8 @@ ResultCode WriteFill(FILE* dest, uint64_t count) {
 // Writes every non-empty entry (sorted) at its address minus `base`. Gaps are filled with 0xFF
 // as the file grows; an entry that starts inside what is already written overwrites it, so the
 // later entry wins shared bytes and every byte stays at its address.
-ResultCode PlaceSegments(FILE* source, FILE* dest, const SegmentTable& segments, uint32_t base) {
+ResultCode PlaceSegments(FILE* source, FILE* dest, const SegmentTable& segments, uint32_t base,
+                         ResultDetail* detail) {
     uint64_t fileEnd = 0;
     uint64_t position = 0;
     for (int i = 0; i < segments.count; ++i) {
@@ -45,7 +46,7 @@ ResultCode PlaceSegments(FILE* source, FILE* dest, const SegmentTable& segments,
         }
         if (ResultCode code =
                 ElfCopySegment(source, dest, segments.lengths[i], segments.offsets[i]))
-            return code;
+            return SegmentResult(code, segments, i, detail);
         position = at + segments.lengths[i];
         fileEnd = std::max(fileEnd, position);
     }
@@ -53,14 +54,14 @@ ResultCode PlaceSegments(FILE* source, FILE* dest, const SegmentTable& segments,
 }
 
 ResultCode Elf2BinAllInOne(FILE* source, SegmentTable& segments, const std::string& destPath,
-                           const DestinationOpener& open) {
+                           const DestinationOpener& open, ResultDetail* detail) {
     if (MergedImageSize(segments) > MAX_ELF_IMAGE_SIZE)
         return CONV_ERR_ELF_TOO_BIG;
     SortSegments(segments);
     // The lowest address starts the image even when its entry is empty.
     const uint32_t base = segments.count > 0 ? segments.addresses[0] : 0;
     return WriteDestination(destPath, kRow.destMode, open, [&](FILE* dest) {
-        return PlaceSegments(source, dest, segments, base);
+        return PlaceSegments(source, dest, segments, base, detail);
     });
 }
 
@@ -102,13 +103,18 @@ ResultCode ElfCopySegment(FILE* source, FILE* dest, uint32_t length, uint32_t of
 }
 
 ResultCode Elf2Bin(const std::string& sourcePath, const std::string& destPath, int allInOne,
-                   ElfPlacement placement, const DestinationOpener& open) {
-    return WithElfSource(sourcePath, placement, [&](FILE* source, SegmentTable& segments) {
-        if (allInOne != 0)
-            return Elf2BinAllInOne(source, segments, destPath, open);
-        return WriteSegmentFiles(
-            segments, destPath, kRow.extension, kRow.destMode, open, [&](FILE* dest, int i) {
-                return ElfCopySegment(source, dest, segments.lengths[i], segments.offsets[i]);
-            });
-    });
+                   ElfPlacement placement, const DestinationOpener& open, ResultDetail* detail) {
+    return WithElfSource(
+        sourcePath, placement,
+        [&](FILE* source, SegmentTable& segments) {
+            if (allInOne != 0)
+                return Elf2BinAllInOne(source, segments, destPath, open, detail);
+            return WriteSegmentFiles(
+                segments, destPath, kRow.extension, kRow.destMode, open, [&](FILE* dest, int i) {
+                    return SegmentResult(
+                        ElfCopySegment(source, dest, segments.lengths[i], segments.offsets[i]),
+                        segments, i, detail);
+                });
+        },
+        detail);
 }

@@ -24,7 +24,9 @@ ResultCode ElfCopySegment(FILE* source, FILE* dest, uint32_t length, uint32_t of
 
 // A whole ELF2BIN job; allInOne is 0 for Multiple, 1 for All In One. `placement` chooses the
 // program headers and their addresses (see ElfPlacement); the files, named by OutputFileNames,
-// are opened through `open`.
+// are opened through `open`. A file without an entry to convert gives CONV_ERR_NO_SEGMENT.
+// `detail`, when given, receives the program header and the reason of a bad file.
 ResultCode Elf2Bin(const std::string& sourcePath, const std::string& destPath, int allInOne,
                    ElfPlacement placement = ElfPlacement::RunAddress,
-                   const DestinationOpener& open = OpenPlainDestination);
+                   const DestinationOpener& open = OpenPlainDestination,
+                   ResultDetail* detail = nullptr);

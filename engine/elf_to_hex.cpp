@@ -44,14 +44,15 @@ ResultCode WriteSegment(FILE* source, HexWriter& writer, uint32_t address, uint3
 }
 
 // Every non-empty entry in address order, then one end-of-file record.
-ResultCode WriteSortedSegments(FILE* source, SegmentTable& segments, HexWriter& writer) {
+ResultCode WriteSortedSegments(FILE* source, SegmentTable& segments, HexWriter& writer,
+                               ResultDetail* detail) {
     SortSegments(segments);
     for (int i = 0; i < segments.count; ++i) {
         if (segments.lengths[i] == 0)
             continue;
         if (ResultCode code = WriteSegment(source, writer, segments.addresses[i],
                                            segments.lengths[i], segments.offsets[i]))
-            return code;
+            return SegmentResult(code, segments, i, detail);
     }
     return writer.End();
 }
@@ -75,18 +76,24 @@ ResultCode Elf2HexSegment(FILE* source, FILE* dest, uint32_t address, uint32_t l
 }
 
 ResultCode Elf2Hex(const std::string& sourcePath, const std::string& destPath, int allInOne,
-                   ElfPlacement placement, HexFlush flush, const DestinationOpener& open) {
-    return WithElfSource(sourcePath, placement, [&](FILE* source, SegmentTable& segments) {
-        if (allInOne != 0)
-            return WriteDestination(destPath, kRow.destMode, open, [&](FILE* dest) {
-                HexWriter writer(dest, flush);
-                return writer.Finish(WriteSortedSegments(source, segments, writer));
-            });
-        return WriteSegmentFiles(
-            segments, destPath, kRow.extension, kRow.destMode, open, [&](FILE* dest, int i) {
-                HexWriter writer(dest, flush);
-                return writer.Finish(WriteSegmentWithEnd(source, writer, segments.addresses[i],
-                                                         segments.lengths[i], segments.offsets[i]));
-            });
-    });
+                   ElfPlacement placement, HexFlush flush, const DestinationOpener& open,
+                   ResultDetail* detail) {
+    return WithElfSource(
+        sourcePath, placement,
+        [&](FILE* source, SegmentTable& segments) {
+            if (allInOne != 0)
+                return WriteDestination(destPath, kRow.destMode, open, [&](FILE* dest) {
+                    HexWriter writer(dest, flush);
+                    return writer.Finish(WriteSortedSegments(source, segments, writer, detail));
+                });
+            return WriteSegmentFiles(
+                segments, destPath, kRow.extension, kRow.destMode, open, [&](FILE* dest, int i) {
+                    HexWriter writer(dest, flush);
+                    return SegmentResult(writer.Finish(WriteSegmentWithEnd(
+                                             source, writer, segments.addresses[i],
+                                             segments.lengths[i], segments.offsets[i])),
+                                         segments, i, detail);
+                });
+        },
+        detail);
 }

@@ -21,8 +21,11 @@ ResultCode Elf2HexSegment(FILE* source, FILE* dest, uint32_t address, uint32_t l
 
 // A whole ELF2HEX job; allInOne is 0 for Multiple, 1 for All In One. `placement` chooses the
 // program headers and their addresses (see ElfPlacement), `flush` when records reach the files;
-// the files, named by OutputFileNames, are opened through `open`.
+// the files, named by OutputFileNames, are opened through `open`. A file without an entry to
+// convert gives CONV_ERR_NO_SEGMENT. `detail`, when given, receives the program header and the
+// reason of a bad file.
 ResultCode Elf2Hex(const std::string& sourcePath, const std::string& destPath, int allInOne,
                    ElfPlacement placement = ElfPlacement::RunAddress,
                    HexFlush flush = HexFlush::EveryRecord,
-                   const DestinationOpener& open = OpenPlainDestination);
+                   const DestinationOpener& open = OpenPlainDestination,
+                   ResultDetail* detail = nullptr);

@@ -1,5 +1,6 @@
 #include "hex_line_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <sys/types.h>
@@ -19,8 +20,18 @@ bool HexLineReader::Next(const char** piece, size_t* length) {
         const size_t available = end_ - begin_;
         const char* start = buffer_.get() + begin_;
         const size_t limit = available < kMaxPiece ? available : kMaxPiece;
-        if (const void* feed = std::memchr(start, '\n', limit)) {
-            *length = static_cast<size_t>(static_cast<const char*>(feed) - start) + 1;
+        const size_t cut = std::min(Find('\r', returns_), Find('\n', feeds_)) - begin_;
+        bool lineEnds = cut < limit;
+        if (lineEnds) {
+            *length = cut + 1;
+            // A CR at the end of what is buffered may be the first half of a CR LF.
+            if (start[cut] == '\r' && *length == available && !atEnd_) {
+                if (!Refill())
+                    return false;
+                continue;
+            }
+            if (start[cut] == '\r' && *length < available && start[*length] == '\n')
+                ++*length;
         } else if (available >= kMaxPiece || (atEnd_ && available > 0)) {
             *length = limit;
         } else if (atEnd_ || !Refill()) {
@@ -28,10 +39,24 @@ bool HexLineReader::Next(const char** piece, size_t* length) {
         } else {
             continue;
         }
+        line_ = nextLine_;
+        nextLine_ += lineEnds;
         *piece = start;
         begin_ += *length;
         return true;
     }
+}
+
+size_t HexLineReader::Find(char c, Search& search) {
+    if (search.found >= begin_ && search.found < search.searched)
+        return search.found;
+    // Past a match already handed out, or on from where the last search ended.
+    const size_t from = search.found < search.searched ? begin_ : std::max(begin_, search.searched);
+    const void* match = std::memchr(buffer_.get() + from, c, end_ - from);
+    search.searched = end_;
+    search.found =
+        match ? static_cast<size_t>(static_cast<const char*>(match) - buffer_.get()) : end_;
+    return search.found;
 }
 
 void HexLineReader::SkipByteOrderMark() {
@@ -48,6 +73,14 @@ void HexLineReader::SkipByteOrderMark() {
 bool HexLineReader::Refill() {
     const size_t kept = end_ - begin_;
     std::memmove(buffer_.get(), buffer_.get() + begin_, kept);
+    for (Search* search : {&returns_, &feeds_}) {
+        if (search->found < begin_) {
+            *search = {};
+        } else {
+            search->found -= begin_;
+            search->searched -= begin_;
+        }
+    }
     begin_ = 0;
     end_ = kept;
     const size_t wanted = kBufferSize - kept;
@@ -64,13 +97,20 @@ bool HexLineReader::Refill() {
 }
 
 void HexLineReader::Restart() {
-    begin_ = end_ = 0;
+    Forget();
     atEnd_ = failed_ = false;
     atStart_ = true;
+    line_ = 0;
+    nextLine_ = 1;
 }
 
 void HexLineReader::GiveBack() {
     if (end_ > begin_)
         fseeko(stream_, -static_cast<off_t>(end_ - begin_), SEEK_CUR);
+    Forget();
+}
+
+void HexLineReader::Forget() {
     begin_ = end_ = 0;
+    returns_ = feeds_ = {};
 }

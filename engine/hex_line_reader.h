@@ -2,15 +2,16 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
 // Hands out the stream's lines as pieces of at most kMaxPiece characters, each ending after its
-// line feed when the line fits, the way a 1024-character line buffer reads them: a longer line
-// comes in several pieces, each handled as a line of its own. The text is read in large blocks
-// and the pieces point into the buffer, so nothing is allocated or copied per line. A UTF-8
-// byte-order mark, which some editors put at the start of a text, is passed over, so that the
-// first line still begins with its colon.
+// line end (CR, LF or CR LF) when the line fits, the way a 1024-character line buffer reads
+// them: a longer line comes in several pieces, each handled as a line of its own. The text is read
+// in large blocks and the pieces point into the buffer, so nothing is allocated or copied per line.
+// A UTF-8 byte-order mark, which some editors put at the start of a text, is passed over, so that
+// the first line still begins with its colon.
 class HexLineReader {
 public:
     static constexpr size_t kMaxPiece = 1023;
@@ -22,14 +23,24 @@ public:
     // The next piece; false at the end of the stream or on a read error (see failed()).
     bool Next(const char** piece, size_t* length);
     bool failed() const { return failed_; }
+    // The number of the line the last piece belongs to, counted from 1.
+    uint64_t line() const { return line_; }
     // Forgets what is buffered; for use after the stream has been sought back to its start.
     void Restart();
     // Moves the stream back to just after the last piece handed out.
     void GiveBack();
 
 private:
+    // Where the next CR or the next LF lies in the buffer: the buffer is searched for each once,
+    // so that neither a file without CR nor one without LF is searched line by line to its end.
+    struct Search {
+        size_t found = 0;    // index of the first match, or `searched` when there is none
+        size_t searched = 0; // the buffer is searched up to here
+    };
+    size_t Find(char c, Search& search);
     bool Refill();
     void SkipByteOrderMark();
+    void Forget();
 
     FILE* stream_;
     std::unique_ptr<char[]> buffer_;
@@ -38,4 +49,8 @@ private:
     bool atEnd_ = false;
     bool failed_ = false;
     bool atStart_ = true; // nothing handed out yet: a byte-order mark may come first
+    Search returns_;
+    Search feeds_;
+    uint64_t line_ = 0;
+    uint64_t nextLine_ = 1;
 };

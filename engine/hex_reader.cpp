@@ -3,6 +3,7 @@
 #include "hex_line_reader.h"
 #include "hex_record_decoder.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -11,9 +12,18 @@ namespace {
 
 constexpr uint64_t kAddressSpace = uint64_t{1} << 32;
 
+ResultCode Fail(ResultCode code, ResultDetail* detail, uint64_t line, std::string reason) {
+    if (detail != nullptr)
+        *detail = {.line = line, .reason = std::move(reason)};
+    return code;
+}
+
 // One pass over the records up to the end record or the end of the stream, polling the stop
-// flag before each line; `onData(start, bytes, count)` receives every data record.
-template <class OnData> ResultCode ReadRecords(HexLineReader& reader, OnData&& onData) {
+// flag before each line; `onData(start, bytes, count)` receives every data record. A refused
+// line is described in `detail` only once it has failed, so the loop itself does no more.
+template <class OnData>
+ResultCode ReadRecords(HexLineReader& reader, ResultDetail* detail, bool* recordSeen,
+                       OnData&& onData) {
     uint32_t base = 0;
     HexRecord record;
     const char* line;
@@ -24,14 +34,24 @@ template <class OnData> ResultCode ReadRecords(HexLineReader& reader, OnData&& o
         if (line[0] != ':')
             continue;
         if (!DecodeHexRecord(line, length, &record))
-            return CONV_ERR_HEX_INVALID;
+            return Fail(CONV_ERR_HEX_INVALID, detail, reader.line(),
+                        DescribeHexRecordFault(line, length));
+        *recordSeen = true;
         base = NextAddressBase(record, line, length, base);
         switch (record.type) {
-        case HEX_DATA:
-            if (ResultCode rc = onData(base + record.address, record.data, record.count);
-                rc != CONV_OK)
-                return rc;
+        case HEX_DATA: {
+            const uint32_t start = base + record.address;
+            if (ResultCode rc = onData(start, record.data, record.count); rc != CONV_OK) {
+                char text[100];
+                std::snprintf(text, sizeof text,
+                              rc == CONV_ERR_ADDRESS_4G
+                                  ? "address past 4 GiB: %u bytes at 0x%08X"
+                                  : "the file changed while it was read (%u bytes at 0x%08X)",
+                              record.count, start);
+                return Fail(rc, detail, reader.line(), text);
+            }
             break;
+        }
         case HEX_END_OF_FILE:
             return CONV_OK;
         default:
@@ -41,29 +61,36 @@ template <class OnData> ResultCode ReadRecords(HexLineReader& reader, OnData&& o
     return reader.failed() ? CONV_ERR_READ_SOURCE : CONV_OK;
 }
 
-ResultCode Scan(HexLineReader& reader, uint32_t* length, uint32_t* lowest) {
+ResultCode Scan(HexLineReader& reader, uint32_t* length, uint32_t* lowest, ResultDetail* detail) {
     g_stopRequested.store(false, std::memory_order_relaxed);
     uint64_t low = kAddressSpace;
     uint64_t highEnd = 0;
-    const ResultCode rc = ReadRecords(reader, [&](uint32_t start, const uint8_t*, unsigned count) {
-        const uint64_t end = uint64_t{start} + count;
-        if (end > kAddressSpace)
-            return CONV_ERR_ADDRESS_4G;
-        if (start < low)
-            low = start;
-        if (end > highEnd)
-            highEnd = end;
-        return CONV_OK;
-    });
+    bool recordSeen = false;
+    const ResultCode rc = ReadRecords(reader, detail, &recordSeen,
+                                      [&](uint32_t start, const uint8_t*, unsigned count) {
+                                          const uint64_t end = uint64_t{start} + count;
+                                          if (end > kAddressSpace)
+                                              return CONV_ERR_ADDRESS_4G;
+                                          if (start < low)
+                                              low = start;
+                                          if (end > highEnd)
+                                              highEnd = end;
+                                          return CONV_OK;
+                                      });
     if (rc != CONV_OK)
         return rc;
+    // Text without a single record (a BIN file, the arguments swapped) is no HEX file at all;
+    // a file with nothing but an end record is an empty one.
+    if (!recordSeen)
+        return Fail(CONV_ERR_HEX_INVALID, detail, 0, HEX_NO_RECORD);
     if (low == kAddressSpace) {
         *lowest = *length = 0;
         return CONV_OK;
     }
     // Data from address 0 through 0xFFFFFFFF is 4 GiB long, one more than a length can hold.
     if (highEnd - low > 0xFFFFFFFFu)
-        return CONV_ERR_ADDRESS_4G;
+        return Fail(CONV_ERR_ADDRESS_4G, detail, 0,
+                    "address past 4 GiB: the data spans 0x00000000 to 0xFFFFFFFF");
     *lowest = static_cast<uint32_t>(low);
     *length = static_cast<uint32_t>(highEnd - low);
     return CONV_OK;
@@ -71,18 +98,18 @@ ResultCode Scan(HexLineReader& reader, uint32_t* length, uint32_t* lowest) {
 
 } // namespace
 
-ResultCode HexScan(FILE* stream, uint32_t* length, uint32_t* lowest) {
+ResultCode HexScan(FILE* stream, uint32_t* length, uint32_t* lowest, ResultDetail* detail) {
     if (stream == nullptr || length == nullptr || lowest == nullptr)
         return CONV_ERR_BAD_PARAM;
     HexLineReader reader(stream);
     if (!reader.ready())
         return CONV_ERR_INTERNAL;
-    const ResultCode rc = Scan(reader, length, lowest);
+    const ResultCode rc = Scan(reader, length, lowest, detail);
     reader.GiveBack();
     return rc;
 }
 
-ResultCode Hex2Bin(FILE* source, FILE* destination) {
+ResultCode Hex2Bin(FILE* source, FILE* destination, ResultDetail* detail) {
     if (source == nullptr || destination == nullptr)
         return CONV_ERR_BAD_PARAM;
     HexLineReader reader(source);
@@ -90,7 +117,7 @@ ResultCode Hex2Bin(FILE* source, FILE* destination) {
         return CONV_ERR_INTERNAL;
     uint32_t length = 0;
     uint32_t lowest = 0;
-    if (ResultCode rc = Scan(reader, &length, &lowest); rc != CONV_OK)
+    if (ResultCode rc = Scan(reader, &length, &lowest, detail); rc != CONV_OK)
         return rc;
     if (length > MAX_HEX_IMAGE_SIZE)
         return CONV_ERR_HEX_TOO_BIG;
@@ -105,8 +132,9 @@ ResultCode Hex2Bin(FILE* source, FILE* destination) {
     std::memset(image.get(), 0xFF, length);
 
     // Every store is checked against the image: the file may have changed since the scan.
-    const ResultCode rc =
-        ReadRecords(reader, [&](uint32_t start, const uint8_t* bytes, unsigned count) {
+    bool recordSeen = false;
+    const ResultCode rc = ReadRecords(
+        reader, detail, &recordSeen, [&](uint32_t start, const uint8_t* bytes, unsigned count) {
             if (start < lowest || uint64_t{start - lowest} + count > length)
                 return CONV_ERR_HEX_INVALID;
             if (count != 0)

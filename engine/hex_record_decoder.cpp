@@ -2,6 +2,9 @@
 
 #include "hex_digits.h"
 
+#include <cctype>
+#include <cstdio>
+
 namespace {
 
 constexpr uint8_t kNotHex = HEX_NOT_DIGIT;
@@ -54,6 +57,59 @@ bool DecodeHexRecord(const char* line, size_t length, HexRecord* record) {
     record->address = static_cast<uint16_t>(header[1] << 8 | header[2]);
     record->type = header[3];
     return record->type <= HEX_START_LINEAR;
+}
+
+std::string DescribeHexRecordFault(const char* line, size_t length) {
+    char text[100];
+    // The record's digits run from the colon to the first character that is no hex digit.
+    size_t digits = 0;
+    while (1 + digits < length &&
+           kHexValue[static_cast<unsigned char>(line[1 + digits])] != kNotHex)
+        ++digits;
+    uint8_t count = 0;
+    const size_t needed = digits >= 2 && PairAt(line + 1, &count) ? 2 * (count + 5u) : 10;
+    const size_t stop = 1 + digits;
+    const unsigned char stopChar = stop < length ? static_cast<unsigned char>(line[stop]) : '\n';
+    const auto describeLength = [&] {
+        if (digits % 2 != 0)
+            std::snprintf(text, sizeof text, "odd digit count (%zu)", digits);
+        else if (digits < 10)
+            std::snprintf(text, sizeof text, "too short for a record (%zu digits)", digits);
+        else
+            std::snprintf(text, sizeof text, "count %02X does not match the line (%zu data byte%s)",
+                          count, digits / 2 - 5, digits == 12 ? "" : "s");
+    };
+    if (digits < needed && !std::isspace(stopChar)) {
+        if (std::isprint(stopChar))
+            std::snprintf(text, sizeof text, "bad character '%c' in column %zu", stopChar,
+                          stop + 1);
+        else
+            std::snprintf(text, sizeof text, "bad character 0x%02X in column %zu", stopChar,
+                          stop + 1);
+        return text;
+    }
+    if (digits < needed) {
+        describeLength();
+        return text;
+    }
+    uint8_t sum = 0;
+    uint8_t pair = 0;
+    for (size_t i = 0; i < count + 4u; ++i) {
+        PairAt(line + 1 + 2 * i, &pair);
+        sum = static_cast<uint8_t>(sum + pair);
+    }
+    uint8_t checksum = 0;
+    PairAt(line + 1 + 2 * (count + 4u), &checksum);
+    uint8_t type = 0;
+    PairAt(line + 7, &type);
+    if (static_cast<uint8_t>(sum + checksum) == 0)
+        std::snprintf(text, sizeof text, "unknown record type %02X", type);
+    else if (digits == needed)
+        std::snprintf(text, sizeof text, "checksum %02X, expected %02X", checksum,
+                      static_cast<uint8_t>(-sum));
+    else
+        describeLength(); // more digits than the count says: the count is likelier wrong
+    return text;
 }
 
 uint32_t NextAddressBase(const HexRecord& record, const char* line, size_t length, uint32_t base) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 enum HexRecordType : uint8_t {
     HEX_DATA = 0,
@@ -25,6 +26,12 @@ struct HexRecord {
 // to 0 mod 256, and a type from 00 to 05. Whatever follows the checksum is ignored. False when
 // the record is invalid.
 bool DecodeHexRecord(const char* line, size_t length, HexRecord* record);
+
+// Why DecodeHexRecord refuses `line`, as a user reads it: a bad character and its column, an
+// odd digit count, a count that does not match the line, the checksum found and the one
+// expected, or an unknown record type. Called only after a refusal, so the decoding itself
+// stays as fast as it is.
+std::string DescribeHexRecordFault(const char* line, size_t length);
 
 // The base added to the addresses of the data records that follow `record`: a type-02 record
 // sets it to its value times 16, a type-04 record to its value times 65536, others keep `base`.

@@ -20,10 +20,12 @@ ResultCode ElfPlaceSegments(const ElfFileFacts& facts, ElfPlacement placement,
     if (placed > table.count)
         return CONV_ERR_TOO_MANY_SEGMENTS;
     table.count = 0;
-    for (const ElfProgramHeader& header : facts.headers) {
+    for (size_t h = 0; h < facts.headers.size(); ++h) {
+        const ElfProgramHeader& header = facts.headers[h];
         if (!IsPlaced(header, placement))
             continue;
         const int i = table.count++;
+        table.headers[i] = static_cast<int32_t>(h);
         table.addresses[i] = static_cast<uint32_t>(
             placement == ElfPlacement::RunAddress ? header.vaddr : header.paddr);
         table.lengths[i] = static_cast<uint32_t>(header.filesz);
@@ -32,16 +34,20 @@ ResultCode ElfPlaceSegments(const ElfFileFacts& facts, ElfPlacement placement,
     return CONV_OK;
 }
 
-ResultCode ElfReadSegments(FILE* stream, SegmentTable& table, ElfPlacement placement) {
+ResultCode ElfReadSegments(FILE* stream, SegmentTable& table, ElfPlacement placement,
+                           ResultDetail* detail) {
     // At run addresses every header is an entry, so a file with too many is refused unread.
     const size_t most = placement == ElfPlacement::RunAddress
                             ? static_cast<size_t>(std::max(table.count, 0))
                             : ELF_MAX_PROGRAM_HEADERS;
     ElfFileFacts facts;
-    const ResultCode read = ElfReadFacts(stream, facts, most);
+    const ResultCode read = ElfReadFacts(stream, facts, most, detail);
     // The window and its table take 32-bit files only.
-    if (facts.is64())
+    if (facts.is64()) {
+        if (detail != nullptr)
+            *detail = {.reason = "64-bit class not supported"};
         return CONV_ERR_ELF_INVALID;
+    }
     // A table cut short still gives its count and the entries before the cut.
     if (read != CONV_OK && facts.headers.empty())
         return read;
@@ -56,6 +62,7 @@ void SortSegments(SegmentTable& table) {
                 std::swap(table.addresses[p], table.addresses[j]);
                 std::swap(table.lengths[p], table.lengths[j]);
                 std::swap(table.offsets[p], table.offsets[j]);
+                std::swap(table.headers[p], table.headers[j]);
             }
         }
     }

@@ -15,6 +15,7 @@ struct SegmentTable {
     uint32_t addresses[MAX_SEGMENTS] = {}; // where the bytes go (p_vaddr or p_paddr)
     uint32_t lengths[MAX_SEGMENTS] = {};   // p_filesz
     uint32_t offsets[MAX_SEGMENTS] = {};   // p_offset
+    int32_t headers[MAX_SEGMENTS] = {};    // the program header's index in the file
 };
 
 // Which program headers become entries, and at which address.
@@ -33,8 +34,10 @@ ResultCode ElfPlaceSegments(const ElfFileFacts& facts, ElfPlacement placement, S
 // Reads the program headers of `stream` ("rb") with ElfReadFacts and places them in `table`.
 // `table.count` must hold the capacity (MAX_SEGMENTS) on entry. At run addresses the capacity is
 // checked before any program header is read, and a table cut short still sets the count.
+// `detail`, when given, receives what ElfReadFacts finds wrong.
 ResultCode ElfReadSegments(FILE* stream, SegmentTable& table,
-                           ElfPlacement placement = ElfPlacement::RunAddress);
+                           ElfPlacement placement = ElfPlacement::RunAddress,
+                           ResultDetail* detail = nullptr);
 
 // Orders entries 0 to count-1 by ascending unsigned address (exchange sort, fixed order).
 void SortSegments(SegmentTable& table);

@@ -1,8 +1,10 @@
 #include "app.h"
 
+#include "display_start.h"
 #include "wnd.h"
 
 #include <QApplication>
+#include <optional>
 
 namespace {
 CWinApp* g_app = nullptr;
@@ -49,8 +51,12 @@ void AfxEnableControlContainer() {}
 void Enable3dControlsStatic() {}
 
 int AfxWinMain(int argc, char** argv) {
-    QApplication application(argc, argv);
     CWinApp* app = AfxGetApp();
+    std::optional<DisplayStartGuard> guard;
+    if (app && app->m_pszNoDisplayLine)
+        guard.emplace(app->m_pszNoDisplayLine);
+    QApplication application(argc, argv);
+    guard.reset();
     if (!app)
         return 1;
     if (app->m_pszAppName)

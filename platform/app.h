@@ -24,6 +24,9 @@ public:
 
     CWnd* m_pMainWnd = nullptr;
     const char* m_pszAppName = nullptr;
+    // The line printed, ending in a line feed, when the program starts where no windowing system
+    // can be reached; nullptr leaves it to Qt.
+    const char* m_pszNoDisplayLine = nullptr;
     // The name of the program's desktop entry, without ".desktop": what docks and task switchers
     // match the windows with (the Wayland app id). Unset, Qt takes the executable's file name.
     const char* m_pszDesktopEntry = nullptr;
@@ -37,4 +40,6 @@ void AfxEnableControlContainer();
 void Enable3dControlsStatic();
 
 // The platform's entry: makes the Qt application, runs the application object, returns its code.
+// When no windowing system can be reached and the application object names m_pszNoDisplayLine,
+// that line is printed instead of Qt's own messages and the program ends with status 1.
 int AfxWinMain(int argc, char** argv);

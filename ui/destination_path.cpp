@@ -13,15 +13,9 @@ bool EqualIgnoringCase(const std::string& a, const std::string& b) {
 
 std::string DeriveDestinationPath(const std::string& path, const std::string& ext,
                                   const std::string& target) {
-    if (ext.empty() || EqualIgnoringCase(ext, target))
-        return path + "." + target;
+    // Only the file name's own extension is replaced: "/u/fw.hex.d/fw.hex" keeps its folder.
     const std::string from = "." + ext;
-    const std::string to = "." + target;
-    std::string result;
-    std::size_t start = 0;
-    for (std::size_t at = path.find(from); at != std::string::npos; at = path.find(from, start)) {
-        result.append(path, start, at - start).append(to);
-        start = at + from.size();
-    }
-    return result.append(path, start);
+    if (ext.empty() || EqualIgnoringCase(ext, target) || !path.ends_with(from))
+        return path + "." + target;
+    return path.substr(0, path.size() - from.size()) + "." + target;
 }

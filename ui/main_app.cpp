@@ -9,6 +9,8 @@
 CMainApp::CMainApp() : CWinApp("Morvane") {
     m_pszDesktopEntry = "morvane";
     AfxSetResources(&ProgramResources());
+    m_pszNoDisplayLine = "morvane: no display to open the window on; morvane-cli converts firmware "
+                         "images without a desktop (see morvane-cli --help)\n";
 }
 
 bool CMainApp::InitInstance() {

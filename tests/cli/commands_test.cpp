@@ -50,7 +50,8 @@ std::function<ResultCode(const TempDir&)> Bin2HexJob(const char* source, uint32_
 
 std::function<ResultCode(const TempDir&)> Hex2BinJob(const char* source) {
     return [=](const TempDir& dir) {
-        return WindowStreams(dir, Conversion::Hex2Bin, source, "out.bin", Hex2Bin);
+        return WindowStreams(dir, Conversion::Hex2Bin, source, "out.bin",
+                             [](FILE* in, FILE* out) { return Hex2Bin(in, out); });
     };
 }
 
@@ -78,8 +79,10 @@ constexpr ElfPlacement kLoad = ElfPlacement::LoadAddress;
 struct Case {
     std::vector<std::string> arguments;
     std::function<ResultCode(const TempDir&)> window;
-    // The file a failure names: the source or the destination as given.
+    // The file a failure names: the source or the destination as given, with the line or the
+    // program header; and the reason after the message.
     std::string subject;
+    std::string reason;
 };
 
 const Case kCases[] = {
@@ -93,8 +96,11 @@ const Case kCases[] = {
     {{"bin2hex", "--base", "134217728", "random.bin", "out.hex"},
      Bin2HexJob("random.bin", 0x08000000)},
     {{"hex2bin", "gaps.hex", "out.bin"}, Hex2BinJob("gaps.hex")},
-    {{"hex2bin", "bad.hex", "out.bin"}, Hex2BinJob("bad.hex"), "bad.hex"},
-    {{"hex2bin", "empty.bin", "out.bin"}, Hex2BinJob("empty.bin")},
+    {{"hex2bin", "bad.hex", "out.bin"},
+     Hex2BinJob("bad.hex"),
+     "bad.hex:1",
+     "checksum F3, expected F2"},
+    {{"hex2bin", "empty.bin", "out.bin"}, Hex2BinJob("empty.bin"), "empty.bin", "no record at all"},
     {{"swap", "odd.bin", "out.bin"}, SwapJob("odd.bin", "out.bin")},
     {{"swap", "empty.bin", "out.bin"}, SwapJob("empty.bin", "out.bin")},
     {{"swap", "-q", "random.bin", "old.bin"}, SwapJob("random.bin", "old.bin")},
@@ -106,7 +112,8 @@ const Case kCases[] = {
      Elf2BinJob("ram-be.elf", "fw.bin", 1, kRun)},
     {{"elf2bin", "flash-le.elf", "fw.bin", "--all-in-one"},
      Elf2BinJob("flash-le.elf", "fw.bin", 1, kRun),
-     "flash-le.elf"},
+     "flash-le.elf",
+     "at load addresses it is 0x7B bytes: add --load-address"},
     {{"elf2bin", "flash-le.elf", "fw.bin", "--all-in-one", "--load-address"},
      Elf2BinJob("flash-le.elf", "fw.bin", 1, kLoad)},
     {{"elf2bin", "--load-address", "flash-be.elf", "fw.bin", "--multiple"},
@@ -114,7 +121,8 @@ const Case kCases[] = {
     {{"elf2bin", "one-header.elf", "fw.bin"}, Elf2BinJob("one-header.elf", "fw.bin", 0, kRun)},
     {{"elf2bin", "text.elf", "fw.bin", "--multiple"},
      Elf2BinJob("text.elf", "fw.bin", 0, kRun),
-     "text.elf"},
+     "text.elf",
+     "unknown byte order 120"},
     {{"elf2hex", "ram-le.elf", "fw.hex", "--multiple"},
      Elf2HexJob("ram-le.elf", "fw.hex", 0, kRun)},
     {{"elf2hex", "-q", "ram-be.elf", "fw.hex", "--all-in-one"},
@@ -142,9 +150,10 @@ TEST(Commands, LeaveTheWindowsFilesAndMessages) {
         const clitest::Outcome got = clitest::Run(cli, c.arguments);
         EXPECT_EQ(got.status, expected == CONV_OK ? 0 : 1) << call;
         EXPECT_EQ(got.out, "") << call;
+        const std::string reason = c.reason.empty() ? "" : " (" + c.reason + ")";
         EXPECT_EQ(got.err, expected == CONV_OK ? std::string()
                                                : "morvane-cli: " + c.subject + ": " +
-                                                     ResultMessage(expected) + "\n")
+                                                     ResultMessage(expected) + reason + "\n")
             << call;
         // A failed job leaves its partial output in the window; on the command line it
         // leaves the folder as it was.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -25,6 +26,23 @@ void WriteFolder(const TempDir& dir) {
     std::filesystem::create_symlink(dir / "ram-le.elf", dir / "link.elf");
     std::filesystem::create_hard_link(dir / "odd.bin", dir / "hard.bin");
     std::filesystem::copy_file(dir / "ram-le.elf", dir / "fw-1.bin");
+    testfiles::WriteText(dir / "notes.txt", "[flash]\nimage=fw.bin\n");
+    testfiles::WriteText(dir / "cr.hex", ":0100000001FE\r:0100010002FC\r:0100020003FB\r");
+    testfiles::WriteText(dir / "type.hex", "; made by hand\n:0100000001FE\n:00000006FA\n");
+    // No program headers: an executable, and an object file (e_type REL) not linked yet.
+    testfiles::Bytes none = clitest::SingleHeaderElf(0x08000000, {1, 2, 3, 4});
+    clitest::PutLittle(none, 44, 0, 2);
+    testfiles::WriteFile(dir / "none.elf", none);
+    clitest::PutLittle(none, 16, 1, 2);
+    testfiles::WriteFile(dir / "x.o", none);
+    // The one header claims 0x100 bytes; the file holds 4.
+    testfiles::Bytes cut = clitest::SingleHeaderElf(0x08000000, {1, 2, 3, 4});
+    clitest::PutLittle(cut, 52 + 16, 0x100, 4);
+    testfiles::WriteFile(dir / "cut.elf", cut);
+    // The one header is a note: nothing to place at a load address.
+    testfiles::Bytes note = clitest::SingleHeaderElf(0x08000000, {1, 2, 3, 4});
+    clitest::PutLittle(note, 52, 4, 4);
+    testfiles::WriteFile(dir / "note.elf", note);
 }
 
 // Every name in the folder with the bytes of the regular files (a FIFO can't be read here).
@@ -41,7 +59,7 @@ std::map<std::string, testfiles::Bytes> Snapshot(const TempDir& dir) {
     return files;
 }
 
-std::string Line(const std::string& subject, const char* message) {
+std::string Line(const std::string& subject, const std::string& message) {
     return "morvane-cli: " + subject + ": " + message + "\n";
 }
 
@@ -51,6 +69,9 @@ constexpr const char* kCreateDest = "Error: Can't create the destination file.";
 constexpr const char* kWriteDest = "Error: Can't write the destination file.";
 constexpr const char* kHexInvalid = "Error: The supplied HEX file is invalid.";
 constexpr const char* kElfInvalid = "Error: The supplied ELF/AXF file is invalid.";
+constexpr const char* kNeither = "neither an ELF/AXF nor an Intel HEX file";
+constexpr const char* kNoRecord = " (no record at all)";
+constexpr const char* kNoSegment = "Error: No program segment is found inside the ELF/AXF file.";
 // The destination is the source: each conversion's own text, from the conversion table.
 const char* Identical(Conversion conversion) {
     return RowOf(conversion).identicalError;
@@ -92,11 +113,71 @@ const FailureCase kFailures[] = {
     {{"elf2hex", "one-header.elf", "/dev/full"}, Line("/dev/full", kWriteDest)},
     {{"info", "missing.hex"}, Line("missing.hex", kOpenSource)},
     {{"info", "folder"}, Line("folder", kReadSource)},
-    {{"info", "random.bin"}, Line("random.bin", kHexInvalid)},
-    {{"info", "empty.bin"}, Line("empty.bin", kHexInvalid)},
-    {{"info", "bad.hex"}, Line("bad.hex", kHexInvalid)},
-    {{"info", "text.elf"}, Line("text.elf", kElfInvalid)},
+    // Where and why: the line or the program header, and the reason.
+    {{"info", "random.bin"},
+     Line("random.bin:439", kHexInvalid + std::string(" (bad character ')' in column 2)"))},
+    {{"info", "empty.bin"}, Line("empty.bin", kNeither)},
+    {{"info", "notes.txt"}, Line("notes.txt", kNeither)},
+    {{"info", "bad.hex"},
+     Line("bad.hex:1", kHexInvalid + std::string(" (checksum F3, expected F2)"))},
+    {{"info", "text.elf"},
+     Line("text.elf", kElfInvalid + std::string(" (unknown byte order 120)"))},
 };
+
+// Conversions of bad sources: the line or the program header and the reason on the one line.
+const FailureCase kBadSources[] = {
+    {{"hex2bin", "notes.txt", "out.bin"}, Line("notes.txt", std::string(kHexInvalid) + kNoRecord)},
+    {{"hex2bin", "empty.bin", "out.bin"}, Line("empty.bin", std::string(kHexInvalid) + kNoRecord)},
+    {{"hex2bin", "cr.hex", "out.bin"},
+     Line("cr.hex:3", kHexInvalid + std::string(" (checksum FB, expected FA)"))},
+    {{"hex2bin", "type.hex", "out.bin"},
+     Line("type.hex:3", kHexInvalid + std::string(" (unknown record type 06)"))},
+    {{"elf2bin", "cut.elf", "out.bin"},
+     Line("cut.elf: program header 0",
+          kElfInvalid + std::string(" (segment bytes past the end of the file)"))},
+    {{"elf2bin", "none.elf", "out.bin"},
+     Line("none.elf", kNoSegment + std::string(" (no program headers)"))},
+    {{"elf2hex", "x.o", "out.hex"},
+     Line("x.o", kNoSegment + std::string(" (no program headers: an object file, link it first)"))},
+    {{"elf2bin", "--load-address", "note.elf", "out.bin"},
+     Line("note.elf",
+          kNoSegment + std::string(" (no loadable program header with bytes in the file)"))},
+};
+
+TEST(Failures, BadSourcesSayWhereAndWhy) {
+    for (const FailureCase& c : kBadSources) {
+        const std::string call = testing::PrintToString(c.arguments);
+        TempDir dir;
+        WriteFolder(dir);
+        const clitest::Outcome got = clitest::Run(dir, c.arguments);
+        EXPECT_EQ(got.status, 1) << call;
+        EXPECT_EQ(got.out, "") << call;
+        EXPECT_EQ(got.err, c.err) << call;
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.bin")) << call;
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.hex")) << call;
+    }
+}
+
+// info --json gives the failure as fields too, beside the error line.
+TEST(Failures, InfoJsonCarriesWhereAndWhy) {
+    TempDir dir;
+    WriteFolder(dir);
+    const clitest::Outcome hex = clitest::Run(dir, {"info", "--json", "cr.hex"});
+    EXPECT_EQ(hex.status, 1);
+    EXPECT_EQ(hex.out, "{\"file\":\"cr.hex\",\"format\":\"ihex\",\"error\":{\"message\":\"" +
+                           std::string(kHexInvalid) +
+                           "\",\"line\":3,\"reason\":\"checksum FB, expected FA\"}}\n");
+    EXPECT_EQ(hex.err, Line("cr.hex:3", kHexInvalid + std::string(" (checksum FB, expected FA)")));
+    const clitest::Outcome elf = clitest::Run(dir, {"info", "--json", "text.elf"});
+    EXPECT_EQ(elf.status, 1);
+    EXPECT_EQ(elf.out, "{\"file\":\"text.elf\",\"format\":\"elf\",\"error\":{\"message\":\"" +
+                           std::string(kElfInvalid) +
+                           "\",\"reason\":\"unknown byte order 120\"}}\n");
+    const clitest::Outcome neither = clitest::Run(dir, {"info", "--json", "notes.txt"});
+    EXPECT_EQ(neither.status, 1);
+    EXPECT_EQ(neither.out, "{\"file\":\"notes.txt\",\"format\":\"none\",\"error\":{\"message\":\"" +
+                               std::string(kNeither) + "\"}}\n");
+}
 
 TEST(Failures, ReportOneLineAndTouchNothing) {
     for (const FailureCase& c : kFailures) {

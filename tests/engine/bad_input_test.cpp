@@ -132,10 +132,10 @@ const HexCase kHexCases[] = {
     {"span-4g.hex", CONV_ERR_ADDRESS_4G, 0, 0, CONV_ERR_ADDRESS_4G},
     {"segment-top.hex", CONV_OK, 0x0010FFEF, 16, CONV_OK},
     {"too-big.hex", CONV_OK, 0, 0x8000001, CONV_ERR_HEX_TOO_BIG},
-    // Not HEX at all: no line is a record, so there is no data.
-    {"empty.hex", CONV_OK, 0, 0, CONV_OK},
-    {"not-hex.hex", CONV_OK, 0, 0, CONV_OK},
-    {"binary.hex", CONV_OK, 0, 0, CONV_OK},
+    // Not HEX at all: no line is a record, so the file is refused.
+    {"empty.hex", CONV_ERR_HEX_INVALID, 0, 0, CONV_ERR_HEX_INVALID},
+    {"not-hex.hex", CONV_ERR_HEX_INVALID, 0, 0, CONV_ERR_HEX_INVALID},
+    {"binary.hex", CONV_ERR_HEX_INVALID, 0, 0, CONV_ERR_HEX_INVALID},
 };
 
 // The ELF/AXF operations; destinations out.bin and out.hex in the operation's folder.
@@ -218,11 +218,11 @@ const ElfCase kElfCases[] = {
     Refused("phoff-past-end.elf", CONV_ERR_ELF_INVALID),
     Refused("elf64.elf", CONV_ERR_ELF_INVALID),
     Refused("encoding-0.elf", CONV_ERR_ELF_INVALID),
-    // No program headers: nothing to write; All In One still makes its one (empty) file.
+    // No program headers: the table is empty and no conversion has anything to write.
     {"no-segments.elf",
      CONV_OK,
-     {{CONV_OK, {}}, {CONV_OK, {{"out.bin", 0}}}},
-     {{CONV_OK, {}}, {CONV_OK, {{"out.hex", kEndLine}}}}},
+     {{CONV_ERR_NO_SEGMENT, {}}, {CONV_ERR_NO_SEGMENT, {}}},
+     {{CONV_ERR_NO_SEGMENT, {}}, {CONV_ERR_NO_SEGMENT, {}}}},
     // One segment of 0x10 bytes whose offset lies past the end of the file.
     {"offset-past-end.elf",
      CONV_OK,

@@ -110,9 +110,38 @@ TEST_F(ElfToBinFiles, MultipleCopiesLargeSegmentsAcrossBlocks) {
     EXPECT_EQ(Out("fw.bin"), big); // one header: the name as given
 }
 
-TEST_F(ElfToBinFiles, NoProgramHeadersCreatesNothing) {
-    EXPECT_EQ(Elf2Bin(Source({}), dir / "fw.bin", 0), CONV_OK);
-    EXPECT_FALSE(Exists("fw.bin"));
+// Nothing to convert is no success: no program headers at all (an object file not linked, or an
+// executable without them), or at load addresses no loadable header with bytes.
+TEST_F(ElfToBinFiles, NoProgramSegmentIsAnErrorAndCreatesNothing) {
+    Bytes object = BuildElf({});
+    object[16] = 1; // e_type ET_REL
+    testfiles::WriteFile(dir / "x.o", object);
+    const std::string onlyStack = Source({{0, {}, PT_GNU_STACK}, {0x100, {}, PT_LOAD}});
+    testfiles::WriteFile(dir / "none.elf", BuildElf({}));
+    const struct {
+        std::string source;
+        ElfPlacement placement;
+        const char* reason;
+    } cases[] = {
+        {dir / "none.elf", ElfPlacement::RunAddress, "no program headers"},
+        {dir / "x.o", ElfPlacement::RunAddress,
+         "no program headers: an object file, link it first"},
+        {dir / "x.o", ElfPlacement::LoadAddress,
+         "no program headers: an object file, link it first"},
+        {onlyStack, ElfPlacement::LoadAddress, "no loadable program header with bytes in the file"},
+    };
+    for (const auto& c : cases) {
+        for (int allInOne : {0, 1}) {
+            SCOPED_TRACE(c.source + " " + c.reason);
+            ResultDetail detail;
+            EXPECT_EQ(Elf2Bin(c.source, dir / "fw.bin", allInOne, c.placement, OpenPlainDestination,
+                              &detail),
+                      CONV_ERR_NO_SEGMENT);
+            EXPECT_EQ(detail.reason, c.reason);
+            EXPECT_EQ(detail.header, -1);
+            EXPECT_FALSE(Exists("fw.bin"));
+        }
+    }
 }
 
 TEST_F(ElfToBinFiles, AllInOneFillsGapsWithFF) {
@@ -260,7 +289,12 @@ TEST_F(ElfToBinFiles, SegmentPastTheEndOfTheFileKeepsTheBytesThatExist) {
     const ElfSpec spec{{0x100, Pattern(8, 0)}, {0x200, Pattern(0x10, 0x40), PT_LOAD, 0x30}};
     for (int allInOne : {0, 1}) {
         SCOPED_TRACE(allInOne);
-        EXPECT_EQ(Elf2Bin(Source(spec), dir / "fw.bin", allInOne), CONV_ERR_ELF_INVALID);
+        ResultDetail detail;
+        EXPECT_EQ(Elf2Bin(Source(spec), dir / "fw.bin", allInOne, ElfPlacement::RunAddress,
+                          OpenPlainDestination, &detail),
+                  CONV_ERR_ELF_INVALID);
+        EXPECT_EQ(detail.header, 1);
+        EXPECT_EQ(detail.reason, "segment bytes past the end of the file");
     }
     EXPECT_EQ(Out("fw-0.bin"), Pattern(8, 0));
     EXPECT_EQ(Out("fw-1.bin"), Pattern(0x10, 0x40));

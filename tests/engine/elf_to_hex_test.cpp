@@ -197,9 +197,18 @@ TEST_F(ElfToHexFiles, BigEndianFileGivesTheSameRecords) {
     EXPECT_EQ(Out("be.hex"), Out("le.hex"));
 }
 
-TEST_F(ElfToHexFiles, NoProgramHeadersCreatesNothing) {
-    EXPECT_EQ(Elf2Hex(Source({}), dir / "fw.hex", 0), CONV_OK);
-    EXPECT_FALSE(Exists("fw.hex"));
+TEST_F(ElfToHexFiles, NoProgramSegmentIsAnErrorAndCreatesNothing) {
+    for (int allInOne : {0, 1}) {
+        ResultDetail detail;
+        EXPECT_EQ(Elf2Hex(Source({}), dir / "fw.hex", allInOne, ElfPlacement::RunAddress,
+                          HexFlush::EveryRecord, OpenPlainDestination, &detail),
+                  CONV_ERR_NO_SEGMENT);
+        EXPECT_EQ(detail.reason, "no program headers");
+        EXPECT_EQ(Elf2Hex(Source({{0, {}, PT_GNU_STACK}}), dir / "fw.hex", allInOne,
+                          ElfPlacement::LoadAddress),
+                  CONV_ERR_NO_SEGMENT);
+        EXPECT_FALSE(Exists("fw.hex"));
+    }
 }
 
 TEST_F(ElfToHexFiles, Failures) {
@@ -217,11 +226,16 @@ TEST_F(ElfToHexFiles, Failures) {
     EXPECT_TRUE(Exists("hi-1.hex"));
     EXPECT_TRUE(Out("hi-1.hex").empty());
 
-    // All In One: the records of the earlier segments stay, without an end record.
-    const ElfSpec past{{0x100, {7}}, {0x200, Pattern(4, 0), PT_LOAD, 0x40}};
-    EXPECT_EQ(Elf2Hex(Source(past), dir / "past.hex", 1), CONV_ERR_ELF_INVALID);
-    EXPECT_EQ(Out("past.hex"), (Records{":020000040000FA", ":0101000007F7", ":020000040000FA",
-                                        ":0402000000010203F4"}));
+    // All In One: the records of the earlier segments stay, without an end record. The header
+    // named is the one in the file, not its place in address order.
+    const ElfSpec past{{0x200, {}, PT_LOAD, 0x40, 0x10000}, {0x100, {7}}};
+    ResultDetail detail;
+    EXPECT_EQ(Elf2Hex(Source(past), dir / "past.hex", 1, ElfPlacement::RunAddress,
+                      HexFlush::EveryRecord, OpenPlainDestination, &detail),
+              CONV_ERR_ELF_INVALID);
+    EXPECT_EQ(detail.header, 0);
+    EXPECT_EQ(detail.reason, "segment bytes past the end of the file");
+    EXPECT_EQ(Out("past.hex"), (Records{":020000040000FA", ":0101000007F7", ":020000040000FA"}));
 }
 
 TEST_F(ElfToHexFiles, StopDuringTheRecords) {

@@ -66,7 +66,7 @@ TEST(HexReader, ReadsRecordsOfEveryKind) {
          Lines({Linear(0x0800), Record(0, 0x0000, a), Record(0, 0x0020, b), kEnd}), CONV_OK,
          0x08000000, Concat({a, Gap(16), b})},
         {"end record only", Lines({kEnd}), CONV_OK, 0, {}},
-        {"empty file", "", CONV_OK, 0, {}},
+        {"end record after text", "not a record\n" + Lines({kEnd}), CONV_OK, 0, {}},
         {"no end record", Lines({Linear(0), Record(0, 0x10, {1, 2})}), CONV_OK, 0x10, {1, 2}},
         {"start records 03 and 05 have no effect",
          Lines({Record(3, 0, {0, 0, 0x12, 0x34}), Record(0, 0x10, {7}), Record(5, 0, {8, 0, 1, 1}),
@@ -128,7 +128,6 @@ TEST(HexReader, ReadsRecordsOfEveryKind) {
         {"a byte-order mark before the linear record is passed over",
          "\xEF\xBB\xBF" + Lines({Linear(0x0800), Record(0, 0x10, {1, 2}), kEnd}), CONV_OK,
          0x08000010, Bytes{1, 2}},
-        {"a byte-order mark alone", "\xEF\xBB\xBF", CONV_OK, 0, {}},
         {"a byte-order mark after the first line is no mark",
          Lines({Record(0, 0, {1})}) + "\xEF\xBB\xBF" + Lines({Record(0, 1, {2})}), CONV_OK, 0,
          Bytes{1}},
@@ -149,6 +148,11 @@ TEST(HexReader, RefusesInvalidRecords) {
          {}},
         {"record type 06", Lines({Record(6, 0, {}), kEnd}), CONV_ERR_HEX_INVALID, 0, {}},
         {"colon alone", Lines({":"}), CONV_ERR_HEX_INVALID, 0, {}},
+        // No record line at all: nothing says this is a HEX file.
+        {"empty file", "", CONV_ERR_HEX_INVALID, 0, {}},
+        {"a byte-order mark alone", "\xEF\xBB\xBF", CONV_ERR_HEX_INVALID, 0, {}},
+        {"text without a colon", "root:x:0:0:root:/root:/bin/bash\n", CONV_ERR_HEX_INVALID, 0, {}},
+        {"binary bytes", std::string("\x7F\x00\xFF\x01\x02", 5), CONV_ERR_HEX_INVALID, 0, {}},
         {"line too short for its count", Lines({":0200000001FD"}), CONV_ERR_HEX_INVALID, 0, {}},
         {"header digit not hexadecimal", Lines({":0G0000000000"}), CONV_ERR_HEX_INVALID, 0, {}},
         {"blank inside the digits", Lines({":01000000 01FE"}), CONV_ERR_HEX_INVALID, 0, {}},
@@ -205,16 +209,108 @@ TEST(HexReader, SameResultWhateverTheCaseAndLineEnding) {
     const std::string upperLf = Lines(records, "\n");
     std::string lowerLf = upperLf;
     std::transform(lowerLf.begin(), lowerLf.end(), lowerLf.begin(), ::tolower);
+    const std::string upperCr = Lines(records, "\r");
+    const std::string mixed = Linear(0x0ABC) + "\r" + Record(0, 0xFFF0, {0xAB, 0xCD, 0xEF}) + "\n" +
+                              Record(0, 0x00FA, {0xFE, 0xDC}) + "\r\n" +
+                              Record(5, 0, {0xDE, 0xAD, 0xBE, 0xEF}) + "\r" + kEnd;
     const auto expected = ConvertHex(upperCrlf);
     ASSERT_EQ(expected.rc, CONV_OK);
     ASSERT_EQ(expected.bin.size(), 0xFFF3u - 0xFA);
-    for (const std::string& variant : {lowerCrlf, upperLf, lowerLf}) {
+    for (const std::string& variant : {lowerCrlf, upperLf, lowerLf, upperCr, mixed}) {
         const auto out = ConvertHex(variant);
         EXPECT_EQ(out.rc, CONV_OK);
         EXPECT_EQ(out.bin, expected.bin);
         const auto extent = ScanHex(variant);
         EXPECT_EQ(extent.lowest, 0x0ABC00FAu);
         EXPECT_EQ(extent.length, 0xFFF3u - 0xFA);
+    }
+}
+
+// CR-only lines in a file longer than the reader's buffer: every record is read, across refills,
+// also where a CR LF is cut between two reads.
+TEST(HexReader, ReadsCrOnlyLinesAcrossTheBuffer) {
+    std::vector<std::string> records{Linear(0x0800)};
+    Bytes image;
+    for (uint32_t address = 0; address < 0x10000; address += 16) {
+        const Bytes data = Counting(16, static_cast<uint8_t>(address >> 4));
+        records.push_back(Record(0, static_cast<uint16_t>(address), data));
+        image.insert(image.end(), data.begin(), data.end());
+    }
+    records.push_back(kEnd);
+    for (const char* ending : {"\r", "\n", "\r\n"}) {
+        std::string hex;
+        for (const std::string& record : records)
+            hex += record + ending;
+        const auto out = ConvertHex(hex);
+        EXPECT_EQ(out.rc, CONV_OK) << testing::PrintToString(ending);
+        EXPECT_EQ(out.bin, image) << testing::PrintToString(ending);
+    }
+}
+
+struct DetailCase {
+    const char* what;
+    std::string hex;
+    ResultCode rc;
+    uint64_t line;
+    const char* reason;
+};
+
+// Beside the code, where and why: the line (counted from 1 over CR, LF and CR LF ends) and the
+// reason, the same from HexScan and Hex2Bin.
+TEST(HexReader, SaysWhereAndWhy) {
+    const DetailCase cases[] = {
+        {"checksum", Lines({Record(0, 0, {1}), ":0100000000FE", kEnd}), CONV_ERR_HEX_INVALID, 2,
+         "checksum FE, expected FF"},
+        {"bad character", Lines({":0100000G00FF"}), CONV_ERR_HEX_INVALID, 1,
+         "bad character 'G' in column 9"},
+        {"bad control character",
+         Lines({":01000000\x01"
+                "00FF"}),
+         CONV_ERR_HEX_INVALID, 1, "bad character 0x01 in column 10"},
+        {"odd digit count", Lines({Record(0, 0, {1}), ":0100000000F"}), CONV_ERR_HEX_INVALID, 2,
+         "odd digit count (11)"},
+        {"count larger than the line", Lines({":0200000001FD"}), CONV_ERR_HEX_INVALID, 1,
+         "count 02 does not match the line (1 data byte)"},
+        {"count smaller than the line", Lines({":0100000001020304F5"}), CONV_ERR_HEX_INVALID, 1,
+         "count 01 does not match the line (4 data bytes)"},
+        {"colon alone", Lines({":"}), CONV_ERR_HEX_INVALID, 1, "too short for a record (0 digits)"},
+        {"blank inside the digits", Lines({":01000000 01FE"}), CONV_ERR_HEX_INVALID, 1,
+         "too short for a record (8 digits)"},
+        {"unknown record type", Lines({Record(0, 0, {1}), Record(6, 0, {})}), CONV_ERR_HEX_INVALID,
+         2, "unknown record type 06"},
+        {"address past 4 GiB", Lines({Linear(0xFFFF), Record(0, 0xFFFF, {1, 2})}),
+         CONV_ERR_ADDRESS_4G, 2, "address past 4 GiB: 2 bytes at 0xFFFFFFFF"},
+        {"no record at all", "[boot]\nimage=fw.bin\n", CONV_ERR_HEX_INVALID, 0, "no record at all"},
+        {"empty file", "", CONV_ERR_HEX_INVALID, 0, "no record at all"},
+        {"CR-only lines are counted", "; one\r; two\r" + Record(0, 0, {1}) + "\r:00000001FE\r",
+         CONV_ERR_HEX_INVALID, 4, "checksum FE, expected FF"},
+        {"CR LF and LF lines are counted",
+         "; one\r\n\r\n\n" + Record(0, 0, {1}) + "\n:0100000G00FF\r\n", CONV_ERR_HEX_INVALID, 5,
+         "bad character 'G' in column 9"},
+        {"a byte-order mark is no line", "\xEF\xBB\xBF" + Lines({":0100000000FE"}),
+         CONV_ERR_HEX_INVALID, 1, "checksum FE, expected FF"},
+        {"a line read in pieces is one line", Lines({std::string(1500, ';'), Record(6, 0, {})}),
+         CONV_ERR_HEX_INVALID, 2, "unknown record type 06"},
+    };
+    for (const DetailCase& c : cases) {
+        testfiles::TempDir dir;
+        testfiles::WriteText(dir / "in.hex", c.hex);
+        FILE* source = std::fopen((dir / "in.hex").c_str(), "r");
+        uint32_t length = 0;
+        uint32_t lowest = 0;
+        ResultDetail scanned;
+        EXPECT_EQ(HexScan(source, &length, &lowest, &scanned), c.rc) << c.what;
+        std::rewind(source);
+        FILE* dest = std::fopen((dir / "out.bin").c_str(), "wb");
+        ResultDetail converted;
+        EXPECT_EQ(Hex2Bin(source, dest, &converted), c.rc) << c.what;
+        std::fclose(source);
+        std::fclose(dest);
+        for (const ResultDetail& detail : {scanned, converted}) {
+            EXPECT_EQ(detail.line, c.line) << c.what;
+            EXPECT_EQ(detail.header, -1) << c.what;
+            EXPECT_EQ(detail.reason, c.reason) << c.what;
+        }
     }
 }
 

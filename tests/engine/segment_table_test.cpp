@@ -27,6 +27,7 @@ Outcome ReadFile(const Bytes& file, Outcome outcome, Read read) {
 struct ReadOutcome {
     ResultCode code;
     SegmentTable table;
+    ResultDetail detail;
 };
 
 ReadOutcome ReadTable(const Bytes& file, int capacity = MAX_SEGMENTS,
@@ -34,7 +35,7 @@ ReadOutcome ReadTable(const Bytes& file, int capacity = MAX_SEGMENTS,
     ReadOutcome empty{};
     empty.table.count = capacity;
     return ReadFile(file, empty, [placement](FILE* stream, ReadOutcome& outcome) {
-        return ElfReadSegments(stream, outcome.table, placement);
+        return ElfReadSegments(stream, outcome.table, placement, &outcome.detail);
     });
 }
 
@@ -196,6 +197,8 @@ struct BadFile {
     Bytes file;
     ResultCode code;
     int count; // the table's count afterwards
+    int header;
+    const char* reason;
 };
 
 ElfSpec WithEntrySize(uint16_t size) {
@@ -224,24 +227,41 @@ Bytes WithByte(Bytes bytes, size_t at, uint8_t value) {
 TEST(ElfSegments, RejectsBadFiles) {
     const Bytes good = BuildElf(Headers(2));
     const BadFile cases[] = {
-        {"empty", {}, CONV_ERR_ELF_INVALID, MAX_SEGMENTS},
-        {"four bytes", Cut(good, 4), CONV_ERR_ELF_INVALID, MAX_SEGMENTS},
-        {"header cut", Cut(good, kElfHeaderSize - 1), CONV_ERR_ELF_INVALID, MAX_SEGMENTS},
-        {"ELG magic", WithByte(good, 3, 'G'), CONV_ERR_ELF_INVALID, MAX_SEGMENTS},
-        {"text file", Bytes(100, 'x'), CONV_ERR_ELF_INVALID, MAX_SEGMENTS},
-        {"phentsize 56", BuildElf(WithEntrySize(56)), CONV_ERR_ELF_INVALID, MAX_SEGMENTS},
-        {"phentsize 0", BuildElf(WithEntrySize(0)), CONV_ERR_ELF_INVALID, MAX_SEGMENTS},
+        {"empty", {}, CONV_ERR_ELF_INVALID, MAX_SEGMENTS, -1, "shorter than an ELF header"},
+        {"four bytes", Cut(good, 4), CONV_ERR_ELF_INVALID, MAX_SEGMENTS, -1,
+         "shorter than an ELF header"},
+        {"header cut", Cut(good, kElfHeaderSize - 1), CONV_ERR_ELF_INVALID, MAX_SEGMENTS, -1,
+         "shorter than an ELF header"},
+        {"ELG magic", WithByte(good, 3, 'G'), CONV_ERR_ELF_INVALID, MAX_SEGMENTS, -1,
+         "no ELF magic number"},
+        {"text file", Bytes(100, 'x'), CONV_ERR_ELF_INVALID, MAX_SEGMENTS, -1,
+         "no ELF magic number"},
+        {"phentsize 56", BuildElf(WithEntrySize(56)), CONV_ERR_ELF_INVALID, MAX_SEGMENTS, -1,
+         "program-header size 56, expected 32"},
+        {"phentsize 0", BuildElf(WithEntrySize(0)), CONV_ERR_ELF_INVALID, MAX_SEGMENTS, -1,
+         "program-header size 0, expected 32"},
+        // A 64-bit class is refused as such, whatever its fields read as in the 32-bit layout.
+        {"64-bit class", WithByte(good, 4, 2), CONV_ERR_ELF_INVALID, MAX_SEGMENTS, -1,
+         "64-bit class not supported"},
+        // Written little-endian with a byte order of 0: read as big-endian, the size is 0x2000.
+        {"unknown byte order", WithByte(good, 5, 0), CONV_ERR_ELF_INVALID, MAX_SEGMENTS, -1,
+         "unknown byte order 0"},
         // The table is cut inside its second entry: the count is already set.
-        {"table cut", Cut(good, kElfHeaderSize + kProgramHeaderSize + 10), CONV_ERR_ELF_INVALID, 2},
-        {"phnum past the end", BuildElf(WithCount(5)), CONV_ERR_ELF_INVALID, 5},
+        {"table cut", Cut(good, kElfHeaderSize + kProgramHeaderSize + 10), CONV_ERR_ELF_INVALID, 2,
+         1, "truncated program-header table"},
+        {"phnum past the end", BuildElf(WithCount(5)), CONV_ERR_ELF_INVALID, 5, 1,
+         "truncated program-header table"},
     };
     for (const BadFile& c : cases) {
         SCOPED_TRACE(c.name);
         const ReadOutcome read = ReadTable(c.file);
         EXPECT_EQ(read.code, c.code);
         EXPECT_EQ(read.table.count, c.count);
+        EXPECT_EQ(read.detail.line, 0u);
+        EXPECT_EQ(read.detail.header, c.header);
+        EXPECT_EQ(read.detail.reason, c.reason);
     }
-    const ReadOutcome cut = ReadTable(cases[7].file);
+    const ReadOutcome cut = ReadTable(cases[9].file);
     EXPECT_EQ(cut.table.addresses[0], 0x2000u); // the entry before the cut is filled
 }
 

@@ -61,6 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(workspace.Outputs().empty(), "a file was made for a bad ELF header");
         return 0;
     }
+    if (table.segments.count == 0) {
+        Check(multiple == CONV_ERR_NO_SEGMENT, "a file without program headers was converted");
+        workspace.WriteSource(data, size);
+        Check(Elf2Bin(source, workspace.Path("out.bin"), 1) == CONV_ERR_NO_SEGMENT,
+              "a file without program headers was converted");
+        Check(workspace.Outputs().empty(), "a file was made without program headers");
+        return 0;
+    }
     CheckMultiple(workspace, data, size, table.segments, multiple);
 
     // All In One: the image starts at the lowest address, also one of an empty entry.

@@ -34,6 +34,10 @@ void CheckHexFile(const std::string& path, const std::vector<Piece>& pieces, boo
         lowest = std::min<uint64_t>(lowest, piece.address);
         end = std::max(end, piece.address + piece.slice.size);
     }
+    if (text.empty()) { // cut before its first record: a file without records is no HEX file
+        Check(end == 0, "an empty HEX output for bytes that were there to write");
+        return;
+    }
     const elfmodel::HexContents hex = elfmodel::ReadHex(path);
     Check(hex.code == CONV_OK, "a HEX output does not read back");
     if (end == 0) {
@@ -108,6 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (table.code != CONV_OK) {
             Check(code == table.code, "Elf2Hex and ElfReadSegments disagree");
             Check(workspace.Outputs().empty(), "a file was made for a bad ELF header");
+        } else if (table.segments.count == 0) {
+            Check(code == CONV_ERR_NO_SEGMENT, "a file without program headers was converted");
+            Check(workspace.Outputs().empty(), "a file was made without program headers");
         } else if (allInOne == 0) {
             CheckMultiple(workspace, data, size, table.segments, code);
         } else {

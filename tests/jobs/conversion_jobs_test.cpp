@@ -242,6 +242,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"Hex2BinInvalidRecord", "Hex2Bin", From::File, kBadChecksum, "",
                     CONV_ERR_HEX_INVALID, true},
+        // No record line at all (a BIN file, say): not an empty success.
+        FailureCase{"Hex2BinNoRecord",
+                    "Hex2Bin",
+                    From::File,
+                    {0x7F, 'E', 'L', 'F', '\n', 1, 2},
+                    "",
+                    CONV_ERR_HEX_INVALID,
+                    true},
+        FailureCase{"Hex2BinEmptyFile", "Hex2Bin", From::File, {}, "", CONV_ERR_HEX_INVALID, true},
         FailureCase{
             "Hex2BinFromFolder", "Hex2Bin", From::Folder, {}, "", CONV_ERR_READ_SOURCE, true},
         FailureCase{"Hex2BinCannotWrite", "Hex2Bin", From::File, KindNamed("Hex2Bin").source,
@@ -274,6 +283,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "", CONV_ERR_TOO_MANY_SEGMENTS, false},
         FailureCase{"Elf2HexSeventeenHeaders", "Elf2Hex", From::File, jobfiles::ElfWithSegments(17),
                     "", CONV_ERR_TOO_MANY_SEGMENTS, false},
+        FailureCase{"Elf2BinNoProgramHeaders", "Elf2Bin", From::File, elftest::BuildElf({}), "",
+                    CONV_ERR_NO_SEGMENT, true},
+        FailureCase{"Elf2HexNoProgramHeaders", "Elf2Hex", From::File, elftest::BuildElf({}), "",
+                    CONV_ERR_NO_SEGMENT, true},
         FailureCase{"Elf2BinCutSegment", "Elf2Bin", From::File,
                     elftest::BuildElf({{0x1000, {}, elftest::PT_LOAD, 0x100, 0x10000}}), "",
                     CONV_ERR_ELF_INVALID, true},

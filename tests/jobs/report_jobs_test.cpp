@@ -280,8 +280,8 @@ TEST(ElfInfo, ClicksBeforeTheReportChangeNothing) {
     EXPECT_EQ(report[1], "Segment Number = 2");
 }
 
-// A report window that ends before its report: a file its engine rejects ends it with the code,
-// and a missing source ends it before it shows.
+// A report window that ends before its report: a file its engine rejects (a bad record, or no
+// record line at all) ends it with the code, and a missing source ends it before it shows.
 struct RefusalCase {
     std::string name;
     std::string caption;
@@ -325,6 +325,11 @@ INSTANTIATE_TEST_SUITE_P(
     Files, ReportRefusals,
     ::testing::Values(RefusalCase{"HexInfoBadChecksum", "HEXINFO", MakeHexInfo,
                                   Text(":0400000001020304F3\r\n"), CONV_ERR_HEX_INVALID},
+                      // No record line at all: no HEX file, not an empty image.
+                      RefusalCase{"HexInfoEmptyFile", "HEXINFO", MakeHexInfo, Text(""),
+                                  CONV_ERR_HEX_INVALID},
+                      RefusalCase{"HexInfoTextWithoutRecords", "HEXINFO", MakeHexInfo,
+                                  Text("[flash]\nimage=fw.bin\n"), CONV_ERR_HEX_INVALID},
                       RefusalCase{"HexInfoMissingSource", "HEXINFO", MakeHexInfo, std::nullopt,
                                   CONV_ERR_OPEN_SOURCE},
                       RefusalCase{"ElfInfoSeventeenProgramHeaders", "ELFINFO", MakeElfInfo,

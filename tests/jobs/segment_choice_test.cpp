@@ -103,7 +103,6 @@ TEST_P(SegmentQuestion, ComesBeforeTheJobWindowOnlyForSeveralSegments) {
 INSTANTIATE_TEST_SUITE_P(
     Files, SegmentQuestion,
     ::testing::Values(
-        AskCase{"Elf2BinNoHeaders", "Elf2Bin", 0, Qt::Key_unknown, {}},
         AskCase{"Elf2BinOneHeader", "Elf2Bin", 1, Qt::Key_unknown, {"out.bin"}},
         AskCase{"Elf2BinMultiple", "Elf2Bin", 2, Qt::Key_Return, {"out-0.bin", "out-1.bin"}},
         AskCase{"Elf2BinAllInOne", "Elf2Bin", 3, Qt::Key_Escape, {"out.bin"}},

@@ -44,7 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
     Names, DeriveDestination,
     ::testing::Values(DeriveCase{"/fw/fw.hex", "hex", "bin", "/fw/fw.bin"},
                       DeriveCase{"/fw/fw.elf", "elf", "hex", "/fw/fw.hex"},
-                      DeriveCase{"C:\\fw.hex.d\\fw.hex", "hex", "bin", "C:\\fw.bin.d\\fw.bin"},
+                      DeriveCase{"C:\\fw.hex.d\\fw.hex", "hex", "bin", "C:\\fw.hex.d\\fw.bin"},
+                      DeriveCase{"/home/u/fw.hex.d/fw.hex", "hex", "bin",
+                                 "/home/u/fw.hex.d/fw.bin"},
+                      DeriveCase{"/fw.elf/fw.elf.elf", "elf", "hex", "/fw.elf/fw.elf.hex"},
                       DeriveCase{"/fw/fw.HEX", "HEX", "bin", "/fw/fw.bin"},
                       DeriveCase{"/fw/fw.BIN", "BIN", "hex", "/fw/fw.hex"},
                       DeriveCase{"/fw/fw.bin", "bin", "bin", "/fw/fw.bin.bin"},
@@ -52,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DeriveCase{"/fw/fw.Hex", "Hex", "hex", "/fw/fw.Hex.hex"},
                       DeriveCase{"/fw/fw", "", "bin", "/fw/fw.bin"},
                       DeriveCase{"/fw/app.ELF.elf", "elf", "bin", "/fw/app.ELF.bin"},
-                      DeriveCase{"/fw/app.elfx.elf", "elf", "bin", "/fw/app.binx.bin"},
+                      DeriveCase{"/fw/app.elfx.elf", "elf", "bin", "/fw/app.elfx.bin"},
                       DeriveCase{"/fw/app..axf", "axf", "hex", "/fw/app..hex"}));
 
 // What the next file dialog showed, and the answer given to it: a file name in the workspace
@@ -109,6 +112,8 @@ TEST_P(Browse, FillsTheFieldAndProposesTheDestination) {
             text = folder + text.substr(1);
         return text;
     };
+    // A choice inside a folder of the workspace: the folder exists, as in a real dialog.
+    std::filesystem::create_directories((dir.path() / c.choice).parent_path());
     if (c.open && *c.choice) // an Open dialog takes only a file that exists
         std::ofstream(folder + c.choice) << "x";
     CMainDlg dlg;
@@ -150,6 +155,15 @@ INSTANTIATE_TEST_SUITE_P(
                                  "fw.hex",
                                  {},
                                  {{IDC_HEX2BIN_SRC, "@fw.hex"}, {IDC_HEX2BIN_DST, "@fw.bin"}}},
+                      // The folder's name holds the same extension: only the file's changes.
+                      BrowseCase{"Hex2BinSourceInFolderNamedHex",
+                                 IDC_BROWSE_HEX2BIN_SRC,
+                                 true,
+                                 kHex,
+                                 "fw.hex.d/fw.hex",
+                                 {},
+                                 {{IDC_HEX2BIN_SRC, "@fw.hex.d/fw.hex"},
+                                  {IDC_HEX2BIN_DST, "@fw.hex.d/fw.bin"}}},
                       BrowseCase{"Hex2BinSourceUpperCase",
                                  IDC_BROWSE_HEX2BIN_SRC,
                                  true,
