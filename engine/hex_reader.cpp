@@ -2,10 +2,10 @@
 
 #include "hex_line_reader.h"
 #include "hex_record_decoder.h"
+#include "image_allocator.h"
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <new>
 
 namespace {
@@ -126,10 +126,12 @@ ResultCode Hex2Bin(FILE* source, FILE* destination, ResultDetail* detail) {
     if (fseeko(source, 0, SEEK_SET) != 0)
         return CONV_ERR_READ_SOURCE;
     reader.Restart();
-    std::unique_ptr<uint8_t[]> image(new (std::nothrow) uint8_t[length]);
-    if (image == nullptr)
+    ImageBytes image;
+    try {
+        image.assign(length, 0xFF);
+    } catch (const std::bad_alloc&) {
         return CONV_ERR_HEX_TOO_BIG;
-    std::memset(image.get(), 0xFF, length);
+    }
 
     // Every store is checked against the image: the file may have changed since the scan.
     bool recordSeen = false;
@@ -138,12 +140,12 @@ ResultCode Hex2Bin(FILE* source, FILE* destination, ResultDetail* detail) {
             if (start < lowest || uint64_t{start - lowest} + count > length)
                 return CONV_ERR_HEX_INVALID;
             if (count != 0)
-                std::memcpy(image.get() + (start - lowest), bytes, count);
+                std::memcpy(image.data() + (start - lowest), bytes, count);
             return CONV_OK;
         });
     if (rc != CONV_OK)
         return rc;
-    if (length != 0 && std::fwrite(image.get(), 1, length, destination) != length)
+    if (length != 0 && std::fwrite(image.data(), 1, length, destination) != length)
         return CONV_ERR_WRITE_DEST;
     if (std::fflush(destination) != 0)
         return CONV_ERR_WRITE_DEST;

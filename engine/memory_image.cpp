@@ -8,9 +8,11 @@ namespace {
 // New bytes that start where a range ends join that range (record by record reading) when they
 // are small and the range has room for them or is itself small; otherwise they start a range of
 // their own. A range therefore never grows by reallocation past kGrowLimit, and a large range
-// taken over whole (a BIN part) is never copied to take a few bytes more.
+// taken over whole (a BIN part) is never copied to take a few bytes more. The limit is a few
+// huge pages (see image_allocator.h), so that a dense image is held in few, cheaply faulted
+// blocks while a copy on growth stays small.
 constexpr size_t kJoinLimit = 64 * 1024;
-constexpr size_t kGrowLimit = 1024 * 1024;
+constexpr size_t kGrowLimit = 8 * 1024 * 1024;
 
 } // namespace
 
@@ -25,12 +27,12 @@ void MemoryImage::FillHole(size_t at, uint64_t address, const uint8_t* data, siz
     if (at > 0 && ranges_[at - 1].end() == address && size <= kJoinLimit &&
         (ranges_[at - 1].bytes.size() < kGrowLimit ||
          ranges_[at - 1].bytes.capacity() - ranges_[at - 1].bytes.size() >= size)) {
-        std::vector<uint8_t>& bytes = ranges_[at - 1].bytes;
+        ImageBytes& bytes = ranges_[at - 1].bytes;
         bytes.insert(bytes.end(), data, data + size);
         return;
     }
     ranges_.insert(ranges_.begin() + static_cast<std::ptrdiff_t>(at),
-                   ImageRange{address, std::vector<uint8_t>(data, data + size)});
+                   ImageRange{address, ImageBytes(data, data + size)});
 }
 
 bool MemoryImage::Write(uint64_t address, const uint8_t* data, size_t size, OverlapPolicy policy,
@@ -125,9 +127,8 @@ void MemoryImage::Fill(AddressSpan span, uint8_t value) {
         }
         const uint64_t holeEnd =
             i < ranges_.size() ? std::min(span.end, ranges_[i].address) : span.end;
-        ranges_.insert(
-            ranges_.begin() + static_cast<std::ptrdiff_t>(i),
-            ImageRange{at, std::vector<uint8_t>(static_cast<size_t>(holeEnd - at), value)});
+        ranges_.insert(ranges_.begin() + static_cast<std::ptrdiff_t>(i),
+                       ImageRange{at, ImageBytes(static_cast<size_t>(holeEnd - at), value)});
         ++i;
         at = holeEnd;
     }

@@ -2,6 +2,8 @@
 // that memory follows the data held and not the span of its addresses.
 #pragma once
 
+#include "image_allocator.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -10,7 +12,7 @@
 
 struct ImageRange {
     uint64_t address = 0;
-    std::vector<uint8_t> bytes;
+    ImageBytes bytes;
     uint64_t end() const { return address + bytes.size(); }
 };
 

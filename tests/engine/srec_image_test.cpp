@@ -45,7 +45,7 @@ TEST(SrecReader, AcceptsLowerCaseCrLfBlankLinesAndAMissingCount) {
                                "S70500020000F8\n");
     ASSERT_FALSE(read.result.failed()) << read.result.line << ": " << read.result.reason;
     ASSERT_EQ(read.image.ranges().size(), 3u);
-    EXPECT_EQ(read.image.ranges()[0].bytes, (std::vector<uint8_t>{0xA1, 0xB2, 0xC3, 0xD4}));
+    EXPECT_EQ(read.image.ranges()[0].bytes, (ImageBytes{0xA1, 0xB2, 0xC3, 0xD4}));
     EXPECT_EQ(read.image.ranges()[1].address, 0x010000u);
     EXPECT_EQ(read.image.ranges()[2].address, 0x00020000u);
     EXPECT_EQ(read.image.start, 0x00020000u);
