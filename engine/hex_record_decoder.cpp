@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -16,6 +17,39 @@ inline bool PairAt(const char* digits, uint8_t* value) {
     const uint8_t low = kHexValue[static_cast<unsigned char>(digits[1])];
     *value = static_cast<uint8_t>(high << 4 | low);
     return ((high | low) & 0xF0) == 0;
+}
+
+// Sixteen digits at a time, in the vector registers every target of GCC and Clang has (SSE2,
+// NEON); the digit table above decodes what is left of a record.
+using Chars = uint8_t __attribute__((vector_size(16)));
+using Pairs = uint16_t __attribute__((vector_size(16)));
+using Bytes = uint8_t __attribute__((vector_size(8)));
+constexpr unsigned kPairsPerBlock = 8;
+
+// The 8 bytes written as the 16 hex digits at `digits`, added lane by lane to `sums`; false when
+// any of the characters is not a hex digit.
+inline bool DecodeBlock(const char* digits, uint8_t* bytes, Pairs* sums) {
+    Chars c;
+    std::memcpy(&c, digits, sizeof c);
+    const Chars digit = c - '0';
+    const Chars letter = (c | 0x20) - 'a'; // either case; only letters land in 0 to 5
+    const Chars isDigit = reinterpret_cast<Chars>(digit <= 9);
+    const Chars isLetter = reinterpret_cast<Chars>(letter <= 5);
+    uint64_t valid[2];
+    const Chars either = isDigit | isLetter;
+    std::memcpy(valid, &either, sizeof valid);
+    if ((valid[0] & valid[1]) != ~uint64_t{0})
+        return false;
+    const Pairs values = reinterpret_cast<Pairs>((digit & isDigit) | ((letter + 10) & isLetter));
+    // Each 16-bit lane holds a pair of digits, the first in memory order being the high nibble.
+    constexpr bool kLittle = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+    const Pairs high = kLittle ? (values & 0xFF) : (values >> 8);
+    const Pairs low = kLittle ? (values >> 8) : (values & 0xFF);
+    const Pairs decoded = high << 4 | low;
+    const Bytes narrow = __builtin_convertvector(decoded, Bytes);
+    std::memcpy(bytes, &narrow, sizeof narrow);
+    *sums += decoded;
+    return true;
 }
 
 // The value of a type-02 or type-04 record.
@@ -43,15 +77,25 @@ bool DecodeHexRecord(const char* line, size_t length, HexRecord* record) {
     const unsigned count = header[0];
     if (length < 1 + 2 * (count + 5u))
         return false;
-    uint8_t sum = static_cast<uint8_t>(header[0] + header[1] + header[2] + header[3]);
+    // The data goes straight into the record: a copy of a few bytes just stored costs more than
+    // the decoding.
+    Pairs sums{}; // at most 32 blocks of bytes per lane: no lane overflows
     const char* digits = line + 9;
-    for (unsigned i = 0; i < count; ++i, digits += 2) {
-        if (!PairAt(digits, &record->data[i]))
+    unsigned done = 0;
+    for (; count - done >= kPairsPerBlock; done += kPairsPerBlock) {
+        if (!DecodeBlock(digits + 2 * done, record->data + done, &sums))
             return false;
-        sum = static_cast<uint8_t>(sum + record->data[i]);
+    }
+    unsigned sum = header[0] + header[1] + header[2] + header[3];
+    for (unsigned i = 0; i < kPairsPerBlock; ++i)
+        sum += sums[i];
+    for (; done < count; ++done) {
+        if (!PairAt(digits + 2 * done, &record->data[done]))
+            return false;
+        sum += record->data[done];
     }
     uint8_t checksum;
-    if (!PairAt(digits, &checksum) || static_cast<uint8_t>(sum + checksum) != 0)
+    if (!PairAt(digits + 2 * count, &checksum) || static_cast<uint8_t>(sum + checksum) != 0)
         return false;
     record->count = header[0];
     record->address = static_cast<uint16_t>(header[1] << 8 | header[2]);
