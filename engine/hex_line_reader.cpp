@@ -1,6 +1,7 @@
 #include "hex_line_reader.h"
 
-#include <algorithm>
+#include "char_blocks.h"
+
 #include <cstring>
 #include <new>
 #include <sys/types.h>
@@ -8,6 +9,22 @@
 namespace {
 // Large enough that reading costs few system calls, small enough to stay in the caches.
 constexpr size_t kBufferSize = 256 * 1024;
+
+// The index of the first CR or LF among the `size` characters at `text`, `size` when there is
+// none.
+size_t FindLineEnd(const char* text, size_t size) {
+    size_t i = 0;
+    for (; size - i >= sizeof(CharBlock); i += sizeof(CharBlock)) {
+        const CharBlock block = LoadCharBlock(text + i);
+        const unsigned at =
+            FirstSet(reinterpret_cast<CharBlock>((block == '\r') | (block == '\n')));
+        if (at < sizeof(CharBlock))
+            return i + at;
+    }
+    while (i < size && text[i] != '\r' && text[i] != '\n')
+        ++i;
+    return i;
+}
 } // namespace
 
 HexLineReader::HexLineReader(FILE* stream)
@@ -20,8 +37,9 @@ bool HexLineReader::Next(const char** piece, size_t* length) {
         const size_t available = end_ - begin_;
         const char* start = buffer_.get() + begin_;
         const size_t limit = available < kMaxPiece ? available : kMaxPiece;
-        const size_t cut = std::min(Find('\r', returns_), Find('\n', feeds_)) - begin_;
-        bool lineEnds = cut < limit;
+        // Only as far as one piece reaches is searched: a line that goes on is cut there anyway.
+        const size_t cut = FindLineEnd(start, limit);
+        const bool lineEnds = cut < limit;
         if (lineEnds) {
             *length = cut + 1;
             // A CR at the end of what is buffered may be the first half of a CR LF.
@@ -47,18 +65,6 @@ bool HexLineReader::Next(const char** piece, size_t* length) {
     }
 }
 
-size_t HexLineReader::Find(char c, Search& search) {
-    if (search.found >= begin_ && search.found < search.searched)
-        return search.found;
-    // Past a match already handed out, or on from where the last search ended.
-    const size_t from = search.found < search.searched ? begin_ : std::max(begin_, search.searched);
-    const void* match = std::memchr(buffer_.get() + from, c, end_ - from);
-    search.searched = end_;
-    search.found =
-        match ? static_cast<size_t>(static_cast<const char*>(match) - buffer_.get()) : end_;
-    return search.found;
-}
-
 void HexLineReader::SkipByteOrderMark() {
     static constexpr char kMark[] = "\xEF\xBB\xBF";
     constexpr size_t kMarkLength = sizeof kMark - 1;
@@ -73,14 +79,6 @@ void HexLineReader::SkipByteOrderMark() {
 bool HexLineReader::Refill() {
     const size_t kept = end_ - begin_;
     std::memmove(buffer_.get(), buffer_.get() + begin_, kept);
-    for (Search* search : {&returns_, &feeds_}) {
-        if (search->found < begin_) {
-            *search = {};
-        } else {
-            search->found -= begin_;
-            search->searched -= begin_;
-        }
-    }
     begin_ = 0;
     end_ = kept;
     const size_t wanted = kBufferSize - kept;
@@ -112,5 +110,4 @@ void HexLineReader::GiveBack() {
 
 void HexLineReader::Forget() {
     begin_ = end_ = 0;
-    returns_ = feeds_ = {};
 }

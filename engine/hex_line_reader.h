@@ -31,13 +31,6 @@ public:
     void GiveBack();
 
 private:
-    // Where the next CR or the next LF lies in the buffer: the buffer is searched for each once,
-    // so that neither a file without CR nor one without LF is searched line by line to its end.
-    struct Search {
-        size_t found = 0;    // index of the first match, or `searched` when there is none
-        size_t searched = 0; // the buffer is searched up to here
-    };
-    size_t Find(char c, Search& search);
     bool Refill();
     void SkipByteOrderMark();
     void Forget();
@@ -49,8 +42,6 @@ private:
     bool atEnd_ = false;
     bool failed_ = false;
     bool atStart_ = true; // nothing handed out yet: a byte-order mark may come first
-    Search returns_;
-    Search feeds_;
     uint64_t line_ = 0;
     uint64_t nextLine_ = 1;
 };

@@ -1,5 +1,6 @@
 #include "hex_record_decoder.h"
 
+#include "char_blocks.h"
 #include "hex_digits.h"
 
 #include <cctype>
@@ -19,9 +20,8 @@ inline bool PairAt(const char* digits, uint8_t* value) {
     return ((high | low) & 0xF0) == 0;
 }
 
-// Sixteen digits at a time, in the vector registers every target of GCC and Clang has (SSE2,
-// NEON); the digit table above decodes what is left of a record.
-using Chars = uint8_t __attribute__((vector_size(16)));
+// Sixteen digits at a time (see char_blocks.h); the digit table above decodes what is left of a
+// record.
 using Pairs = uint16_t __attribute__((vector_size(16)));
 using Bytes = uint8_t __attribute__((vector_size(8)));
 constexpr unsigned kPairsPerBlock = 8;
@@ -29,16 +29,12 @@ constexpr unsigned kPairsPerBlock = 8;
 // The 8 bytes written as the 16 hex digits at `digits`, added lane by lane to `sums`; false when
 // any of the characters is not a hex digit.
 inline bool DecodeBlock(const char* digits, uint8_t* bytes, Pairs* sums) {
-    Chars c;
-    std::memcpy(&c, digits, sizeof c);
-    const Chars digit = c - '0';
-    const Chars letter = (c | 0x20) - 'a'; // either case; only letters land in 0 to 5
-    const Chars isDigit = reinterpret_cast<Chars>(digit <= 9);
-    const Chars isLetter = reinterpret_cast<Chars>(letter <= 5);
-    uint64_t valid[2];
-    const Chars either = isDigit | isLetter;
-    std::memcpy(valid, &either, sizeof valid);
-    if ((valid[0] & valid[1]) != ~uint64_t{0})
+    const CharBlock c = LoadCharBlock(digits);
+    const CharBlock digit = c - '0';
+    const CharBlock letter = (c | 0x20) - 'a'; // either case; only letters land in 0 to 5
+    const auto isDigit = reinterpret_cast<CharBlock>(digit <= 9);
+    const auto isLetter = reinterpret_cast<CharBlock>(letter <= 5);
+    if (!AllSet(isDigit | isLetter))
         return false;
     const Pairs values = reinterpret_cast<Pairs>((digit & isDigit) | ((letter + 10) & isLetter));
     // Each 16-bit lane holds a pair of digits, the first in memory order being the high nibble.
