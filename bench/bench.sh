@@ -254,7 +254,7 @@ section_limits() {
     limit_row "hex2bin, image of exactly 128 MiB" "'$RUN' -q hex2bin limit-$at.hex out.bin" \
         0 "$limit" $((limit / 1024 + 8 * mib))
     limit_row "hex2bin, one byte over (refused)" "'$RUN' -q hex2bin limit-$over.hex out.bin" \
-        1 0 $((8 * mib))
+        1 - $((8 * mib))
     limit_row "elf2bin All In One, exactly 128 MiB" "'$RUN' -q elf2bin limit-$at.elf out.bin --all-in-one" \
         0 "$limit" $((8 * mib))
     limit_row "elf2bin All In One, one byte over (refused)" \

@@ -12,7 +12,7 @@ namespace {
 // huge pages (see image_allocator.h), so that a dense image is held in few, cheaply faulted
 // blocks while a copy on growth stays small.
 constexpr size_t kJoinLimit = 64 * 1024;
-constexpr size_t kGrowLimit = 8 * 1024 * 1024;
+constexpr size_t kGrowLimit = 4 * 1024 * 1024;
 
 } // namespace
 
