@@ -12,6 +12,16 @@ namespace {
 
 constexpr uint64_t kAddressSpace = uint64_t{1} << 32;
 
+// Copies the up to 255 bytes of a record eight at a time: compilers make a string instruction of
+// a memcpy whose length is known to be that small, slow to start for the usual 16 bytes.
+void CopyRecordBytes(uint8_t* to, const uint8_t* from, unsigned count) {
+    unsigned i = 0;
+    for (; count - i >= 8; i += 8)
+        std::memcpy(to + i, from + i, 8);
+    for (; i < count; ++i)
+        to[i] = from[i];
+}
+
 ResultCode Fail(ResultCode code, ResultDetail* detail, uint64_t line, std::string reason) {
     if (detail != nullptr)
         *detail = {.line = line, .reason = std::move(reason)};
@@ -139,8 +149,7 @@ ResultCode Hex2Bin(FILE* source, FILE* destination, ResultDetail* detail) {
         reader, detail, &recordSeen, [&](uint32_t start, const uint8_t* bytes, unsigned count) {
             if (start < lowest || uint64_t{start - lowest} + count > length)
                 return CONV_ERR_HEX_INVALID;
-            if (count != 0)
-                std::memcpy(image.data() + (start - lowest), bytes, count);
+            CopyRecordBytes(image.data() + (start - lowest), bytes, count);
             return CONV_OK;
         });
     if (rc != CONV_OK)

@@ -8,9 +8,9 @@ namespace {
 // New bytes that start where a range ends join that range (record by record reading) when they
 // are small and the range has room for them or is itself small; otherwise they start a range of
 // their own. A range therefore never grows by reallocation past kGrowLimit, and a large range
-// taken over whole (a BIN part) is never copied to take a few bytes more. The limit is a few
-// huge pages (see image_allocator.h), so that a dense image is held in few, cheaply faulted
-// blocks while a copy on growth stays small.
+// taken over whole (a BIN part) is never copied to take a few bytes more. The limit is two huge
+// pages (see image_allocator.h): a dense image is held in few, cheaply faulted blocks, while a
+// copy on growth and the memory it holds for a moment stay small.
 constexpr size_t kJoinLimit = 64 * 1024;
 constexpr size_t kGrowLimit = 4 * 1024 * 1024;
 
