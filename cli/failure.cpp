@@ -66,15 +66,3 @@ Outcome WriteStandardOutput(const std::string& text) {
         return Outcome::Of("standard output", CONV_ERR_WRITE_DEST);
     return Outcome::Success();
 }
-
-int ReportFailure(const std::string& subject, const char* message) {
-    return Report(Outcome::Failure(subject, message));
-}
-
-int ReportResult(const std::string& subject, ResultCode code, const ResultDetail& detail) {
-    return Report(Outcome::Of(subject, code, detail));
-}
-
-int ReportImageFailure(const std::string& path, const ImageResult& result) {
-    return Report(Outcome::OfImage(path, result));
-}

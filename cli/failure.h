@@ -45,15 +45,8 @@ int Report(const Outcome& outcome);
 // pipe) is a failure on "standard output".
 Outcome WriteStandardOutput(const std::string& text);
 
-// The same for the commands that report as they go (convert, merge): each prints through Report
-// and returns its exit status.
-int ReportFailure(const std::string& subject, const char* message);
-int ReportResult(const std::string& subject, ResultCode code, const ResultDetail& detail = {});
-
 // The subject of a failure line: the file, with ":LINE" or ": program header N" from `detail`.
 std::string FailureSubject(const std::string& file, const ResultDetail& detail);
 
 // The message of a failure line: ResultMessage(code), with " (REASON)" from `detail`.
 std::string FailureMessage(ResultCode code, const ResultDetail& detail);
-
-int ReportImageFailure(const std::string& path, const ImageResult& result);

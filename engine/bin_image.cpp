@@ -11,9 +11,16 @@ ImageResult ReadBinImage(FILE* source, uint64_t base, MemoryImage& image) {
     if (fstat(fileno(source), &status) == 0 && S_ISREG(status.st_mode))
         range.bytes.reserve(static_cast<size_t>(status.st_size));
     uint8_t block[64 * 1024];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, source)) > 0)
+    for (;;) {
+        // Polled before each read, so that a source that waits for data (a terminal) is not
+        // read again once a stop has been asked for.
+        if (g_stopRequested.load(std::memory_order_relaxed))
+            return ImageResult::Fail(CONV_ERR_STOPPED, "");
+        const size_t got = std::fread(block, 1, sizeof block, source);
+        if (got == 0)
+            break;
         range.bytes.insert(range.bytes.end(), block, block + got);
+    }
     if (std::ferror(source))
         return ImageResult::Fail(CONV_ERR_READ_SOURCE, "read error");
     if (!range.bytes.empty() && range.end() - 1 < base)
@@ -26,16 +33,28 @@ ImageResult ReadBinImage(FILE* source, uint64_t base, MemoryImage& image) {
 ImageResult WriteBinImage(const MemoryImage& image, FILE* dest, uint8_t fill) {
     uint8_t block[64 * 1024];
     std::memset(block, fill, sizeof block);
+    // Written a block at a time, with the stop flag polled before each.
+    auto put = [dest](const uint8_t* bytes, size_t n) {
+        if (g_stopRequested.load(std::memory_order_relaxed))
+            return ImageResult::Fail(CONV_ERR_STOPPED, "");
+        if (std::fwrite(bytes, 1, n, dest) != n)
+            return ImageResult::Fail(CONV_ERR_WRITE_DEST, "write error");
+        return ImageResult{};
+    };
     uint64_t at = image.lowest();
     for (const ImageRange& range : image.ranges()) {
         for (uint64_t gap = range.address - at; gap > 0;) {
             const size_t n = static_cast<size_t>(std::min<uint64_t>(gap, sizeof block));
-            if (std::fwrite(block, 1, n, dest) != n)
-                return ImageResult::Fail(CONV_ERR_WRITE_DEST, "write error");
+            if (ImageResult result = put(block, n); result.failed())
+                return result;
             gap -= n;
         }
-        if (std::fwrite(range.bytes.data(), 1, range.bytes.size(), dest) != range.bytes.size())
-            return ImageResult::Fail(CONV_ERR_WRITE_DEST, "write error");
+        for (size_t done = 0; done < range.bytes.size();) {
+            const size_t n = std::min(range.bytes.size() - done, sizeof block);
+            if (ImageResult result = put(range.bytes.data() + done, n); result.failed())
+                return result;
+            done += n;
+        }
         at = range.end();
     }
     return {};

@@ -1,5 +1,7 @@
 // Raw binary images as memory images: read at a base address, written from the lowest address
 // with a fill byte in the gaps.
+// The readers and writers poll g_stopRequested (never clearing it) and give CONV_ERR_STOPPED
+// once it is raised.
 #pragma once
 
 #include "image_result.h"

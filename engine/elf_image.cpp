@@ -21,6 +21,8 @@ ImageResult ReadBytes(FILE* source, uint64_t offset, uint64_t size, uint64_t add
     // A size claimed past the end of the file must not be allocated before it is read.
     uint8_t block[64 * 1024];
     for (uint64_t left = size; left > 0;) {
+        if (g_stopRequested.load(std::memory_order_relaxed))
+            return ImageResult::Fail(CONV_ERR_STOPPED, "");
         const size_t wanted = static_cast<size_t>(std::min<uint64_t>(left, sizeof block));
         const size_t got = std::fread(block, 1, wanted, source);
         range.bytes.insert(range.bytes.end(), block, block + got);

@@ -1,4 +1,6 @@
 // ELF/AXF files (32-bit and 64-bit, either byte order) as memory images.
+// The reader polls g_stopRequested (never clearing it) and gives CONV_ERR_STOPPED once it is
+// raised.
 #pragma once
 
 #include "elf_file.h"

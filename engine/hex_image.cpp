@@ -39,6 +39,8 @@ ImageResult ReadHexImage(FILE* source, MemoryImage& image) {
     size_t length;
     while (reader.Next(&line, &length)) {
         ++lineNumber;
+        if (g_stopRequested.load(std::memory_order_relaxed))
+            return ImageResult::Fail(CONV_ERR_STOPPED, "");
         if (IsBlank(line, length))
             continue;
         if (line[0] != ':')
@@ -93,6 +95,10 @@ ImageResult WriteHexImage(const MemoryImage& image, FILE* dest, const HexImageOp
     ForEachImageRecord(image, options.recordLength, 0x10000,
                        [&](uint64_t address, const uint8_t* bytes, unsigned count) {
                            unsigned room = 0;
+                           if (g_stopRequested.load(std::memory_order_relaxed)) {
+                               code = CONV_ERR_STOPPED;
+                               return false;
+                           }
                            if (address != next)
                                code = writer.MoveTo(static_cast<uint32_t>(address));
                            if (code == CONV_OK)
@@ -107,5 +113,7 @@ ImageResult WriteHexImage(const MemoryImage& image, FILE* dest, const HexImageOp
     if (code == CONV_OK)
         code = writer.End();
     code = writer.Finish(code);
+    if (code == CONV_ERR_STOPPED)
+        return ImageResult::Fail(code, "");
     return code == CONV_OK ? ImageResult{} : ImageResult::Fail(code, "write error");
 }

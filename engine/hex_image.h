@@ -1,4 +1,6 @@
 // Intel HEX files as memory images, over the record decoder and the HEX writer.
+// The readers and writers poll g_stopRequested (never clearing it) and give CONV_ERR_STOPPED
+// once it is raised.
 #pragma once
 
 #include "image_result.h"

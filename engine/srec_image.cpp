@@ -121,6 +121,8 @@ ImageResult ReadSrecImage(FILE* source, MemoryImage& image) {
     size_t length;
     while (reader.Next(&line, &length)) {
         ++lineNumber;
+        if (g_stopRequested.load(std::memory_order_relaxed))
+            return ImageResult::Fail(CONV_ERR_STOPPED, "");
         while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r'))
             --length;
         if (length == 0)
@@ -187,14 +189,18 @@ ImageResult WriteSrecImage(const MemoryImage& image, FILE* dest, const SrecImage
     const unsigned headerLength = static_cast<unsigned>(std::min<size_t>(header.size(), 250));
     bool ok = out->Record(0, 2, 0, reinterpret_cast<const uint8_t*>(header.data()), headerLength);
     uint64_t records = 0;
+    bool stopped = false;
     const unsigned dataType = width - 1; // S1, S2, S3
-    ok = ok &&
-         ForEachImageRecord(image, options.recordLength, 0,
-                            [&](uint64_t address, const uint8_t* bytes, unsigned count) {
-                                ++records;
-                                return out->Record(dataType, width, static_cast<uint32_t>(address),
-                                                   bytes, count);
-                            });
+    ok = ok && ForEachImageRecord(image, options.recordLength, 0,
+                                  [&](uint64_t address, const uint8_t* bytes, unsigned count) {
+                                      stopped = g_stopRequested.load(std::memory_order_relaxed);
+                                      ++records;
+                                      return !stopped && out->Record(dataType, width,
+                                                                     static_cast<uint32_t>(address),
+                                                                     bytes, count);
+                                  });
+    if (stopped)
+        return ImageResult::Fail(CONV_ERR_STOPPED, "");
     // S5 holds a 16-bit count, S6 a 24-bit one; a larger count has no record.
     if (ok && records <= 0xFFFF)
         ok = out->Record(5, 2, static_cast<uint32_t>(records), nullptr, 0);

@@ -1,4 +1,6 @@
 // Motorola S-record files as memory images.
+// The readers and writers poll g_stopRequested (never clearing it) and give CONV_ERR_STOPPED
+// once it is raised.
 #pragma once
 
 #include "image_result.h"
