@@ -216,11 +216,12 @@ Outcome RunElfImageJob(const ConversionPlan& plan, Outputs& outputs) {
             FILE* dest = outputs.Open(name, plan.destMode);
             if (dest == nullptr)
                 return Outcome::Of(name, CONV_ERR_CREATE_DEST);
-            const ImageResult written =
-                toHex ? WriteHexImage(plan.parts[i], dest, {MAX_HEX_RECORD_DATA, false})
+            ResultDetail detail;
+            const ResultCode code =
+                toHex ? WriteHexImage(plan.parts[i], dest, {MAX_HEX_RECORD_DATA, false}, &detail)
                       : WriteBinImage(plan.parts[i], dest, 0xFF);
-            if (written.failed())
-                return Outcome::OfImage(name, written);
+            if (code != CONV_OK)
+                return Outcome::Of(name, code, detail);
         }
         return Outcome::Success();
     });

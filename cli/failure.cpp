@@ -14,11 +14,6 @@ Outcome Outcome::Failure(const std::string& subject, const char* message) {
     return {Kind::Failure, subject, message, 0};
 }
 
-Outcome Outcome::OfImage(const std::string& path, const ImageResult& result) {
-    const std::string line = result.line ? ":" + std::to_string(result.line) : "";
-    return Failure(path + line, result.reason.c_str());
-}
-
 Outcome Outcome::WrongUsage(const std::string& text) {
     return {Kind::WrongUsage, "", text, 0};
 }

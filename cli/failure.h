@@ -2,7 +2,6 @@
 // the line on standard error and the exit status.
 #pragma once
 
-#include "image_result.h"
 #include "result.h"
 #include "result_detail.h"
 
@@ -27,8 +26,6 @@ struct Outcome {
     // "app.elf: program header 2: MESSAGE (segment bytes past the end of the file)".
     static Outcome Of(const std::string& subject, ResultCode code, const ResultDetail& detail = {});
     static Outcome Failure(const std::string& subject, const char* message);
-    // A refused image: "PATH[:LINE]: REASON".
-    static Outcome OfImage(const std::string& path, const ImageResult& result);
     // `text`: the reason and the usage line, each ending in a line feed.
     static Outcome WrongUsage(const std::string& text);
     static Outcome Stopped(const std::string& subject, int signal);

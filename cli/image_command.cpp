@@ -31,8 +31,9 @@ Outcome ReadInputs(const ImageOptions& options, MemoryImage& image) {
     std::vector<InputSpans> earlier;
     for (const ImageInput& input : options.inputs) {
         MemoryImage part;
-        if (ImageResult result = ReadImageInput(input, options.base, part); result.failed())
-            return Outcome::OfImage(input.path, result);
+        ResultDetail detail;
+        if (ResultCode code = ReadImageInput(input, options.base, part, &detail))
+            return Outcome::Of(input.path, code, detail);
         InputSpans spans{input.path, {}};
         for (const ImageRange& range : part.ranges())
             spans.spans.push_back({range.address, range.end()});
@@ -84,18 +85,20 @@ Outcome StoreChecksums(const ImageOptions& options, MemoryImage& image) {
     return Outcome::Success();
 }
 
-ImageResult WriteImage(const ImageOptions& options, const MemoryImage& image, FILE* dest) {
+ResultCode WriteImage(const ImageOptions& options, const MemoryImage& image, FILE* dest,
+                      ResultDetail* detail) {
     const ImageFormat format = options.to ? *options.to : *FormatOfExtension(options.output);
     switch (format) {
     case ImageFormat::Bin:
         return WriteBinImage(image, dest, 0xFF);
     case ImageFormat::Hex:
-        return WriteHexImage(image, dest, {options.recordLength.value_or(16), true});
+        return WriteHexImage(image, dest, {options.recordLength.value_or(16), true}, detail);
     case ImageFormat::Srec:
         return WriteSrecImage(
-            image, dest, {options.srecAddressBytes, options.recordLength.value_or(32), "", true});
+            image, dest, {options.srecAddressBytes, options.recordLength.value_or(32), "", true},
+            detail);
     }
-    return {};
+    return CONV_OK;
 }
 
 } // namespace
@@ -127,6 +130,7 @@ Outcome BuildImage(const ImageOptions& options, FILE* dest) {
         image.start = *options.startAddress;
     if (options.noStartAddress)
         image.start.reset();
-    const ImageResult written = WriteImage(options, image, dest);
-    return written.failed() ? Outcome::OfImage(options.output, written) : Outcome::Success();
+    ResultDetail detail;
+    const ResultCode code = WriteImage(options, image, dest, &detail);
+    return Outcome::Of(options.output, code, detail);
 }

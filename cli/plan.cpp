@@ -41,14 +41,12 @@ Outcome ReadElfHeaders(const Invocation& invocation, ConversionPlan& plan, int& 
         count = plan.table.count;
         return Outcome::Success();
     }
-    const ImageResult read = ReadElfParts(source.get(),
-                                          invocation.loadAddress ? ElfImagePlacement::LoadAddresses
-                                                                 : ElfImagePlacement::RunAddresses,
-                                          plan.facts, plan.parts);
-    if (read.failed())
-        return Outcome::Failure(
-            invocation.source,
-            (std::string(ResultMessage(read.code)) + " (" + read.reason + ")").c_str());
+    ResultDetail detail;
+    if (ResultCode code = ReadElfParts(source.get(),
+                                       invocation.loadAddress ? ElfImagePlacement::LoadAddresses
+                                                              : ElfImagePlacement::RunAddresses,
+                                       plan.facts, plan.parts, &detail))
+        return Outcome::Of(invocation.source, code, detail);
     count = static_cast<int>(plan.parts.size());
     if (count == 0)
         return Outcome::Of(invocation.source, CONV_ERR_NO_SEGMENT,

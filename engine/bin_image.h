@@ -4,14 +4,15 @@
 // once it is raised.
 #pragma once
 
-#include "image_result.h"
 #include "memory_image.h"
+#include "result_detail.h"
 
 #include <cstdint>
 #include <cstdio>
 
 // Reads all of `source` ("rb") into one range at `base`.
-ImageResult ReadBinImage(FILE* source, uint64_t base, MemoryImage& image);
+ResultCode ReadBinImage(FILE* source, uint64_t base, MemoryImage& image,
+                        ResultDetail* detail = nullptr);
 
 // Writes the image from its lowest address to its end, `fill` where no byte is held.
-ImageResult WriteBinImage(const MemoryImage& image, FILE* dest, uint8_t fill);
+ResultCode WriteBinImage(const MemoryImage& image, FILE* dest, uint8_t fill);
