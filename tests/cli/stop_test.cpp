@@ -1,12 +1,15 @@
 // SIGINT and SIGTERM as build tools handle them (what a stop leaves is in safe_output_test.cpp):
 // a signal ignored at the start stays ignored, and the progress line makes way for the stop
-// line. The jobs read /dev/zero, which never ends, so each is still running when the signal
-// arrives; the tests wait for the output to grow, never for a time.
+// line. The jobs read /dev/zero, which never ends, or write a terminal that takes no more until
+// the test reads, so each is still running when the signal arrives; the tests wait for the
+// output to grow, never for a time.
 #include "cli_driver.h"
+#include "cli_inputs.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <regex>
 #include <string>
 
@@ -36,6 +39,32 @@ TEST(Stop, AnIgnoredSigintStaysIgnored) {
     EXPECT_EQ(got.status, 128 + SIGTERM);
     EXPECT_EQ(got.err, "morvane-cli: out.hex: Error: Stopped by user.\n");
     EXPECT_TRUE(clitest::FileNames(dir).empty());
+}
+
+// The same for a job through the memory image, held on a terminal it writes: elf2bin at load
+// addresses can't finish before the test reads, gets the ignored SIGINT while it waits, and then
+// finishes its work.
+TEST(Stop, AnIgnoredSigintLetsAnImageJobFinish) {
+    TempDir dir;
+    testfiles::WriteFile(dir / "two.elf",
+                         clitest::ElfOf({{0x08000000, clitest::PatternBytes(1500)},
+                                         {0x08100000, clitest::PatternBytes(2 * kMiB)}}));
+    clitest::Terminal terminal;
+    terminal.MakeRaw();
+    std::filesystem::create_symlink(terminal.slavePath(), dir / "fw-1.bin");
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction saved = {};
+    sigaction(SIGINT, &ignore, &saved);
+    clitest::Process process(dir, {"elf2bin", "two.elf", "fw.bin", "--load-address", "--multiple"});
+    sigaction(SIGINT, &saved, nullptr);
+    ASSERT_TRUE(terminal.WaitUntilWritten());
+    process.Signal(SIGINT);
+    terminal.CloseSlave();
+    ASSERT_TRUE(terminal.ReadToTheEnd());
+    const clitest::Outcome got = process.Wait();
+    EXPECT_EQ(got.status, 0) << got.err;
+    EXPECT_EQ(testfiles::ReadFile(dir / "fw-0.bin"), clitest::PatternBytes(1500));
 }
 
 // On a terminal a job that runs longer than half a second shows its progress, and -q keeps it
