@@ -9,11 +9,13 @@
 #include "elf_to_hex.h"
 #include "hex_image.h"
 #include "hex_reader.h"
+#include "image_command.h"
 #include "job_runner.h"
 #include "stop_signals.h"
 #include "text_and_streams.h"
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -187,36 +189,58 @@ ResultCode RunJob(const ConversionPlan& plan, Outputs& outputs, ResultDetail* de
     }
 }
 
-// Where All In One is too big at run addresses but fits at load addresses (a Cortex-M image with
-// its data in RAM, a RISC-V file with its attributes at address 0), the option that helps.
-std::string LoadAddressHint(const std::string& source) {
-    ElfInfo info;
-    if (ReadElfInfo(source, info) != CONV_OK || !info.atLoadAddresses.size ||
-        info.atLoadAddresses.overLimit())
-        return "";
-    return LoadAddressRemedy(*info.atLoadAddresses.size);
+// Runs a job that reports its own outcome as the other jobs run: on the calling thread, with the
+// stop flags cleared first and kept raised by the watcher once a signal has asked for a stop. The
+// job opens its outputs itself, so that an output in place tells that the flags are set right.
+Outcome RunWatchedOutcome(const std::function<Outcome()>& job) {
+    Outcome outcome;
+    const ResultCode code = RunWatchedJob({
+        .job =
+            [&] {
+                outcome = job();
+                return outcome.succeeded() ? CONV_OK : CONV_ERR_INTERNAL;
+            },
+        .progress = nullptr,
+        .showProgress = false,
+    });
+    return code == CONV_ERR_STOPPED ? Outcome::Of("", code) : outcome;
 }
 
 // ELF to BIN and ELF to HEX through the memory image (64-bit files, load addresses): each part
 // is written in one piece to its output.
 Outcome RunElfImageJob(const ConversionPlan& plan, Outputs& outputs) {
     const bool toHex = plan.kind == CommandKind::Elf2Hex;
-    for (size_t i = 0; i < plan.parts.size(); ++i) {
-        const std::string& name = plan.outputs[i];
-        FILE* dest = outputs.Open(name, plan.destMode);
+    return RunWatchedOutcome([&] {
+        for (size_t i = 0; i < plan.parts.size(); ++i) {
+            const std::string& name = plan.outputs[i];
+            FILE* dest = outputs.Open(name, plan.destMode);
+            if (dest == nullptr)
+                return Outcome::Of(name, CONV_ERR_CREATE_DEST);
+            ResultDetail detail;
+            const ResultCode code =
+                toHex ? WriteHexImage(plan.parts[i], dest, {MAX_HEX_RECORD_DATA, false}, &detail)
+                      : WriteBinImage(plan.parts[i], dest, 0xFF);
+            if (code != CONV_OK)
+                return Outcome::Of(name, code, detail);
+        }
+        return Outcome::Success();
+    });
+}
+
+// convert and merge: the image is built and written to the one output.
+Outcome RunImageJob(const ConversionPlan& plan, Outputs& outputs) {
+    return RunWatchedOutcome([&] {
+        FILE* dest = outputs.Open(plan.dest, plan.destMode);
         if (dest == nullptr)
-            return Outcome::Of(name, CONV_ERR_CREATE_DEST);
-        const ImageResult written =
-            toHex ? WriteHexImage(plan.parts[i], dest, {MAX_HEX_RECORD_DATA, false})
-                  : WriteBinImage(plan.parts[i], dest, 0xFF);
-        if (written.failed())
-            return Outcome::OfImage(name, written);
-    }
-    return Outcome::Success();
+            return Outcome::Of(plan.dest, CONV_ERR_CREATE_DEST);
+        return BuildImage(plan.image, dest);
+    });
 }
 
 // Runs the job; a failure is the outcome to report.
 Outcome RunAnyJob(const ConversionPlan& plan, Outputs& outputs) {
+    if (plan.kind == CommandKind::Convert || plan.kind == CommandKind::Merge)
+        return RunImageJob(plan, outputs);
     if (plan.elfImage)
         return RunElfImageJob(plan, outputs);
     ResultDetail detail;

@@ -5,6 +5,7 @@
 #include "segment_table.h"
 #include "text_and_streams.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <elf.h>
@@ -96,7 +97,29 @@ std::string FlagsText(uint32_t flags) {
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
+// A 64-bit file goes through the memory image, which places the headers that hold file bytes at
+// their full addresses: every header at run addresses, the loadable ones at load addresses (run
+// addresses where every load address is 0).
+MergedImage WideMergedImageOf(const ElfFileFacts& facts, ElfPlacement placement) {
+    const bool atLoad = placement == ElfPlacement::LoadAddress;
+    bool paddrUsed = false;
+    for (const ElfProgramHeader& header : facts.headers)
+        paddrUsed = paddrUsed || (header.type == ELF_PT_LOAD && header.paddr != 0);
+    uint64_t low = UINT64_MAX;
+    uint64_t end = 0;
+    for (const ElfProgramHeader& header : facts.headers) {
+        if (header.filesz == 0 || (atLoad && header.type != ELF_PT_LOAD))
+            continue;
+        const uint64_t at = atLoad && paddrUsed ? header.paddr : header.vaddr;
+        low = std::min(low, at);
+        end = std::max(end, at + std::min(header.filesz, UINT64_MAX - at));
+    }
+    return end == 0 ? MergedImage{0, 0} : MergedImage{end - low, end};
+}
+
 MergedImage MergedImageOf(const ElfFileFacts& facts, ElfPlacement placement) {
+    if (facts.is64())
+        return WideMergedImageOf(facts, placement);
     SegmentTable table;
     table.count = MAX_SEGMENTS;
     if (ElfPlaceSegments(facts, placement, table) != CONV_OK)
@@ -126,10 +149,23 @@ std::vector<std::string> Remarks(const ElfInfo& info) {
     if (!info.atRunAddresses.size)
         remarks.push_back(Format("The conversions take at most %d program headers: %s",
                                  MAX_SEGMENTS, ResultMessage(CONV_ERR_TOO_MANY_SEGMENTS)));
-    if (facts.headers.size() < 2 || !info.atRunAddresses.size)
-        return remarks;
     const MergedImage& run = info.atRunAddresses;
     const MergedImage& load = info.atLoadAddresses;
+    // A BIN image has no addresses, but an Intel HEX record has 32 bits of them.
+    if (run.past4G()) {
+        std::string line = Format("Run addresses reach 0x%llX, past 4 GiB, where Intel HEX has no "
+                                  "addresses: elf2hex will fail",
+                                  (unsigned long long)(run.end - 1));
+        if (load.end != 0 && !load.past4G())
+            line += "; the load addresses fit: add --load-address";
+        remarks.push_back(line + ".");
+    }
+    if (differ && load.past4G())
+        remarks.push_back(Format("Load addresses reach 0x%llX, past 4 GiB, where Intel HEX has no "
+                                 "addresses: elf2hex --load-address will fail.",
+                                 (unsigned long long)(load.end - 1)));
+    if (facts.headers.size() < 2 || !info.atRunAddresses.size)
+        return remarks;
     if (run.overLimit()) {
         std::string line = Format("All In One at run addresses would be 0x%llX bytes, over the "
                                   "128 MiB limit: elf2bin --all-in-one will fail",
@@ -163,6 +199,14 @@ bool MergedImage::overLimit() const {
 std::string LoadAddressRemedy(uint64_t loadSize) {
     return Format("at load addresses it is 0x%llX bytes: add --load-address",
                   (unsigned long long)loadSize);
+}
+
+std::string LoadAddressHint(const std::string& path) {
+    ElfInfo info;
+    if (ReadElfInfo(path, info) != CONV_OK || !info.atLoadAddresses.size ||
+        info.atLoadAddresses.overLimit())
+        return "";
+    return LoadAddressRemedy(*info.atLoadAddresses.size);
 }
 
 ResultCode ReadElfInfo(const std::string& path, ElfInfo& info, ResultDetail* detail) {

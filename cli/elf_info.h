@@ -13,7 +13,9 @@
 // headers than the conversions take.
 struct MergedImage {
     std::optional<uint64_t> size;
+    uint64_t end = 0; // 64-bit files: one past the highest address that holds a byte
     bool overLimit() const;
+    bool past4G() const { return end > uint64_t{1} << 32; }
 };
 
 struct ElfInfo {
@@ -28,6 +30,11 @@ ResultCode ReadElfInfo(const std::string& path, ElfInfo& info, ResultDetail* det
 // What to do when All In One is too big at run addresses but `loadSize` bytes at load addresses:
 // "at load addresses it is 0x... bytes: add --load-address".
 std::string LoadAddressRemedy(uint64_t loadSize);
+
+// The remedy for the ELF/AXF file at `path` when All In One at load addresses is within the limit
+// (a Cortex-M image with its data in RAM, a RISC-V file with its attributes at address 0); ""
+// otherwise.
+std::string LoadAddressHint(const std::string& path);
 
 std::string ElfInfoText(const std::string& path, const ElfInfo& info);
 std::string ElfInfoJson(const std::string& path, const ElfInfo& info);

@@ -14,11 +14,6 @@ Outcome Outcome::Failure(const std::string& subject, const char* message) {
     return {Kind::Failure, subject, message, 0};
 }
 
-Outcome Outcome::OfImage(const std::string& path, const ImageResult& result) {
-    const std::string line = result.line ? ":" + std::to_string(result.line) : "";
-    return Failure(path + line, result.reason.c_str());
-}
-
 Outcome Outcome::WrongUsage(const std::string& text) {
     return {Kind::WrongUsage, "", text, 0};
 }
@@ -65,16 +60,4 @@ Outcome WriteStandardOutput(const std::string& text) {
     if (!written || std::fflush(stdout) != 0)
         return Outcome::Of("standard output", CONV_ERR_WRITE_DEST);
     return Outcome::Success();
-}
-
-int ReportFailure(const std::string& subject, const char* message) {
-    return Report(Outcome::Failure(subject, message));
-}
-
-int ReportResult(const std::string& subject, ResultCode code, const ResultDetail& detail) {
-    return Report(Outcome::Of(subject, code, detail));
-}
-
-int ReportImageFailure(const std::string& path, const ImageResult& result) {
-    return Report(Outcome::OfImage(path, result));
 }

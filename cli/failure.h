@@ -2,7 +2,6 @@
 // the line on standard error and the exit status.
 #pragma once
 
-#include "image_result.h"
 #include "result.h"
 #include "result_detail.h"
 
@@ -27,8 +26,6 @@ struct Outcome {
     // "app.elf: program header 2: MESSAGE (segment bytes past the end of the file)".
     static Outcome Of(const std::string& subject, ResultCode code, const ResultDetail& detail = {});
     static Outcome Failure(const std::string& subject, const char* message);
-    // A refused image: "PATH[:LINE]: REASON".
-    static Outcome OfImage(const std::string& path, const ImageResult& result);
     // `text`: the reason and the usage line, each ending in a line feed.
     static Outcome WrongUsage(const std::string& text);
     static Outcome Stopped(const std::string& subject, int signal);
@@ -45,15 +42,8 @@ int Report(const Outcome& outcome);
 // pipe) is a failure on "standard output".
 Outcome WriteStandardOutput(const std::string& text);
 
-// The same for the commands that report as they go (convert, merge): each prints through Report
-// and returns its exit status.
-int ReportFailure(const std::string& subject, const char* message);
-int ReportResult(const std::string& subject, ResultCode code, const ResultDetail& detail = {});
-
 // The subject of a failure line: the file, with ":LINE" or ": program header N" from `detail`.
 std::string FailureSubject(const std::string& file, const ResultDetail& detail);
 
 // The message of a failure line: ResultMessage(code), with " (REASON)" from `detail`.
 std::string FailureMessage(ResultCode code, const ResultDetail& detail);
-
-int ReportImageFailure(const std::string& path, const ImageResult& result);

@@ -1,18 +1,13 @@
 #include "image_command.h"
 
-#include "atomic_output.h"
 #include "bin_image.h"
 #include "failure.h"
 #include "hex_image.h"
 #include "image_inputs.h"
-#include "output_file.h"
-#include "path_checks.h"
-#include "plan.h"
 #include "srec_image.h"
 #include "text_and_streams.h"
 
 #include <cinttypes>
-#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -21,8 +16,8 @@ std::string SpanText(AddressSpan span) {
     return Format("0x%08" PRIX64 "-0x%08" PRIX64, span.start, span.end);
 }
 
-int Fail(const std::string& subject, const std::string& reason) {
-    return ReportFailure(subject, reason.c_str());
+Outcome Fail(const std::string& subject, const std::string& reason) {
+    return Outcome::Failure(subject, reason.c_str());
 }
 
 struct InputSpans {
@@ -32,12 +27,13 @@ struct InputSpans {
 
 // Reads every input and merges them by the overlap policy; an overlap refused names both
 // inputs and the shared range.
-int ReadInputs(const ImageOptions& options, MemoryImage& image) {
+Outcome ReadInputs(const ImageOptions& options, MemoryImage& image) {
     std::vector<InputSpans> earlier;
     for (const ImageInput& input : options.inputs) {
         MemoryImage part;
-        if (ImageResult result = ReadImageInput(input, options.base, part); result.failed())
-            return ReportImageFailure(input.path, result);
+        ResultDetail detail;
+        if (ResultCode code = ReadImageInput(input, options.base, part, &detail))
+            return Outcome::Of(input.path, code, detail);
         InputSpans spans{input.path, {}};
         for (const ImageRange& range : part.ranges())
             spans.spans.push_back({range.address, range.end()});
@@ -57,11 +53,11 @@ int ReadInputs(const ImageOptions& options, MemoryImage& image) {
         }
         earlier.push_back(std::move(spans));
     }
-    return -1;
+    return Outcome::Success();
 }
 
 // Computes and stores each checksum in turn, so that a later one covers an earlier one's bytes.
-int StoreChecksums(const ImageOptions& options, MemoryImage& image) {
+Outcome StoreChecksums(const ImageOptions& options, MemoryImage& image) {
     for (const ChecksumRequest& request : options.checksums) {
         const std::string subject = "--checksum " + request.text;
         const unsigned width = ChecksumWidth(request.kind);
@@ -86,57 +82,31 @@ int StoreChecksums(const ImageOptions& options, MemoryImage& image) {
         }
         image.Write(request.address, bytes, width, OverlapPolicy::Last);
     }
-    return -1;
+    return Outcome::Success();
 }
 
-ImageResult WriteImage(const ImageOptions& options, const MemoryImage& image, FILE* dest) {
+ResultCode WriteImage(const ImageOptions& options, const MemoryImage& image, FILE* dest,
+                      ResultDetail* detail) {
     const ImageFormat format = options.to ? *options.to : *FormatOfExtension(options.output);
     switch (format) {
     case ImageFormat::Bin:
         return WriteBinImage(image, dest, 0xFF);
     case ImageFormat::Hex:
-        return WriteHexImage(image, dest, {options.recordLength.value_or(16), true});
+        return WriteHexImage(image, dest, {options.recordLength.value_or(16), true}, detail);
     case ImageFormat::Srec:
         return WriteSrecImage(
-            image, dest, {options.srecAddressBytes, options.recordLength.value_or(32), "", true});
+            image, dest, {options.srecAddressBytes, options.recordLength.value_or(32), "", true},
+            detail);
     }
-    return {};
-}
-
-// A signal ends the command as that signal, after removing the output not yet in place.
-void EndBySignal(int signal) {
-    RemoveOutstandingOutputs();
-    struct sigaction action = {};
-    action.sa_handler = SIG_DFL;
-    sigaction(signal, &action, nullptr);
-    raise(signal);
-}
-
-void InstallSignalEnd() {
-    struct sigaction action = {};
-    action.sa_handler = EndBySignal;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
-        sigaction(signal, &action, nullptr);
+    return CONV_OK;
 }
 
 } // namespace
 
-int RunImageCommand(const Invocation& invocation) {
-    InstallSignalEnd();
-    const ImageOptions& options = invocation.image;
-    for (const ImageInput& input : options.inputs) {
-        if (SamePaths(input.path, options.output))
-            return Fail(options.output, "is also an input: write the output to another file");
-        if (ResultCode code = CheckSource(input.path))
-            return ReportResult(input.path, code);
-    }
-    if (ResultCode code = CheckDestination(options.output))
-        return ReportResult(options.output, code);
-
+Outcome BuildImage(const ImageOptions& options, FILE* dest) {
     MemoryImage image;
-    if (int failed = ReadInputs(options, image); failed >= 0)
-        return failed;
+    if (Outcome read = ReadInputs(options, image); !read.succeeded())
+        return read;
     if (options.crop) {
         bool holdsData = false;
         image.Visit(*options.crop, [&holdsData](const uint8_t*, size_t) { holdsData = true; });
@@ -154,14 +124,13 @@ int RunImageCommand(const Invocation& invocation) {
                                                    : AddressSpan{image.lowest(), image.end()};
         image.Fill(span, *options.fill);
     }
-    if (int failed = StoreChecksums(options, image); failed >= 0)
-        return failed;
+    if (Outcome stored = StoreChecksums(options, image); !stored.succeeded())
+        return stored;
     if (options.startAddress)
         image.start = *options.startAddress;
     if (options.noStartAddress)
         image.start.reset();
-
-    const ImageResult written = WriteOutputFile(
-        options.output, [&](FILE* dest) { return WriteImage(options, image, dest); });
-    return written.failed() ? ReportImageFailure(options.output, written) : EXIT_STATUS_OK;
+    ResultDetail detail;
+    const ResultCode code = WriteImage(options, image, dest, &detail);
+    return Outcome::Of(options.output, code, detail);
 }

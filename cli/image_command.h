@@ -1,8 +1,12 @@
 // convert and merge: read the inputs into one memory image, crop, fill, store checksums and
-// write the output in one piece.
+// write the image in one piece.
 #pragma once
 
-#include "command_line.h"
+#include "failure.h"
+#include "image_options.h"
 
-// Runs convert or merge and returns the exit status.
-int RunImageCommand(const Invocation& invocation);
+#include <cstdio>
+
+// Builds the image `options` describe and writes it to `dest`; a failure, or a stop
+// (g_stopRequested, polled by the readers and writers), is the outcome to report.
+Outcome BuildImage(const ImageOptions& options, FILE* dest);

@@ -46,39 +46,38 @@ InputFormat FormatOfContent(const std::string& path) {
     return InputFormat::Bin;
 }
 
-ImageResult ReadImageInput(const ImageInput& input, std::optional<uint32_t> base,
-                           MemoryImage& image) {
+ResultCode ReadImageInput(const ImageInput& input, std::optional<uint32_t> base, MemoryImage& image,
+                          ResultDetail* detail) {
     const InputFormat format = FormatOfContent(input.path);
     if (format != InputFormat::Bin && input.address)
-        return ImageResult::Fail(CONV_ERR_BAD_PARAM, std::string("is ") + FormatName(format) +
-                                                         ", which holds its own addresses: "
-                                                         "@ADDR places BIN inputs only");
+        return Refused(CONV_ERR_BAD_PARAM, detail,
+                       {.reason = std::string(FormatName(format)) +
+                                  " holds its own addresses: @ADDR places BIN inputs only"});
     const std::optional<uint32_t> address = input.address ? input.address : base;
     if (format == InputFormat::Bin && !address)
-        return ImageResult::Fail(CONV_ERR_BAD_PARAM,
-                                 "is read as BIN, which needs an address: give it as "
-                                 "IN@ADDR or --base ADDR");
+        return Refused(CONV_ERR_BAD_PARAM, detail,
+                       {.reason = "read as BIN, it needs an address: give IN@ADDR or --base ADDR"});
     Stream source(
         std::fopen(input.path.c_str(),
                    format == InputFormat::Hex || format == InputFormat::Srec ? "r" : "rb"));
     if (!source)
-        return ImageResult::Fail(CONV_ERR_OPEN_SOURCE, "can't open it");
+        return CONV_ERR_OPEN_SOURCE;
     switch (format) {
     case InputFormat::Elf: {
         ElfFileFacts facts;
         std::vector<MemoryImage> parts;
-        ImageResult result =
-            ReadElfParts(source.get(), ElfImagePlacement::LoadAddresses, facts, parts);
-        if (!result.failed())
+        const ResultCode code =
+            ReadElfParts(source.get(), ElfImagePlacement::LoadAddresses, facts, parts, detail);
+        if (code == CONV_OK)
             image = MergeElfParts(std::move(parts), facts);
-        return result;
+        return code;
     }
     case InputFormat::Hex:
-        return ReadHexImage(source.get(), image);
+        return ReadHexImage(source.get(), image, detail);
     case InputFormat::Srec:
-        return ReadSrecImage(source.get(), image);
+        return ReadSrecImage(source.get(), image, detail);
     case InputFormat::Bin:
-        return ReadBinImage(source.get(), *address, image);
+        return ReadBinImage(source.get(), *address, image, detail);
     }
-    return {};
+    return CONV_OK;
 }

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "image_options.h"
-#include "image_result.h"
 #include "memory_image.h"
+#include "result_detail.h"
 
 #include <optional>
 #include <string>
@@ -16,6 +16,7 @@ InputFormat FormatOfContent(const std::string& path);
 
 // Reads `input` into `image`: ELF/AXF at its load addresses with its entry point as start,
 // HEX and S-records with their own addresses and start records, BIN at the input's @ADDR or
-// else `base`. @ADDR on anything but BIN, and BIN without an address, are refused.
-ImageResult ReadImageInput(const ImageInput& input, std::optional<uint32_t> base,
-                           MemoryImage& image);
+// else `base`. @ADDR on anything but BIN, and BIN without an address, are refused;
+// `detail` says where and why an input is refused.
+ResultCode ReadImageInput(const ImageInput& input, std::optional<uint32_t> base, MemoryImage& image,
+                          ResultDetail* detail = nullptr);

@@ -61,14 +61,6 @@ Outcome Print(const Invocation& invocation, const char* format,
     return WriteStandardOutput((invocation.json ? json : text)(invocation.source, info));
 }
 
-Outcome PrintSrec(const Invocation& invocation) {
-    SrecInfo info;
-    if (const ImageResult result = ReadSrecInfo(invocation.source, info); result.failed())
-        return Outcome::OfImage(invocation.source, result);
-    return WriteStandardOutput(
-        (invocation.json ? SrecInfoJson : SrecInfoText)(invocation.source, info));
-}
-
 } // namespace
 
 Outcome RunInfo(const Invocation& invocation) {
@@ -78,7 +70,7 @@ Outcome RunInfo(const Invocation& invocation) {
     case InputFormat::Elf:
         return Print(invocation, "elf", ReadElfInfo, ElfInfoText, ElfInfoJson);
     case InputFormat::Srec:
-        return PrintSrec(invocation);
+        return Print(invocation, "srec", ReadSrecInfo, SrecInfoText, SrecInfoJson);
     default:
         return Print(invocation, "ihex", ReadHexInfo, HexInfoText, HexInfoJson);
     }

@@ -4,7 +4,6 @@
 #include "command_line.h"
 #include "conversions.h"
 #include "failure.h"
-#include "image_command.h"
 #include "info_command.h"
 #include "plan.h"
 #include "stop_signals.h"
@@ -26,18 +25,14 @@ Outcome Carry(const CommandLine& line) {
         return RunInfo(line.invocation);
     InstallStopHandlers();
     ConversionPlan plan;
+    // A signal that arrives while the plan reads the source stops it there.
     if (Outcome refused = MakePlan(line.invocation, plan); !refused.succeeded())
-        return refused;
+        return StopSignal() != 0 ? Outcome::Stopped(plan.dest, StopSignal()) : refused;
     return RunConversion(plan);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const CommandLine line = ParseCommandLine(argc, argv);
-    // convert and merge report as they go, through the same Report.
-    if (line.action == CommandLine::Action::Run && (line.invocation.kind == CommandKind::Convert ||
-                                                    line.invocation.kind == CommandKind::Merge))
-        return RunImageCommand(line.invocation);
-    return Report(Carry(line));
+    return Report(Carry(ParseCommandLine(argc, argv)));
 }

@@ -2,6 +2,7 @@
 
 #include "conversion_table.h"
 #include "elf_image.h"
+#include "elf_info.h"
 #include "elf_source.h"
 #include "elf_to_bin.h"
 #include "job_runner.h"
@@ -40,14 +41,12 @@ Outcome ReadElfHeaders(const Invocation& invocation, ConversionPlan& plan, int& 
         count = plan.table.count;
         return Outcome::Success();
     }
-    const ImageResult read = ReadElfParts(source.get(),
-                                          invocation.loadAddress ? ElfImagePlacement::LoadAddresses
-                                                                 : ElfImagePlacement::RunAddresses,
-                                          plan.facts, plan.parts);
-    if (read.failed())
-        return Outcome::Failure(
-            invocation.source,
-            (std::string(ResultMessage(read.code)) + " (" + read.reason + ")").c_str());
+    ResultDetail detail;
+    if (ResultCode code = ReadElfParts(source.get(),
+                                       invocation.loadAddress ? ElfImagePlacement::LoadAddresses
+                                                              : ElfImagePlacement::RunAddresses,
+                                       plan.facts, plan.parts, &detail))
+        return Outcome::Of(invocation.source, code, detail);
     count = static_cast<int>(plan.parts.size());
     if (count == 0)
         return Outcome::Of(invocation.source, CONV_ERR_NO_SEGMENT,
@@ -78,9 +77,28 @@ Outcome PlanElfChoice(const Invocation& invocation, ConversionPlan& plan, int& c
     if (plan.elfImage && invocation.kind == CommandKind::Elf2Bin) {
         for (const MemoryImage& part : plan.parts) {
             if (part.end() - part.lowest() > MAX_ELF_IMAGE_SIZE)
-                return Outcome::Of(invocation.source, CONV_ERR_ELF_TOO_BIG);
+                return Outcome::Of(
+                    invocation.source, CONV_ERR_ELF_TOO_BIG,
+                    {.reason = invocation.loadAddress ? "" : LoadAddressHint(invocation.source)});
         }
     }
+    return Outcome::Success();
+}
+
+// convert and merge: the inputs are read, and told apart by their content, only when the job runs.
+Outcome PlanImage(const Invocation& invocation, ConversionPlan& plan) {
+    plan.image = invocation.image;
+    plan.dest = plan.image.output;
+    plan.outputs = {plan.dest};
+    for (const ImageInput& input : plan.image.inputs) {
+        if (SamePaths(input.path, plan.dest))
+            return Outcome::Failure(plan.dest,
+                                    "is also an input: write the output to another file");
+        if (ResultCode code = CheckSource(input.path))
+            return Outcome::Of(input.path, code);
+    }
+    if (ResultCode code = CheckDestination(plan.dest))
+        return Outcome::Of(plan.dest, code);
     return Outcome::Success();
 }
 
@@ -98,8 +116,10 @@ ResultCode CheckDestination(const std::string& path) {
 }
 
 Outcome MakePlan(const Invocation& invocation, ConversionPlan& plan) {
-    const ConversionRow& kind = *invocation.conversion;
     plan.kind = invocation.kind;
+    if (invocation.kind == CommandKind::Convert || invocation.kind == CommandKind::Merge)
+        return PlanImage(invocation, plan);
+    const ConversionRow& kind = *invocation.conversion;
     plan.source = invocation.source;
     plan.dest = invocation.dest;
     plan.sourceMode = kind.sourceMode;

@@ -28,13 +28,15 @@ struct ConversionPlan {
     bool elfImage = false;
     ElfFileFacts facts;
     std::vector<MemoryImage> parts;
+    ImageOptions image; // convert, merge: the inputs and what is done to them; dest is the output
     bool showProgress = false;
 };
 
 // The checks, in order: a destination that is the source; a source that is missing or no file;
 // for the ELF/AXF conversions the segment table and the Multiple / All In One choice, then every
 // further output name against the source; every output that is a folder, a FIFO or a socket.
-// Success fills `plan`.
+// convert and merge: an output that is one of the inputs, then each input and the output as for
+// a source and a destination. Success fills `plan`.
 Outcome MakePlan(const Invocation& invocation, ConversionPlan& plan);
 
 // CONV_ERR_OPEN_SOURCE when the source does not exist or can't be looked at,

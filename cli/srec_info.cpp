@@ -16,13 +16,11 @@ std::string RangeLine(const char* label, uint64_t start, uint64_t length) {
 
 } // namespace
 
-ImageResult ReadSrecInfo(const std::string& path, SrecInfo& info) {
-    FILE* stream = std::fopen(path.c_str(), "r");
-    if (stream == nullptr)
-        return ImageResult::Fail(CONV_ERR_OPEN_SOURCE, "can't open it");
-    const ImageResult result = ReadSrecImage(stream, info.image);
-    std::fclose(stream);
-    return result;
+ResultCode ReadSrecInfo(const std::string& path, SrecInfo& info, ResultDetail* detail) {
+    Stream stream(std::fopen(path.c_str(), "r"));
+    if (!stream)
+        return CONV_ERR_OPEN_SOURCE;
+    return ReadSrecImage(stream.get(), info.image, detail);
 }
 
 std::string SrecInfoText(const std::string& path, const SrecInfo& info) {

@@ -1,8 +1,8 @@
 // The info report of a Motorola S-record file: where its data lies and its start address.
 #pragma once
 
-#include "image_result.h"
 #include "memory_image.h"
+#include "result_detail.h"
 
 #include <string>
 
@@ -10,8 +10,8 @@ struct SrecInfo {
     MemoryImage image;
 };
 
-// Reads the S-record file at `path`; a refused record gives its line and reason.
-ImageResult ReadSrecInfo(const std::string& path, SrecInfo& info);
+// Reads the S-record file at `path`; `detail`, when given, names a refused record's line and why.
+ResultCode ReadSrecInfo(const std::string& path, SrecInfo& info, ResultDetail* detail = nullptr);
 
 std::string SrecInfoText(const std::string& path, const SrecInfo& info);
 std::string SrecInfoJson(const std::string& path, const SrecInfo& info);

@@ -4,39 +4,57 @@
 #include <cstring>
 #include <sys/stat.h>
 
-ImageResult ReadBinImage(FILE* source, uint64_t base, MemoryImage& image) {
+ResultCode ReadBinImage(FILE* source, uint64_t base, MemoryImage& image, ResultDetail* detail) {
     ImageRange range{base, {}};
     // A file's size is known up front; a pipe's is not.
     struct stat status;
     if (fstat(fileno(source), &status) == 0 && S_ISREG(status.st_mode))
         range.bytes.reserve(static_cast<size_t>(status.st_size));
     uint8_t block[64 * 1024];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, source)) > 0)
+    for (;;) {
+        // Polled before each read, so that a source that waits for data (a terminal) is not
+        // read again once a stop has been asked for.
+        if (g_stopRequested.load(std::memory_order_relaxed))
+            return CONV_ERR_STOPPED;
+        const size_t got = std::fread(block, 1, sizeof block, source);
+        if (got == 0)
+            break;
         range.bytes.insert(range.bytes.end(), block, block + got);
+    }
     if (std::ferror(source))
-        return ImageResult::Fail(CONV_ERR_READ_SOURCE, "read error");
+        return CONV_ERR_READ_SOURCE;
     if (!range.bytes.empty() && range.end() - 1 < base)
-        return ImageResult::Fail(CONV_ERR_ADDRESS_4G, "the data runs past the end of memory");
+        return Refused(CONV_ERR_ADDRESS_4G, detail,
+                       {.reason = "the data runs past the end of memory"});
     range.bytes.shrink_to_fit();
     image.Write(std::move(range), OverlapPolicy::Last);
-    return {};
+    return CONV_OK;
 }
 
-ImageResult WriteBinImage(const MemoryImage& image, FILE* dest, uint8_t fill) {
+ResultCode WriteBinImage(const MemoryImage& image, FILE* dest, uint8_t fill) {
     uint8_t block[64 * 1024];
     std::memset(block, fill, sizeof block);
+    // Written a block at a time, with the stop flag polled before each.
+    auto put = [dest](const uint8_t* bytes, size_t n) -> ResultCode {
+        if (g_stopRequested.load(std::memory_order_relaxed))
+            return CONV_ERR_STOPPED;
+        return std::fwrite(bytes, 1, n, dest) == n ? CONV_OK : CONV_ERR_WRITE_DEST;
+    };
     uint64_t at = image.lowest();
     for (const ImageRange& range : image.ranges()) {
         for (uint64_t gap = range.address - at; gap > 0;) {
             const size_t n = static_cast<size_t>(std::min<uint64_t>(gap, sizeof block));
-            if (std::fwrite(block, 1, n, dest) != n)
-                return ImageResult::Fail(CONV_ERR_WRITE_DEST, "write error");
+            if (ResultCode code = put(block, n))
+                return code;
             gap -= n;
         }
-        if (std::fwrite(range.bytes.data(), 1, range.bytes.size(), dest) != range.bytes.size())
-            return ImageResult::Fail(CONV_ERR_WRITE_DEST, "write error");
+        for (size_t done = 0; done < range.bytes.size();) {
+            const size_t n = std::min(range.bytes.size() - done, sizeof block);
+            if (ResultCode code = put(range.bytes.data() + done, n))
+                return code;
+            done += n;
+        }
         at = range.end();
     }
-    return {};
+    return CONV_OK;
 }

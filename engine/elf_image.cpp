@@ -11,29 +11,31 @@ std::string Format(const char* format, auto... values) {
     return text;
 }
 
-ImageResult ReadBytes(FILE* source, uint64_t offset, uint64_t size, uint64_t address,
-                      MemoryImage& part) {
+ResultCode ReadBytes(FILE* source, uint64_t offset, uint64_t size, uint64_t address,
+                     MemoryImage& part, ResultDetail* detail) {
     if (address + size < address)
-        return ImageResult::Fail(CONV_ERR_ADDRESS_4G, "bytes run past the end of memory");
+        return Refused(CONV_ERR_ADDRESS_4G, detail, {.reason = "bytes run past the end of memory"});
     ImageRange range{address, {}};
     if (offset > INT64_MAX || fseeko(source, static_cast<off_t>(offset), SEEK_SET) != 0)
-        return ImageResult::Fail(CONV_ERR_READ_SOURCE, "can't position the file");
+        return CONV_ERR_READ_SOURCE;
     // A size claimed past the end of the file must not be allocated before it is read.
     uint8_t block[64 * 1024];
     for (uint64_t left = size; left > 0;) {
+        if (g_stopRequested.load(std::memory_order_relaxed))
+            return CONV_ERR_STOPPED;
         const size_t wanted = static_cast<size_t>(std::min<uint64_t>(left, sizeof block));
         const size_t got = std::fread(block, 1, wanted, source);
         range.bytes.insert(range.bytes.end(), block, block + got);
         if (got < wanted)
-            return std::ferror(source) ? ImageResult::Fail(CONV_ERR_READ_SOURCE, "read error")
-                                       : ImageResult::Fail(CONV_ERR_ELF_INVALID,
-                                                           Format("bytes at offset 0x%" PRIX64
-                                                                  " run past the end of the file",
-                                                                  offset));
+            return std::ferror(source) ? CONV_ERR_READ_SOURCE
+                                       : Refused(CONV_ERR_ELF_INVALID, detail,
+                                                 {.reason = Format("bytes at offset 0x%" PRIX64
+                                                                   " run past the end of the file",
+                                                                   offset)});
         left -= got;
     }
     part.Write(std::move(range), OverlapPolicy::Last);
-    return {};
+    return CONV_OK;
 }
 
 bool HoldsBytes(const ElfSectionHeader& section) {
@@ -52,31 +54,24 @@ bool InSegment(const ElfSectionHeader& section, const ElfProgramHeader& header) 
 
 } // namespace
 
-ImageResult ReadElfParts(FILE* source, ElfImagePlacement placement, ElfFileFacts& facts,
-                         std::vector<MemoryImage>& parts) {
+ResultCode ReadElfParts(FILE* source, ElfImagePlacement placement, ElfFileFacts& facts,
+                        std::vector<MemoryImage>& parts, ResultDetail* detail) {
     parts.clear();
-    switch (ElfReadFacts(source, facts)) {
-    case CONV_OK:
-        break;
-    case CONV_ERR_READ_SOURCE:
-        return ImageResult::Fail(CONV_ERR_READ_SOURCE, "read error");
-    default:
-        return ImageResult::Fail(CONV_ERR_ELF_INVALID, "bad ELF header or program headers");
-    }
+    if (ResultCode code = ElfReadFacts(source, facts, ELF_MAX_PROGRAM_HEADERS, detail))
+        return code;
     if (placement == ElfImagePlacement::RunAddresses) {
         for (const ElfProgramHeader& header : facts.headers) {
             MemoryImage& part = parts.emplace_back();
-            if (ImageResult result =
-                    ReadBytes(source, header.offset, header.filesz, header.vaddr, part);
-                result.failed())
-                return result;
+            if (ResultCode code =
+                    ReadBytes(source, header.offset, header.filesz, header.vaddr, part, detail))
+                return code;
         }
-        return {};
+        return CONV_OK;
     }
 
     std::vector<ElfSectionHeader> sections;
     if (ElfReadSections(source, facts, sections) != CONV_OK)
-        return ImageResult::Fail(CONV_ERR_ELF_INVALID, "bad section headers");
+        return Refused(CONV_ERR_ELF_INVALID, detail, {.reason = "bad section-header table"});
     bool paddrUsed = false;
     for (const ElfProgramHeader& header : facts.headers)
         paddrUsed = paddrUsed || (header.type == PT_LOAD && header.paddr != 0);
@@ -108,22 +103,20 @@ ImageResult ReadElfParts(FILE* source, ElfImagePlacement placement, ElfFileFacts
             if (part)
                 *part = index;
         }
-        if (ImageResult result = ReadBytes(source, section.offset, section.size, address,
-                                           parts[static_cast<size_t>(index)]);
-            result.failed())
-            return result;
+        if (ResultCode code = ReadBytes(source, section.offset, section.size, address,
+                                        parts[static_cast<size_t>(index)], detail))
+            return code;
     }
     if (anySection)
-        return {};
+        return CONV_OK;
     for (const ElfProgramHeader& header : facts.headers) {
         if (header.type != PT_LOAD || header.filesz == 0)
             continue;
-        if (ImageResult result = ReadBytes(source, header.offset, header.filesz,
-                                           loadAddress(header), parts.emplace_back());
-            result.failed())
-            return result;
+        if (ResultCode code = ReadBytes(source, header.offset, header.filesz, loadAddress(header),
+                                        parts.emplace_back(), detail))
+            return code;
     }
-    return {};
+    return CONV_OK;
 }
 
 MemoryImage MergeElfParts(std::vector<MemoryImage>&& parts, const ElfFileFacts& facts) {

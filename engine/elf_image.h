@@ -1,9 +1,11 @@
 // ELF/AXF files (32-bit and 64-bit, either byte order) as memory images.
+// The reader polls g_stopRequested (never clearing it) and gives CONV_ERR_STOPPED once it is
+// raised.
 #pragma once
 
 #include "elf_file.h"
-#include "image_result.h"
 #include "memory_image.h"
+#include "result_detail.h"
 
 #include <cstdio>
 #include <vector>
@@ -20,8 +22,8 @@ enum class ElfImagePlacement {
 };
 
 // Reads the facts and the parts of `source` ("rb"). The image's start address is e_entry.
-ImageResult ReadElfParts(FILE* source, ElfImagePlacement placement, ElfFileFacts& facts,
-                         std::vector<MemoryImage>& parts);
+ResultCode ReadElfParts(FILE* source, ElfImagePlacement placement, ElfFileFacts& facts,
+                        std::vector<MemoryImage>& parts, ResultDetail* detail = nullptr);
 
 // Merges `parts` in order into one image, later parts winning shared bytes.
 MemoryImage MergeElfParts(std::vector<MemoryImage>&& parts, const ElfFileFacts& facts);

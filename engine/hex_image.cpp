@@ -28,10 +28,10 @@ bool IsBlank(const char* line, size_t length) {
 
 } // namespace
 
-ImageResult ReadHexImage(FILE* source, MemoryImage& image) {
+ResultCode ReadHexImage(FILE* source, MemoryImage& image, ResultDetail* detail) {
     HexLineReader reader(source);
     if (!reader.ready())
-        return ImageResult::Fail(CONV_ERR_INTERNAL, "out of memory");
+        return Refused(CONV_ERR_INTERNAL, detail, {.reason = "out of memory"});
     uint32_t base = 0;
     uint64_t lineNumber = 0;
     HexRecord record;
@@ -39,60 +39,69 @@ ImageResult ReadHexImage(FILE* source, MemoryImage& image) {
     size_t length;
     while (reader.Next(&line, &length)) {
         ++lineNumber;
+        if (g_stopRequested.load(std::memory_order_relaxed))
+            return CONV_ERR_STOPPED;
         if (IsBlank(line, length))
             continue;
         if (line[0] != ':')
-            return ImageResult::Fail(CONV_ERR_HEX_INVALID, "not an Intel HEX record", lineNumber);
+            return Refused(CONV_ERR_HEX_INVALID, detail,
+                           {.line = lineNumber, .reason = "not an Intel HEX record"});
         if (!DecodeHexRecord(line, length, &record))
-            return ImageResult::Fail(CONV_ERR_HEX_INVALID,
-                                     "invalid record: bad digits, length, type or checksum",
-                                     lineNumber);
+            return Refused(CONV_ERR_HEX_INVALID, detail,
+                           {.line = lineNumber, .reason = DescribeHexRecordFault(line, length)});
         base = NextAddressBase(record, line, length, base);
         switch (record.type) {
         case HEX_DATA: {
             const uint64_t address = uint64_t{base} + record.address;
             if (address + record.count > kAddressSpace)
-                return ImageResult::Fail(CONV_ERR_ADDRESS_4G, "data past 0xFFFFFFFF", lineNumber);
+                return Refused(CONV_ERR_ADDRESS_4G, detail,
+                               {.line = lineNumber, .reason = "data past 0xFFFFFFFF"});
             AddressSpan overlap;
             if (!image.Write(address, record.data, record.count, OverlapPolicy::Error, &overlap))
-                return ImageResult::Fail(CONV_ERR_HEX_INVALID,
-                                         "data at " + Hex(overlap.start) + " given twice",
-                                         lineNumber);
+                return Refused(CONV_ERR_HEX_INVALID, detail,
+                               {.line = lineNumber,
+                                .reason = "data at " + Hex(overlap.start) + " given twice"});
             break;
         }
         case HEX_START_SEGMENT:
         case HEX_START_LINEAR:
             if (record.count != 4)
-                return ImageResult::Fail(CONV_ERR_HEX_INVALID, "start record without 4 bytes",
-                                         lineNumber);
+                return Refused(CONV_ERR_HEX_INVALID, detail,
+                               {.line = lineNumber, .reason = "start record without 4 bytes"});
             image.start = uint64_t{record.data[0]} << 24 | uint64_t{record.data[1]} << 16 |
                           uint64_t{record.data[2]} << 8 | record.data[3];
             if (record.type == HEX_START_SEGMENT)
                 image.start = (*image.start >> 16) * 16 + (*image.start & 0xFFFF);
             break;
         case HEX_END_OF_FILE:
-            return {};
+            return CONV_OK;
         default:
             break;
         }
     }
     if (reader.failed())
-        return ImageResult::Fail(CONV_ERR_READ_SOURCE, "read error", lineNumber);
-    return {};
+        return CONV_ERR_READ_SOURCE;
+    return CONV_OK;
 }
 
-ImageResult WriteHexImage(const MemoryImage& image, FILE* dest, const HexImageOptions& options) {
+ResultCode WriteHexImage(const MemoryImage& image, FILE* dest, const HexImageOptions& options,
+                         ResultDetail* detail) {
     if (image.end() > kAddressSpace)
-        return ImageResult::Fail(CONV_ERR_ADDRESS_4G, "Intel HEX holds no data above 0xFFFFFFFF");
+        return Refused(CONV_ERR_ADDRESS_4G, detail,
+                       {.reason = "Intel HEX holds no data above 0xFFFFFFFF"});
     if (options.writeStart && image.start && *image.start >= kAddressSpace)
-        return ImageResult::Fail(CONV_ERR_ADDRESS_4G,
-                                 "Intel HEX holds no start address above 0xFFFFFFFF");
+        return Refused(CONV_ERR_ADDRESS_4G, detail,
+                       {.reason = "Intel HEX holds no start address above 0xFFFFFFFF"});
     HexWriter writer(dest, HexFlush::LargeBlocks, options.recordLength);
     ResultCode code = CONV_OK;
     uint64_t next = kAddressSpace; // no data written yet
     ForEachImageRecord(image, options.recordLength, 0x10000,
                        [&](uint64_t address, const uint8_t* bytes, unsigned count) {
                            unsigned room = 0;
+                           if (g_stopRequested.load(std::memory_order_relaxed)) {
+                               code = CONV_ERR_STOPPED;
+                               return false;
+                           }
                            if (address != next)
                                code = writer.MoveTo(static_cast<uint32_t>(address));
                            if (code == CONV_OK)
@@ -107,5 +116,5 @@ ImageResult WriteHexImage(const MemoryImage& image, FILE* dest, const HexImageOp
     if (code == CONV_OK)
         code = writer.End();
     code = writer.Finish(code);
-    return code == CONV_OK ? ImageResult{} : ImageResult::Fail(code, "write error");
+    return code;
 }

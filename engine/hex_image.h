@@ -1,8 +1,10 @@
 // Intel HEX files as memory images, over the record decoder and the HEX writer.
+// The readers and writers poll g_stopRequested (never clearing it) and give CONV_ERR_STOPPED
+// once it is raised.
 #pragma once
 
-#include "image_result.h"
 #include "memory_image.h"
+#include "result_detail.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -10,7 +12,7 @@
 // Reads every record of `source` ("r") up to the end record. Blank lines are passed over;
 // anything else that is not a valid record, and data that overlaps earlier data, is an error
 // naming its line. Type-03 and type-05 records set the image's start address.
-ImageResult ReadHexImage(FILE* source, MemoryImage& image);
+ResultCode ReadHexImage(FILE* source, MemoryImage& image, ResultDetail* detail = nullptr);
 
 struct HexImageOptions {
     unsigned recordLength = 16; // 1 to 255 data bytes per record
@@ -20,4 +22,5 @@ struct HexImageOptions {
 // Writes type-04 records where the 64 KiB window changes, data records that never cross a
 // window boundary, the type-05 record and the end record; CR LF line endings. Data above
 // 0xFFFFFFFF is refused.
-ImageResult WriteHexImage(const MemoryImage& image, FILE* dest, const HexImageOptions& options);
+ResultCode WriteHexImage(const MemoryImage& image, FILE* dest, const HexImageOptions& options,
+                         ResultDetail* detail = nullptr);

@@ -44,6 +44,8 @@ const char* KnownMessage(ResultCode code) {
         return "Error: Can't write the destination file.";
     case CONV_ERR_READ_SOURCE:
         return "Error: Can't read the source file.";
+    case CONV_ERR_SREC_INVALID:
+        return "Error: The supplied S-record file is invalid.";
     default:
         return nullptr;
     }

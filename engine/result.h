@@ -22,6 +22,7 @@ enum : ResultCode {
     CONV_ERR_ELF_TOO_BIG = 824,
     CONV_ERR_WRITE_DEST = 826,
     CONV_ERR_READ_SOURCE = 827,
+    CONV_ERR_SREC_INVALID = 828, // morvane-cli only: the windows read no S-records
 };
 
 // Set by the Stop buttons while a worker runs; cleared by each polling engine when it starts.

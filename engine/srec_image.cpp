@@ -110,10 +110,10 @@ private:
 
 } // namespace
 
-ImageResult ReadSrecImage(FILE* source, MemoryImage& image) {
+ResultCode ReadSrecImage(FILE* source, MemoryImage& image, ResultDetail* detail) {
     HexLineReader reader(source);
     if (!reader.ready())
-        return ImageResult::Fail(CONV_ERR_INTERNAL, "out of memory");
+        return Refused(CONV_ERR_INTERNAL, detail, {.reason = "out of memory"});
     auto record = std::make_unique<SrecRecord>();
     uint64_t lineNumber = 0;
     uint64_t dataRecords = 0;
@@ -121,12 +121,14 @@ ImageResult ReadSrecImage(FILE* source, MemoryImage& image) {
     size_t length;
     while (reader.Next(&line, &length)) {
         ++lineNumber;
+        if (g_stopRequested.load(std::memory_order_relaxed))
+            return CONV_ERR_STOPPED;
         while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r'))
             --length;
         if (length == 0)
             continue;
         if (std::string reason = Decode(line, length, *record); !reason.empty())
-            return ImageResult::Fail(CONV_ERR_HEX_INVALID, reason, lineNumber);
+            return Refused(CONV_ERR_SREC_INVALID, detail, {.line = lineNumber, .reason = reason});
         switch (record->type) {
         case 1:
         case 2:
@@ -135,35 +137,37 @@ ImageResult ReadSrecImage(FILE* source, MemoryImage& image) {
             AddressSpan overlap;
             if (!image.Write(record->address, record->data, record->count, OverlapPolicy::Error,
                              &overlap))
-                return ImageResult::Fail(
-                    CONV_ERR_HEX_INVALID,
-                    Format("data at 0x%08" PRIX64 " given twice", overlap.start), lineNumber);
+                return Refused(
+                    CONV_ERR_SREC_INVALID, detail,
+                    {.line = lineNumber,
+                     .reason = Format("data at 0x%08" PRIX64 " given twice", overlap.start)});
             break;
         }
         case 5:
         case 6:
             if (record->address != dataRecords)
-                return ImageResult::Fail(CONV_ERR_HEX_INVALID,
-                                         Format("count record says %u data records, the file "
-                                                "has %" PRIu64,
-                                                record->address, dataRecords),
-                                         lineNumber);
+                return Refused(CONV_ERR_SREC_INVALID, detail,
+                               {.line = lineNumber,
+                                .reason = Format("count record says %u data records, the file "
+                                                 "has %" PRIu64,
+                                                 record->address, dataRecords)});
             break;
         case 7:
         case 8:
         case 9:
             image.start = record->address;
-            return {};
+            return CONV_OK;
         default: // S0: the header text is not kept
             break;
         }
     }
     if (reader.failed())
-        return ImageResult::Fail(CONV_ERR_READ_SOURCE, "read error", lineNumber);
-    return {};
+        return CONV_ERR_READ_SOURCE;
+    return CONV_OK;
 }
 
-ImageResult WriteSrecImage(const MemoryImage& image, FILE* dest, const SrecImageOptions& options) {
+ResultCode WriteSrecImage(const MemoryImage& image, FILE* dest, const SrecImageOptions& options,
+                          ResultDetail* detail) {
     const bool withStart = options.writeStart && image.start.has_value();
     uint64_t highest = image.empty() ? 0 : image.end() - 1;
     if (withStart)
@@ -173,28 +177,32 @@ ImageResult WriteSrecImage(const MemoryImage& image, FILE* dest, const SrecImage
         width = highest <= 0xFFFF ? 2 : highest <= 0xFFFFFF ? 3 : 4;
     const uint64_t limit = uint64_t{1} << (8 * width);
     if (highest >= limit)
-        return ImageResult::Fail(CONV_ERR_ADDRESS_4G,
-                                 Format("address 0x%08" PRIX64 " does not fit S-records of %u "
-                                        "address bytes",
-                                        highest, width));
+        return Refused(CONV_ERR_ADDRESS_4G, detail,
+                       {.reason = Format("address 0x%08" PRIX64 " does not fit S-records of %u "
+                                         "address bytes",
+                                         highest, width)});
     if (options.recordLength < 1 || options.recordLength > SrecMaxRecordLength(width))
-        return ImageResult::Fail(CONV_ERR_BAD_PARAM,
-                                 Format("records with %u address bytes hold 1 to %u data bytes",
-                                        width, SrecMaxRecordLength(width)));
+        return Refused(CONV_ERR_BAD_PARAM, detail,
+                       {.reason = Format("records with %u address bytes hold 1 to %u data bytes",
+                                         width, SrecMaxRecordLength(width))});
 
     auto out = std::make_unique<SrecOutput>(dest);
     const std::string& header = options.header;
     const unsigned headerLength = static_cast<unsigned>(std::min<size_t>(header.size(), 250));
     bool ok = out->Record(0, 2, 0, reinterpret_cast<const uint8_t*>(header.data()), headerLength);
     uint64_t records = 0;
+    bool stopped = false;
     const unsigned dataType = width - 1; // S1, S2, S3
-    ok = ok &&
-         ForEachImageRecord(image, options.recordLength, 0,
-                            [&](uint64_t address, const uint8_t* bytes, unsigned count) {
-                                ++records;
-                                return out->Record(dataType, width, static_cast<uint32_t>(address),
-                                                   bytes, count);
-                            });
+    ok = ok && ForEachImageRecord(image, options.recordLength, 0,
+                                  [&](uint64_t address, const uint8_t* bytes, unsigned count) {
+                                      stopped = g_stopRequested.load(std::memory_order_relaxed);
+                                      ++records;
+                                      return !stopped && out->Record(dataType, width,
+                                                                     static_cast<uint32_t>(address),
+                                                                     bytes, count);
+                                  });
+    if (stopped)
+        return CONV_ERR_STOPPED;
     // S5 holds a 16-bit count, S6 a 24-bit one; a larger count has no record.
     if (ok && records <= 0xFFFF)
         ok = out->Record(5, 2, static_cast<uint32_t>(records), nullptr, 0);
@@ -203,5 +211,5 @@ ImageResult WriteSrecImage(const MemoryImage& image, FILE* dest, const SrecImage
     if (ok && withStart)
         ok = out->Record(11 - width, width, static_cast<uint32_t>(*image.start), nullptr, 0);
     ok = ok && out->Hand();
-    return ok ? ImageResult{} : ImageResult::Fail(CONV_ERR_WRITE_DEST, "write error");
+    return ok ? CONV_OK : CONV_ERR_WRITE_DEST;
 }

@@ -1,8 +1,10 @@
 // Motorola S-record files as memory images.
+// The readers and writers poll g_stopRequested (never clearing it) and give CONV_ERR_STOPPED
+// once it is raised.
 #pragma once
 
-#include "image_result.h"
 #include "memory_image.h"
+#include "result_detail.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -12,7 +14,7 @@
 // be lower case, lines end in LF or CR LF, blank lines are passed over, and the S5/S6 count
 // record may be missing; where it is given it must match. Odd digits, a byte count that
 // disagrees with the line, a bad checksum and data given twice are errors naming their line.
-ImageResult ReadSrecImage(FILE* source, MemoryImage& image);
+ResultCode ReadSrecImage(FILE* source, MemoryImage& image, ResultDetail* detail = nullptr);
 
 struct SrecImageOptions {
     unsigned addressBytes = 0;  // 2, 3 or 4 (S1, S2, S3); 0 chooses from the highest address
@@ -29,4 +31,5 @@ constexpr unsigned SrecMaxRecordLength(unsigned addressBytes) {
 // Writes the S0 header, the data records, the S5 (or S6) count and the start record matching
 // the width (S9 for S1, S8 for S2, S7 for S3; start address 0 when the image names none and the
 // width is fixed by data); LF line endings. Data or a start beyond the chosen width is refused.
-ImageResult WriteSrecImage(const MemoryImage& image, FILE* dest, const SrecImageOptions& options);
+ResultCode WriteSrecImage(const MemoryImage& image, FILE* dest, const SrecImageOptions& options,
+                          ResultDetail* detail = nullptr);

@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -114,5 +116,101 @@ inline bool WaitForTemp(const testfiles::TempDir& dir, const std::string& name, 
     }
     return true;
 }
+
+// A pseudo-terminal whose slave side a program writes to or reads from while the test holds the
+// master side: standard error read as a user sees it, or an input or output that waits for the
+// test, so that a job is held at a known point without any reliance on time.
+class Terminal {
+public:
+    Terminal() {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        grantpt(master_);
+        unlockpt(master_);
+        slavePath_ = ptsname(master_);
+        slave_ = open(slavePath_.c_str(), O_RDWR | O_NOCTTY);
+    }
+    ~Terminal() {
+        CloseSlave();
+        close(master_);
+    }
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    int slave() const { return slave_; }
+    // The slave side's name, for a program that opens it itself.
+    const std::string& slavePath() const { return slavePath_; }
+    const std::string& text() const { return text_; }
+
+    // Bytes pass unchanged and a read returns what has arrived, as with a file.
+    void MakeRaw() {
+        termios settings;
+        tcgetattr(master_, &settings);
+        cfmakeraw(&settings);
+        tcsetattr(master_, TCSANOW, &settings);
+    }
+    // Closes the test's own slave side, so that the master sees the end once the program has
+    // closed its side too.
+    void CloseSlave() {
+        if (slave_ >= 0)
+            close(slave_);
+        slave_ = -1;
+    }
+    // Hands `size` zero bytes to the program reading the slave side.
+    bool WriteZeros(size_t size) {
+        const std::string zeros(size, '\0');
+        return write(master_, zeros.data(), zeros.size()) == static_cast<ssize_t>(zeros.size());
+    }
+
+    // Reads what arrives until `needle` has been seen; false after the deadline.
+    bool WaitFor(const std::string& needle) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (text_.find(needle) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            ReadSome(100);
+        }
+        return true;
+    }
+    // Reads until nothing more arrives for a while (the writer has ended).
+    void Drain() {
+        while (ReadSome(200)) {
+        }
+    }
+    // Waits until the program has written to the slave side; false after the deadline.
+    bool WaitUntilWritten() const {
+        pollfd ready{master_, POLLIN, 0};
+        return poll(&ready, 1, 60 * 1000) > 0 && (ready.revents & POLLIN);
+    }
+    // Reads and drops what arrives until no slave side is open any more (CloseSlave first);
+    // false after the deadline.
+    bool ReadToTheEnd() const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        char buffer[4096];
+        while (std::chrono::steady_clock::now() < end) {
+            pollfd ready{master_, POLLIN, 0};
+            if (poll(&ready, 1, 100) > 0 && read(master_, buffer, sizeof buffer) <= 0)
+                return true; // EIO: the last slave side has been closed
+        }
+        return false;
+    }
+
+private:
+    bool ReadSome(int milliseconds) {
+        pollfd ready{master_, POLLIN, 0};
+        if (poll(&ready, 1, milliseconds) <= 0)
+            return false;
+        char buffer[4096];
+        const ssize_t n = read(master_, buffer, sizeof buffer);
+        if (n <= 0)
+            return false;
+        text_.append(buffer, static_cast<size_t>(n));
+        return true;
+    }
+
+    int master_ = -1;
+    int slave_ = -1;
+    std::string slavePath_;
+    std::string text_;
+};
 
 } // namespace clitest

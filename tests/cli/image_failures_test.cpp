@@ -22,16 +22,29 @@ TEST(ImageFailures, DestinationUntouched) {
     const Case cases[] = {
         {"S-record checksum",
          {"convert", "bad-checksum.s19", "out.bin"},
-         "morvane-cli: bad-checksum.s19:2: checksum is E8, the record needs 0E\n"},
+         "morvane-cli: bad-checksum.s19:2: Error: The supplied S-record file is invalid. (checksum "
+         "is E8, the record needs 0E)\n"},
         {"count mismatch",
          {"convert", "bad-count.s19", "out.bin"},
-         "morvane-cli: bad-count.s19:2: count record says 2 data records, the file has 1\n"},
+         "morvane-cli: bad-count.s19:2: Error: The supplied S-record file is invalid. (count "
+         "record "
+         "says 2 data records, the file has 1)\n"},
         {"odd digits",
          {"convert", "odd.s19", "out.bin"},
-         "morvane-cli: odd.s19:1: odd number of hex digits\n"},
+         "morvane-cli: odd.s19:1: Error: The supplied S-record file is invalid. (odd number of hex "
+         "digits)\n"},
         {"HEX record",
          {"convert", "bad.hex", "out.bin"},
-         "morvane-cli: bad.hex:1: invalid record: bad digits, length, type or checksum\n"},
+         "morvane-cli: bad.hex:1: Error: The supplied HEX file is invalid. (checksum F3, expected "
+         "F2)\n"},
+        {"info on a bad S-record",
+         {"info", "bad-checksum.s19"},
+         "morvane-cli: bad-checksum.s19:2: Error: The supplied S-record file is invalid. (checksum "
+         "is E8, the record needs 0E)\n"},
+        {"@ADDR on HEX",
+         {"convert", "bad.hex@0x100", "out.bin"},
+         "morvane-cli: bad.hex: Error: Input parameter is invalid. (an Intel HEX file holds its "
+         "own addresses: @ADDR places BIN inputs only)\n"},
         {"overlap",
          {"merge", "out.bin", "small.bin@0x100", "odd.bin@0x110"},
          "morvane-cli: odd.bin: overlaps small.bin at 0x00000110-0x00000114 (--overlap first or "
@@ -54,11 +67,12 @@ TEST(ImageFailures, DestinationUntouched) {
          "words\n"},
         {"BIN without an address",
          {"convert", "small.bin", "out.bin"},
-         "morvane-cli: small.bin: is read as BIN, which needs an address: give it as IN@ADDR or "
-         "--base ADDR\n"},
+         "morvane-cli: small.bin: Error: Input parameter is invalid. (read as BIN, it needs an "
+         "address: give IN@ADDR or --base ADDR)\n"},
         {"width too small",
          {"convert", "small.bin@0x10000", "out.bin", "--to", "srec", "--srec-address-bytes", "2"},
-         "morvane-cli: out.bin: address 0x00010013 does not fit S-records of 2 address bytes\n"},
+         "morvane-cli: out.bin: Error: The address exceeds the 4G addressing limitation. (address "
+         "0x00010013 does not fit S-records of 2 address bytes)\n"},
         {"output is an input",
          {"merge", "out.bin", "small.bin@0", "out.bin@0x100"},
          "morvane-cli: out.bin: is also an input: write the output to another file\n"},

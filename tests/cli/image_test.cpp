@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <elf.h>
+
 #include <string>
 #include <vector>
 
@@ -333,6 +336,119 @@ TEST(ImageOracles, SixtyFourBitRunAddresses) {
         EXPECT_EQ(info.status, 0) << name;
         EXPECT_NE(info.out.find("ELF64"), std::string::npos) << info.out;
     }
+}
+
+// A 64-bit little-endian AArch64 executable with one PT_LOAD header per piece.
+struct Piece64 {
+    uint64_t run;
+    uint64_t load;
+    Bytes data;
+};
+
+Bytes Elf64Of(const std::vector<Piece64>& pieces) {
+    Elf64_Ehdr header = {};
+    std::memcpy(header.e_ident, ELFMAG, SELFMAG);
+    header.e_ident[EI_CLASS] = ELFCLASS64;
+    header.e_ident[EI_DATA] = ELFDATA2LSB;
+    header.e_ident[EI_VERSION] = EV_CURRENT;
+    header.e_type = ET_EXEC;
+    header.e_machine = EM_AARCH64;
+    header.e_version = EV_CURRENT;
+    header.e_entry = pieces.front().run;
+    header.e_phoff = sizeof header;
+    header.e_ehsize = sizeof header;
+    header.e_phentsize = sizeof(Elf64_Phdr);
+    header.e_phnum = static_cast<uint16_t>(pieces.size());
+    const auto bytesOf = [](const auto& value) {
+        const auto* at = reinterpret_cast<const uint8_t*>(&value);
+        return Bytes(at, at + sizeof value);
+    };
+    Bytes elf = bytesOf(header);
+    uint64_t offset = sizeof header + pieces.size() * sizeof(Elf64_Phdr);
+    for (const Piece64& piece : pieces) {
+        const Elf64_Phdr program = {
+            PT_LOAD,           PF_R | PF_X,       offset, piece.run, piece.load,
+            piece.data.size(), piece.data.size(), 8};
+        const Bytes entry = bytesOf(program);
+        elf.insert(elf.end(), entry.begin(), entry.end());
+        offset += piece.data.size();
+    }
+    for (const Piece64& piece : pieces)
+        elf.insert(elf.end(), piece.data.begin(), piece.data.end());
+    return elf;
+}
+
+// info on 64-bit files tells what All In One comes to at their full addresses, and what it says
+// holds: Intel HEX fails past 4 GiB (BIN, which has no addresses, does not), the load addresses
+// help where info says they do, and the RISC-V attributes at address 0 make the image too big.
+TEST(ImageOracles, InfoOnSixtyFourBitAddresses) {
+    TempDir dir;
+    testfiles::WriteFile(dir / "high.elf",
+                         Elf64Of({{0x8000000000, 0x08000000, clitest::PatternBytes(0x100)},
+                                  {0x8000001000, 0x08000100, clitest::PatternBytes(0x10)}}));
+    testfiles::WriteFile(dir / "all-high.elf",
+                         Elf64Of({{0x8000000000, 0x8000000000, clitest::PatternBytes(0x100)}}));
+    CopyFixture(dir, "rv64.elf");
+    CopyFixture(dir, "aarch64-le.elf");
+    struct Case {
+        const char* name;
+        std::string remarks; // every line info prints after the program-header table
+        std::vector<std::vector<std::string>> fail, succeed;
+    };
+    const Case cases[] = {
+        {"high.elf",
+         "Run and load addresses differ: All In One places every program header at its run "
+         "address, as the window does; --load-address places the loadable ones at their load "
+         "addresses, the image a programmer flashes.\n"
+         "Run addresses reach 0x800000100F, past 4 GiB, where Intel HEX has no addresses: elf2hex "
+         "will fail; the load addresses fit: add --load-address.\n",
+         {{"elf2hex", "high.elf", "out.hex", "--all-in-one"}},
+         {{"elf2hex", "high.elf", "out.hex", "--all-in-one", "--load-address"},
+          {"elf2bin", "high.elf", "out.bin", "--all-in-one"}}},
+        {"all-high.elf",
+         "Run addresses reach 0x80000000FF, past 4 GiB, where Intel HEX has no addresses: elf2hex "
+         "will fail.\n",
+         {{"elf2hex", "all-high.elf", "out.hex"},
+          {"elf2hex", "all-high.elf", "out.hex", "--load-address"}},
+         {{"elf2bin", "all-high.elf", "out.bin"}}},
+        {"rv64.elf",
+         "Run and load addresses differ: All In One places every program header at its run "
+         "address, as the window does; --load-address places the loadable ones at their load "
+         "addresses, the image a programmer flashes.\n"
+         "All In One at run addresses would be 0x20000018 bytes, over the 128 MiB limit: elf2bin "
+         "--all-in-one will fail; at load addresses it is 0x97 bytes: add --load-address.\n",
+         {{"elf2bin", "rv64.elf", "out.bin", "--all-in-one"}},
+         {{"elf2bin", "rv64.elf", "out.bin", "--all-in-one", "--load-address"}}},
+        {"aarch64-le.elf",
+         "Run and load addresses differ: All In One places every program header at its run "
+         "address, as the window does; --load-address places the loadable ones at their load "
+         "addresses, the image a programmer flashes.\n",
+         {},
+         {{"elf2hex", "aarch64-le.elf", "out.hex", "--all-in-one"}}},
+    };
+    for (const Case& c : cases) {
+        const clitest::Outcome info = clitest::Run(dir, {"info", c.name});
+        EXPECT_EQ(info.status, 0) << c.name << info.err;
+        const size_t flags = info.out.rfind("Flags\n");
+        ASSERT_NE(flags, std::string::npos) << info.out;
+        std::string remarks;
+        for (size_t at = flags + 6; at < info.out.size();) {
+            const size_t end = info.out.find('\n', at) + 1;
+            const std::string line = info.out.substr(at, end - at);
+            if (!line.starts_with("  "))
+                remarks += line;
+            at = end;
+        }
+        EXPECT_EQ(remarks, c.remarks) << c.name << "\n" << info.out;
+        for (const auto& arguments : c.fail)
+            EXPECT_EQ(clitest::Run(dir, arguments).status, 1) << c.name << " " << arguments[0];
+        for (const auto& arguments : c.succeed)
+            Ours(dir, arguments);
+    }
+    // The hint of the too-big error line is info's.
+    EXPECT_NE(clitest::Run(dir, {"elf2bin", "rv64.elf", "out.bin", "--all-in-one"})
+                  .err.find("(at load addresses it is 0x97 bytes: add --load-address)"),
+              std::string::npos);
 }
 
 TEST(ImageOracles, InfoReadsSrecords) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -61,12 +62,28 @@ void WriteFolder(const TempDir& dir) {
         clitest::ElfOf({{0x08000000, clitest::PatternBytes(1500)}, {0x10000000, {}, 0xE0000000}});
     testfiles::WriteFile(dir / "long.elf", head);
     std::filesystem::resize_file(dir / "long.elf", head.size() + 0xE0000000ull);
+    // Two headers, the second larger than a terminal holds (up to 640 KiB), placed at load
+    // addresses.
+    testfiles::WriteFile(dir / "two.elf",
+                         clitest::ElfOf({{0x08000000, clitest::PatternBytes(1500)},
+                                         {0x08100000, clitest::PatternBytes(2 * kMiB)}}));
 }
+
+// Where a signalled job is held until the test lets it go on: jobs that read or write without
+// end need no hold; the others read or write a terminal the test holds (clitest::Terminal).
+enum class Hold {
+    None,
+    Input,      // the argument kTerminal (with "@ADDR" after it for merge) names the terminal
+    LastOutput, // the last output is a symbolic link to the terminal
+};
+
+constexpr const char* kTerminal = "TERMINAL";
 
 struct Row {
     std::vector<std::string> arguments;
     Failure failure;
     std::vector<std::string> outputs; // the destinations, existing with good bytes beforehand
+    Hold hold = Hold::None;
 };
 
 const std::vector<std::string> kBin = {"fw.bin"};
@@ -101,13 +118,40 @@ const Row kRows[] = {
     {{"elf2hex", "big.elf", "fw.hex", "--multiple"}, Failure::WriteFails, kHexes},
     {{"elf2hex", "long.elf", "fw.hex", "--multiple"}, Failure::Sigint, kHexes},
     {{"elf2hex", "long.elf", "fw.hex", "--multiple"}, Failure::Sigterm, kHexes},
+    {{"convert", kTerminal, "fw.bin", "--base", "0"}, Failure::Sigint, kBin, Hold::Input},
+    {{"convert", kTerminal, "fw.hex", "--base", "0"}, Failure::Sigterm, kHex, Hold::Input},
+    {{"merge", "fw.bin", "small.bin@0x100000", std::string(kTerminal) + "@0"},
+     Failure::Sigint,
+     kBin,
+     Hold::Input},
+    {{"merge", "fw.s19", std::string(kTerminal) + "@0"}, Failure::Sigterm, {"fw.s19"}, Hold::Input},
+    {{"elf2bin", "two.elf", "fw.bin", "--load-address", "--multiple"},
+     Failure::Sigint,
+     kBins,
+     Hold::LastOutput},
+    {{"elf2hex", "two.elf", "fw.hex", "--load-address", "--multiple"},
+     Failure::Sigterm,
+     kHexes,
+     Hold::LastOutput},
 };
 
-// Every name in the folder with its bytes (the big sparse input by its size alone).
+// The destination a command's stop line names.
+const std::string& DestinationOf(const Row& row) {
+    return row.arguments[0] == "merge" ? row.arguments[1] : row.arguments[2];
+}
+
+// Every name in the folder with its bytes (the big sparse input by its size alone, a symbolic
+// link by what it names).
 std::map<std::string, Bytes> Snapshot(const TempDir& dir) {
     std::map<std::string, Bytes> files;
-    for (const std::string& name : clitest::FileNames(dir))
-        files[name] = name == "long.elf" ? Bytes{} : testfiles::ReadFile(dir / name);
+    for (const std::string& name : clitest::FileNames(dir)) {
+        if (std::filesystem::is_symlink(dir / name)) {
+            const std::string target = std::filesystem::read_symlink(dir / name).string();
+            files[name] = Bytes(target.begin(), target.end());
+        } else {
+            files[name] = name == "long.elf" ? Bytes{} : testfiles::ReadFile(dir / name);
+        }
+    }
     return files;
 }
 
@@ -129,13 +173,41 @@ clitest::Outcome RunWithSizeLimit(const TempDir& dir, const std::vector<std::str
     return process.Wait();
 }
 
-// Signals the job once the temporary file of its last output has grown: it is mid-job.
-clitest::Outcome RunAndSignal(const TempDir& dir, const Row& row, int signal) {
-    clitest::Process process(dir, row.arguments);
-    // hex2bin reads /dev/zero in its scan and writes nothing: its file exists, empty.
-    const off_t grown = row.arguments[0] == "hex2bin" ? 0 : kMiB;
-    EXPECT_TRUE(clitest::WaitForTemp(dir, row.outputs.back(), grown));
-    process.Signal(signal);
+// Signals the job once it is provably mid-job, and lets it go on from where it is held.
+clitest::Outcome RunAndSignal(const TempDir& dir, const Row& row, int signal,
+                              clitest::Terminal* terminal) {
+    std::vector<std::string> arguments = row.arguments;
+    for (std::string& argument : arguments) {
+        if (argument.starts_with(kTerminal))
+            argument.replace(0, std::string(kTerminal).size(), terminal->slavePath());
+    }
+    clitest::Process process(dir, arguments);
+    switch (row.hold) {
+    case Hold::None: {
+        // The temporary file of the last output has grown. hex2bin reads /dev/zero in its scan
+        // and writes nothing: its file exists, empty.
+        const off_t grown = row.arguments[0] == "hex2bin" ? 0 : kMiB;
+        EXPECT_TRUE(clitest::WaitForTemp(dir, row.outputs.back(), grown));
+        process.Signal(signal);
+        break;
+    }
+    case Hold::Input:
+        // The output is opened first; the job then waits for the terminal's first bytes. Once
+        // they arrive it must see the stop before it reads again, or it waits for ever.
+        EXPECT_TRUE(clitest::WaitForTemp(dir, row.outputs.back(), 0));
+        process.Signal(signal);
+        EXPECT_TRUE(terminal->WriteZeros(4096));
+        break;
+    case Hold::LastOutput:
+        // The first output is written; the last one, larger than the terminal holds, waits for
+        // the test to read. Read on, the job must see the stop rather than finish.
+        EXPECT_TRUE(terminal->WaitUntilWritten());
+        EXPECT_GE(clitest::TempSize(dir, row.outputs.front()), 0);
+        process.Signal(signal);
+        terminal->CloseSlave();
+        EXPECT_TRUE(terminal->ReadToTheEnd());
+        break;
+    }
     return process.Wait();
 }
 
@@ -145,8 +217,17 @@ TEST(SafeOutput, AFailureLeavesTheOldDestinationsUntouched) {
             testing::PrintToString(row.arguments) + " (" + NameOf(row.failure) + ")";
         TempDir dir;
         WriteFolder(dir);
-        for (const std::string& name : row.outputs)
-            testfiles::WriteText(dir / name, "last week's good image of " + name);
+        std::optional<clitest::Terminal> terminal;
+        if (row.hold != Hold::None) {
+            terminal.emplace();
+            terminal->MakeRaw();
+        }
+        for (const std::string& name : row.outputs) {
+            if (row.hold == Hold::LastOutput && name == row.outputs.back())
+                std::filesystem::create_symlink(terminal->slavePath(), dir / name);
+            else
+                testfiles::WriteText(dir / name, "last week's good image of " + name);
+        }
         const auto before = Snapshot(dir);
 
         clitest::Outcome got;
@@ -155,10 +236,10 @@ TEST(SafeOutput, AFailureLeavesTheOldDestinationsUntouched) {
             got = RunWithSizeLimit(dir, row.arguments);
             break;
         case Failure::Sigint:
-            got = RunAndSignal(dir, row, SIGINT);
+            got = RunAndSignal(dir, row, SIGINT, terminal ? &*terminal : nullptr);
             break;
         case Failure::Sigterm:
-            got = RunAndSignal(dir, row, SIGTERM);
+            got = RunAndSignal(dir, row, SIGTERM, terminal ? &*terminal : nullptr);
             break;
         default:
             got = clitest::Run(dir, row.arguments);
@@ -168,16 +249,17 @@ TEST(SafeOutput, AFailureLeavesTheOldDestinationsUntouched) {
             // Ended by the signal itself, after the stop line.
             const int signal = row.failure == Failure::Sigint ? SIGINT : SIGTERM;
             EXPECT_EQ(got.status, 128 + signal) << call;
-            EXPECT_EQ(got.err, "morvane-cli: " + row.arguments[2] + ": Error: Stopped by user.\n")
+            EXPECT_EQ(got.err, "morvane-cli: " + DestinationOf(row) + ": Error: Stopped by user.\n")
                 << call;
         } else {
             EXPECT_EQ(got.status, 1) << call << got.err;
             EXPECT_TRUE(got.err.starts_with("morvane-cli: ")) << call << got.err;
             EXPECT_EQ(std::count(got.err.begin(), got.err.end(), '\n'), 1) << call << got.err;
         }
-        if (row.failure == Failure::WriteFails)
+        if (row.failure == Failure::WriteFails) {
             EXPECT_NE(got.err.find("Error: Can't write the destination file."), std::string::npos)
                 << call << got.err;
+        }
         // Every destination byte for byte as it was, and nothing new in the folder.
         EXPECT_EQ(Snapshot(dir), before) << call;
     }

@@ -1,23 +1,22 @@
 // SIGINT and SIGTERM as build tools handle them (what a stop leaves is in safe_output_test.cpp):
 // a signal ignored at the start stays ignored, and the progress line makes way for the stop
-// line. The jobs read /dev/zero, which never ends, so each is still running when the signal
-// arrives; the tests wait for the output to grow, never for a time.
+// line. The jobs read /dev/zero, which never ends, or write a terminal that takes no more until
+// the test reads, so each is still running when the signal arrives; the tests wait for the
+// output to grow, never for a time.
 #include "cli_driver.h"
+#include "cli_inputs.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fcntl.h>
-#include <poll.h>
+#include <filesystem>
 #include <regex>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 using testfiles::TempDir;
 
-constexpr auto kDeadline = std::chrono::seconds(60);
 constexpr off_t kMiB = 1 << 20;
 
 // A SIGINT ignored by whoever started the program (nohup, trap '' INT) stays ignored: the job
@@ -42,66 +41,39 @@ TEST(Stop, AnIgnoredSigintStaysIgnored) {
     EXPECT_TRUE(clitest::FileNames(dir).empty());
 }
 
-// A pseudo-terminal for a program's standard error, read on the test's side.
-class Terminal {
-public:
-    Terminal() {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY);
-        grantpt(master_);
-        unlockpt(master_);
-        slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
-    }
-    ~Terminal() {
-        close(slave_);
-        close(master_);
-    }
-    Terminal(const Terminal&) = delete;
-    Terminal& operator=(const Terminal&) = delete;
-
-    int slave() const { return slave_; }
-    const std::string& text() const { return text_; }
-
-    // Reads what arrives until `needle` has been seen; false after the deadline.
-    bool WaitFor(const std::string& needle) {
-        const auto end = std::chrono::steady_clock::now() + kDeadline;
-        while (text_.find(needle) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            ReadSome(100);
-        }
-        return true;
-    }
-    // Reads until nothing more arrives for a while (the writer has ended).
-    void Drain() {
-        while (ReadSome(200)) {
-        }
-    }
-
-private:
-    bool ReadSome(int milliseconds) {
-        pollfd ready{master_, POLLIN, 0};
-        if (poll(&ready, 1, milliseconds) <= 0)
-            return false;
-        char buffer[4096];
-        const ssize_t n = read(master_, buffer, sizeof buffer);
-        if (n <= 0)
-            return false;
-        text_.append(buffer, static_cast<size_t>(n));
-        return true;
-    }
-
-    int master_ = -1;
-    int slave_ = -1;
-    std::string text_;
-};
+// The same for a job through the memory image, held on a terminal it writes: elf2bin at load
+// addresses can't finish before the test reads, gets the ignored SIGINT while it waits, and then
+// finishes its work.
+TEST(Stop, AnIgnoredSigintLetsAnImageJobFinish) {
+    TempDir dir;
+    testfiles::WriteFile(dir / "two.elf",
+                         clitest::ElfOf({{0x08000000, clitest::PatternBytes(1500)},
+                                         {0x08100000, clitest::PatternBytes(2 * kMiB)}}));
+    clitest::Terminal terminal;
+    terminal.MakeRaw();
+    std::filesystem::create_symlink(terminal.slavePath(), dir / "fw-1.bin");
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction saved = {};
+    sigaction(SIGINT, &ignore, &saved);
+    clitest::Process process(dir, {"elf2bin", "two.elf", "fw.bin", "--load-address", "--multiple"});
+    sigaction(SIGINT, &saved, nullptr);
+    ASSERT_TRUE(terminal.WaitUntilWritten());
+    process.Signal(SIGINT);
+    terminal.CloseSlave();
+    ASSERT_TRUE(terminal.ReadToTheEnd());
+    const clitest::Outcome got = process.Wait();
+    EXPECT_EQ(got.status, 0) << got.err;
+    EXPECT_EQ(testfiles::ReadFile(dir / "fw-0.bin"), clitest::PatternBytes(1500));
+}
 
 // On a terminal a job that runs longer than half a second shows its progress, and -q keeps it
 // quiet. The quiet job starts first, so when the other shows its line the quiet one has run
 // longer than half a second too.
 TEST(Stop, ProgressOnATerminalUnlessQuiet) {
     TempDir dir;
-    Terminal quietTerminal;
-    Terminal terminal;
+    clitest::Terminal quietTerminal;
+    clitest::Terminal terminal;
     clitest::Process quiet(dir, {"-q", "bin2hex", "/dev/zero", "quiet.hex", "--base", "0"},
                            quietTerminal.slave());
     ASSERT_TRUE(clitest::WaitForTemp(dir, "quiet.hex", 1));

@@ -5,29 +5,11 @@
 set -u
 MORVANE=$(realpath "$MORVANE")
 SHOTS=$(realpath -m "$SHOTS")
-failures=0
-checks=0
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 pids=()
 # How long a wait lasts before it counts as failed: long enough that only a hang reaches it on a
 # busy machine. Every step waits for the state it needs, never for a fixed time.
 PATIENCE=${E2E_PATIENCE:-60}
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-
-check() { # check DESCRIPTION COMMAND...: the command must succeed
-    local what=$1
-    shift
-    checks=$((checks + 1))
-    if "$@"; then echo "ok: $what"; else fail "$what"; fi
-}
-
-check_eq() { # check_eq DESCRIPTION EXPECTED ACTUAL
-    checks=$((checks + 1))
-    if [ "$2" = "$3" ]; then echo "ok: $1"; else fail "$1: expected '$2', got '$3'"; fi
-}
 
 cleanup() {
     local pid
@@ -227,11 +209,6 @@ close_window() {
 press_and_see_gone() {
     xdotool key --window "$1" space 2>/dev/null
     PATIENCE=2 wait_for not_viewable "$1"
-}
-
-finish() {
-    echo "$((checks - failures)) passed, $failures failed"
-    [ "$failures" -eq 0 ]
 }
 
 # Sizes of the templates, in dialog units, for click_control.

@@ -8,12 +8,7 @@
 set -u
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
-failures=0
-checks=0
-expect() {
-    checks=$((checks + 1))
-    if "$@"; then echo "ok: $*"; else echo "FAIL: $*" >&2; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/checks.sh"
 
 cmake --install "$1" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --install" >&2; exit 1; }
 entry=$prefix/share/applications/morvane.desktop
@@ -43,5 +38,4 @@ for size in 16 24 32 48 64 128 256; do
     expect sh -c "file '$icon' | grep -q 'PNG image data, $size x $size'"
     expect test "$(theme_size "$folder")" = "$size"
 done
-echo "$((checks - failures)) passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish

@@ -11,12 +11,7 @@ build=$1
 version=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-failures=0
-checks=0
-expect() {
-    checks=$((checks + 1))
-    if "$@"; then echo "ok: $*"; else echo "FAIL: $*" >&2; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/checks.sh"
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
     { cat "$scratch/cpack.log" >&2; echo "FAIL: cpack" >&2; exit 1; }
@@ -58,5 +53,4 @@ expect appstreamcli validate --no-net --no-color \
 # Errors fail the package; warnings are shown.
 expect lintian --fail-on error --tag-display-limit 0 "$deb"
 
-echo "$((checks - failures)) passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish

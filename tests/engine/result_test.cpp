@@ -32,18 +32,20 @@ const MessageCase kMessages[] = {
                            "big (>128M). Please contact us."},
     {CONV_ERR_WRITE_DEST, "Error: Can't write the destination file."},
     {CONV_ERR_READ_SOURCE, "Error: Can't read the source file."},
+    {CONV_ERR_SREC_INVALID, "Error: The supplied S-record file is invalid."},
     // Values outside the table, next to and between the known ones.
     {-1, "Error -1: Unknown error."},
     {8, "Error 8: Unknown error."},
     {819, "Error 819: Unknown error."},
     {825, "Error 825: Unknown error."},
-    {828, "Error 828: Unknown error."},
+    {829, "Error 829: Unknown error."},
     {INT_MIN, "Error -2147483648: Unknown error."},
 };
 
 TEST(ResultMessage, GivesTheTextOfEveryCode) {
     EXPECT_EQ(CONV_ERR_WRITE_DEST, 826);
     EXPECT_EQ(CONV_ERR_READ_SOURCE, 827);
+    EXPECT_EQ(CONV_ERR_SREC_INVALID, 828);
     for (const MessageCase& c : kMessages)
         EXPECT_STREQ(ResultMessage(c.code), c.text) << "code " << c.code;
 }

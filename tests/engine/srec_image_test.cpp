@@ -10,27 +10,28 @@
 namespace {
 
 struct Read {
-    ImageResult result;
+    ResultCode code = CONV_OK;
+    ResultDetail detail;
     MemoryImage image;
 };
 
 Read ReadText(const std::string& text) {
     Read read;
     FILE* stream = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
-    read.result = ReadSrecImage(stream, read.image);
+    read.code = ReadSrecImage(stream, read.image, &read.detail);
     std::fclose(stream);
     return read;
 }
 
 std::string WriteText(const MemoryImage& image, const SrecImageOptions& options,
-                      ImageResult* result = nullptr) {
+                      ResultCode* code = nullptr, ResultDetail* detail = nullptr) {
     char* buffer = nullptr;
     size_t size = 0;
     FILE* stream = open_memstream(&buffer, &size);
-    const ImageResult written = WriteSrecImage(image, stream, options);
+    const ResultCode written = WriteSrecImage(image, stream, options, detail);
     std::fclose(stream);
-    if (result)
-        *result = written;
+    if (code)
+        *code = written;
     std::string text(buffer, size);
     std::free(buffer);
     return text;
@@ -43,7 +44,7 @@ TEST(SrecReader, AcceptsLowerCaseCrLfBlankLinesAndAMissingCount) {
                                "S20801000000010203F0\n"
                                "S30900020000aabbccddE6\n"
                                "S70500020000F8\n");
-    ASSERT_FALSE(read.result.failed()) << read.result.line << ": " << read.result.reason;
+    ASSERT_EQ(read.code, CONV_OK) << read.detail.line << ": " << read.detail.reason;
     ASSERT_EQ(read.image.ranges().size(), 3u);
     EXPECT_EQ(read.image.ranges()[0].bytes, (ImageBytes{0xA1, 0xB2, 0xC3, 0xD4}));
     EXPECT_EQ(read.image.ranges()[1].address, 0x010000u);
@@ -69,10 +70,10 @@ TEST(SrecReader, ErrorsNameTheLineAndTheReason) {
     };
     for (const Case& c : cases) {
         const Read read = ReadText(c.text);
-        EXPECT_TRUE(read.result.failed()) << c.text;
-        EXPECT_EQ(read.result.line, c.line) << c.text;
-        EXPECT_NE(read.result.reason.find(c.reason), std::string::npos)
-            << c.text << " -> " << read.result.reason;
+        EXPECT_EQ(read.code, CONV_ERR_SREC_INVALID) << c.text;
+        EXPECT_EQ(read.detail.line, c.line) << c.text;
+        EXPECT_NE(read.detail.reason.find(c.reason), std::string::npos)
+            << c.text << " -> " << read.detail.reason;
     }
 }
 
@@ -90,10 +91,11 @@ TEST(SrecWriter, WidthFromTheHighestAddressOrAsAsked) {
                                                       "S3070000FFFE0102F8\n"
                                                       "S3060001000003F5\n"
                                                       "S5030002FA\n");
-    ImageResult result;
-    WriteText(image, {2, 32, "", true}, &result);
-    EXPECT_TRUE(result.failed());
-    EXPECT_NE(result.reason.find("does not fit"), std::string::npos);
+    ResultCode code = CONV_OK;
+    ResultDetail detail;
+    WriteText(image, {2, 32, "", true}, &code, &detail);
+    EXPECT_EQ(code, CONV_ERR_ADDRESS_4G);
+    EXPECT_NE(detail.reason.find("does not fit"), std::string::npos);
 }
 
 } // namespace
