@@ -21,6 +21,8 @@ using testfiles::Bytes;
 using testfiles::TempDir;
 
 constexpr off_t kMiB = 1 << 20;
+// The part written to a terminal: more than a terminal holds (up to 640 KiB) and a block.
+constexpr size_t kTerminalPart = 2 * kMiB;
 // The file-size limit of the failed-write rows: every output of those rows is larger, every
 // line on standard error smaller.
 constexpr rlim_t kSizeLimit = 1000;
@@ -66,7 +68,7 @@ void WriteFolder(const TempDir& dir) {
     // addresses.
     testfiles::WriteFile(dir / "two.elf",
                          clitest::ElfOf({{0x08000000, clitest::PatternBytes(1500)},
-                                         {0x08100000, clitest::PatternBytes(2 * kMiB)}}));
+                                         {0x08100000, clitest::PatternBytes(kTerminalPart)}}));
 }
 
 // Where a signalled job is held until the test lets it go on: jobs that read or write without
@@ -200,12 +202,15 @@ clitest::Outcome RunAndSignal(const TempDir& dir, const Row& row, int signal,
         break;
     case Hold::LastOutput:
         // The first output is written; the last one, larger than the terminal holds, waits for
-        // the test to read. Read on, the job must see the stop rather than finish.
+        // the test to read, so the signal comes before the job can end. Read on, the job sees
+        // the stop within a block (64 KiB) of what the terminal held: far from the whole part.
         EXPECT_TRUE(terminal->WaitUntilWritten());
         EXPECT_GE(clitest::TempSize(dir, row.outputs.front()), 0);
         process.Signal(signal);
         terminal->CloseSlave();
-        EXPECT_TRUE(terminal->ReadToTheEnd());
+        size_t written = 0;
+        EXPECT_TRUE(terminal->ReadToTheEnd(written));
+        EXPECT_LT(written, kTerminalPart) << "the job did not see the stop";
         break;
     }
     return process.Wait();

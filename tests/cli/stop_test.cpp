@@ -61,7 +61,9 @@ TEST(Stop, AnIgnoredSigintLetsAnImageJobFinish) {
     ASSERT_TRUE(terminal.WaitUntilWritten());
     process.Signal(SIGINT);
     terminal.CloseSlave();
-    ASSERT_TRUE(terminal.ReadToTheEnd());
+    size_t written = 0;
+    ASSERT_TRUE(terminal.ReadToTheEnd(written));
+    EXPECT_EQ(written, static_cast<size_t>(2 * kMiB));
     const clitest::Outcome got = process.Wait();
     EXPECT_EQ(got.status, 0) << got.err;
     EXPECT_EQ(testfiles::ReadFile(dir / "fw-0.bin"), clitest::PatternBytes(1500));
