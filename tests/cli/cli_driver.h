@@ -28,6 +28,23 @@ struct Outcome {
     std::string err;
 };
 
+// Sets what a signal does in this process while it lives, and so in the programs it starts.
+class SignalDisposition {
+public:
+    SignalDisposition(int signal, void (*handler)(int)) : signal_(signal) {
+        struct sigaction action = {};
+        action.sa_handler = handler;
+        sigaction(signal, &action, &saved_);
+    }
+    ~SignalDisposition() { sigaction(signal_, &saved_, nullptr); }
+    SignalDisposition(const SignalDisposition&) = delete;
+    SignalDisposition& operator=(const SignalDisposition&) = delete;
+
+private:
+    int signal_;
+    struct sigaction saved_ = {};
+};
+
 // A running morvane-cli with standard output and error in files of its folder.
 class Process {
 public:
