@@ -138,8 +138,8 @@ std::string ProgramHelp() {
         "succeeded: after a failure or a stop an existing DST is untouched. A DST that is SRC\n"
         "itself is refused; SRC and DST are files ('-' is refused). A progress line shows on a\n"
         "terminal when a job takes longer than half a second.\n"
-        "Exit status: 0 success, 1 failure (one line on standard error), 2 wrong usage; SIGINT\n"
-        "or SIGTERM stops the job and ends the program by that signal.\n";
+        "Exit status: 0 success, 1 failure (one line on standard error), 2 wrong usage; SIGINT,\n"
+        "SIGTERM or SIGHUP stops the job and ends the program by that signal.\n";
     return text;
 }
 

@@ -7,10 +7,10 @@
 Outcome Outcome::Of(const std::string& subject, ResultCode code, const ResultDetail& detail) {
     if (code == CONV_OK)
         return Success();
-    return Failure(FailureSubject(subject, detail), FailureMessage(code, detail).c_str());
+    return Failure(FailureSubject(subject, detail), FailureMessage(code, detail));
 }
 
-Outcome Outcome::Failure(const std::string& subject, const char* message) {
+Outcome Outcome::Failure(const std::string& subject, const std::string& message) {
     return {Kind::Failure, subject, message, 0};
 }
 

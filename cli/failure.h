@@ -25,7 +25,7 @@ struct Outcome {
     // from `detail`: "app.hex:17: MESSAGE (checksum 3C, expected 3D)" or
     // "app.elf: program header 2: MESSAGE (segment bytes past the end of the file)".
     static Outcome Of(const std::string& subject, ResultCode code, const ResultDetail& detail = {});
-    static Outcome Failure(const std::string& subject, const char* message);
+    static Outcome Failure(const std::string& subject, const std::string& message);
     // `text`: the reason and the usage line, each ending in a line feed.
     static Outcome WrongUsage(const std::string& text);
     static Outcome Stopped(const std::string& subject, int signal);

@@ -16,10 +16,6 @@ std::string SpanText(AddressSpan span) {
     return Format("0x%08" PRIX64 "-0x%08" PRIX64, span.start, span.end);
 }
 
-Outcome Fail(const std::string& subject, const std::string& reason) {
-    return Outcome::Failure(subject, reason.c_str());
-}
-
 struct InputSpans {
     std::string path;
     std::vector<AddressSpan> spans;
@@ -48,8 +44,8 @@ Outcome ReadInputs(const ImageOptions& options, MemoryImage& image) {
                         other = before.path;
                 }
             }
-            return Fail(input.path, "overlaps " + other + " at " + SpanText(overlap) +
-                                        " (--overlap first or last decides)");
+            return Outcome::Failure(input.path, "overlaps " + other + " at " + SpanText(overlap) +
+                                                    " (--overlap first or last decides)");
         }
         earlier.push_back(std::move(spans));
     }
@@ -63,13 +59,14 @@ Outcome StoreChecksums(const ImageOptions& options, MemoryImage& image) {
         const unsigned width = ChecksumWidth(request.kind);
         const AddressSpan stored{request.address, uint64_t{request.address} + width};
         if (stored.start < request.range.end && request.range.start < stored.end)
-            return Fail(subject,
-                        "the checksum at " + SpanText(stored) + " lies inside the range it covers");
+            return Outcome::Failure(subject, "the checksum at " + SpanText(stored) +
+                                                 " lies inside the range it covers");
         if ((request.range.end - request.range.start) % ChecksumUnit(request.kind) != 0)
-            return Fail(subject, "the range must be a whole number of 32-bit words");
+            return Outcome::Failure(subject, "the range must be a whole number of 32-bit words");
         if (!image.Covers(request.range))
-            return Fail(subject, "the range " + SpanText(request.range) +
-                                     " has addresses without data: fill them with --fill");
+            return Outcome::Failure(subject,
+                                    "the range " + SpanText(request.range) +
+                                        " has addresses without data: fill them with --fill");
         Checksum checksum(request.kind);
         image.Visit(request.range, [&checksum](const uint8_t* bytes, size_t size) {
             checksum.Update(bytes, size);
@@ -111,7 +108,7 @@ Outcome BuildImage(const ImageOptions& options, FILE* dest) {
         bool holdsData = false;
         image.Visit(*options.crop, [&holdsData](const uint8_t*, size_t) { holdsData = true; });
         if (!holdsData)
-            return Fail("--crop " + SpanText(*options.crop), "the range holds no data");
+            return Outcome::Failure("--crop " + SpanText(*options.crop), "the range holds no data");
         image.Crop(*options.crop);
         // As srec_cat's -crop: a start address outside what is kept goes with the bytes.
         if (image.start &&

@@ -12,6 +12,9 @@ namespace {
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler sets an atomic");
 std::atomic<int> g_stopSignal{0};
 
+// A closed terminal (SIGHUP) stops the job as Ctrl+C does, so that it too leaves no temporary file.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
 void RaiseStopFlags() {
     RequestStop();
     g_swapStopRequested.store(true, std::memory_order_relaxed);
@@ -33,15 +36,15 @@ void OnStopSignal(int signal) {
 sigset_t StopSet() {
     sigset_t set;
     sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
+    for (int signal : kStopSignals)
+        sigaddset(&set, signal);
     return set;
 }
 
 } // namespace
 
 void InstallStopHandlers() {
-    for (int signal : {SIGINT, SIGTERM}) {
+    for (int signal : kStopSignals) {
         struct sigaction old = {};
         if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
             continue;
@@ -69,7 +72,7 @@ void DieBySignal(int signal) {
     sigaddset(&set, signal);
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
     raise(signal);
-    _exit(128 + signal); // not reached: the default action of SIGINT and SIGTERM ends the program
+    _exit(128 + signal); // not reached: the default action of a stop signal ends the program
 }
 
 StopSignalsHeld::StopSignalsHeld() {

@@ -1,13 +1,13 @@
-// SIGINT and SIGTERM as build tools handle them: the first stops the job as the Stop button
+// SIGINT, SIGTERM and SIGHUP as build tools handle them: the first stops the job as the Stop button
 // does, and once its outputs are removed and the stop reported, the program ends by that same
-// signal, so that a shell shows 130 or 143 and make treats its target as unfinished. A second
+// signal, so that a shell shows 130, 143 or 129 and make treats its target as unfinished. A second
 // signal removes the outputs at once and ends the program. A signal ignored when the program
 // started (nohup, trap '' INT) stays ignored.
 #pragma once
 
 #include <csignal>
 
-// From now on SIGINT and SIGTERM, unless ignored at the start, ask the job to stop.
+// From now on SIGINT, SIGTERM and SIGHUP, unless ignored at the start, ask the job to stop.
 void InstallStopHandlers();
 
 // The signal that asked for a stop, 0 while none has arrived.
@@ -20,7 +20,7 @@ void KeepStopRequested();
 // Ends the program by `signal` with its default action.
 [[noreturn]] void DieBySignal(int signal);
 
-// Holds SIGINT and SIGTERM back while it lives, on the calling thread: for the renames that put
+// Holds the stop signals back while it lives, on the calling thread: for the renames that put
 // the outputs in place, and for threads that must leave the signals to the job's thread.
 class StopSignalsHeld {
 public:

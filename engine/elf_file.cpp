@@ -43,9 +43,7 @@ ResultCode ReadExactly(FILE* stream, uint8_t* buffer, size_t size) {
 }
 
 ResultCode Invalid(ResultDetail* detail, std::string reason, int header = -1) {
-    if (detail != nullptr)
-        *detail = {.header = header, .reason = std::move(reason)};
-    return CONV_ERR_ELF_INVALID;
+    return Refused(CONV_ERR_ELF_INVALID, detail, {.header = header, .reason = std::move(reason)});
 }
 
 ElfProgramHeader ProgramHeader(const FieldReader& f, bool wide) {

@@ -28,6 +28,23 @@ struct Outcome {
     std::string err;
 };
 
+// Sets what a signal does in this process while it lives, and so in the programs it starts.
+class SignalDisposition {
+public:
+    SignalDisposition(int signal, void (*handler)(int)) : signal_(signal) {
+        struct sigaction action = {};
+        action.sa_handler = handler;
+        sigaction(signal, &action, &saved_);
+    }
+    ~SignalDisposition() { sigaction(signal_, &saved_, nullptr); }
+    SignalDisposition(const SignalDisposition&) = delete;
+    SignalDisposition& operator=(const SignalDisposition&) = delete;
+
+private:
+    int signal_;
+    struct sigaction saved_ = {};
+};
+
 // A running morvane-cli with standard output and error in files of its folder.
 class Process {
 public:
@@ -181,15 +198,20 @@ public:
         pollfd ready{master_, POLLIN, 0};
         return poll(&ready, 1, 60 * 1000) > 0 && (ready.revents & POLLIN);
     }
-    // Reads and drops what arrives until no slave side is open any more (CloseSlave first);
-    // false after the deadline.
-    bool ReadToTheEnd() const {
+    // Reads and drops what arrives until no slave side is open any more (CloseSlave first), and
+    // counts it in `total`; false after the deadline.
+    bool ReadToTheEnd(size_t& total) const {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         char buffer[4096];
+        total = 0;
         while (std::chrono::steady_clock::now() < end) {
             pollfd ready{master_, POLLIN, 0};
-            if (poll(&ready, 1, 100) > 0 && read(master_, buffer, sizeof buffer) <= 0)
+            if (poll(&ready, 1, 100) <= 0)
+                continue;
+            const ssize_t n = read(master_, buffer, sizeof buffer);
+            if (n <= 0)
                 return true; // EIO: the last slave side has been closed
+            total += static_cast<size_t>(n);
         }
         return false;
     }

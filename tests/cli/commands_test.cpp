@@ -81,8 +81,8 @@ struct Case {
     std::function<ResultCode(const TempDir&)> window;
     // The file a failure names: the source or the destination as given, with the line or the
     // program header; and the reason after the message.
-    std::string subject;
-    std::string reason;
+    std::string subject{};
+    std::string reason{};
 };
 
 const Case kCases[] = {

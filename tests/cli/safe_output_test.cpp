@@ -1,8 +1,8 @@
 // Nothing lost: morvane-cli replaces a destination only with a complete result. Every command
-// meets every way a job can fail (bad input, truncated input, a write that fails midway, SIGINT
-// and SIGTERM mid-job); each time the existing good destinations stay byte for byte as they were
-// and no temporary file is left. A success replaces them; two runs at once leave one complete
-// result; a hard link's other name keeps its bytes.
+// meets every way a job can fail (bad input, truncated input, a write that fails midway, SIGINT,
+// SIGTERM and SIGHUP mid-job); each time the existing good destinations stay byte for byte as
+// they were and no temporary file is left. A success replaces them; two runs at once leave one
+// complete result; a hard link's other name keeps its bytes.
 #include "cli_driver.h"
 #include "cli_inputs.h"
 
@@ -21,11 +21,13 @@ using testfiles::Bytes;
 using testfiles::TempDir;
 
 constexpr off_t kMiB = 1 << 20;
+// The part written to a terminal: more than a terminal holds (up to 640 KiB) and a block.
+constexpr size_t kTerminalPart = 2 * kMiB;
 // The file-size limit of the failed-write rows: every output of those rows is larger, every
 // line on standard error smaller.
 constexpr rlim_t kSizeLimit = 1000;
 
-enum class Failure { BadInput, TruncatedInput, WriteFails, Sigint, Sigterm };
+enum class Failure { BadInput, TruncatedInput, WriteFails, Sigint, Sigterm, Sighup };
 
 const char* NameOf(Failure failure) {
     switch (failure) {
@@ -37,8 +39,24 @@ const char* NameOf(Failure failure) {
         return "write fails midway";
     case Failure::Sigint:
         return "SIGINT";
-    default:
+    case Failure::Sigterm:
         return "SIGTERM";
+    default:
+        return "SIGHUP";
+    }
+}
+
+// The signal a row sends, 0 for the other failures.
+int SignalOf(Failure failure) {
+    switch (failure) {
+    case Failure::Sigint:
+        return SIGINT;
+    case Failure::Sigterm:
+        return SIGTERM;
+    case Failure::Sighup:
+        return SIGHUP;
+    default:
+        return 0;
     }
 }
 
@@ -66,7 +84,7 @@ void WriteFolder(const TempDir& dir) {
     // addresses.
     testfiles::WriteFile(dir / "two.elf",
                          clitest::ElfOf({{0x08000000, clitest::PatternBytes(1500)},
-                                         {0x08100000, clitest::PatternBytes(2 * kMiB)}}));
+                                         {0x08100000, clitest::PatternBytes(kTerminalPart)}}));
 }
 
 // Where a signalled job is held until the test lets it go on: jobs that read or write without
@@ -101,6 +119,7 @@ const Row kRows[] = {
     {{"bin2hex", "random.bin", "fw.hex", "--base", "0"}, Failure::WriteFails, kHex},
     {{"bin2hex", "/dev/zero", "fw.hex", "--base", "0"}, Failure::Sigint, kHex},
     {{"bin2hex", "/dev/zero", "fw.hex", "--base", "0"}, Failure::Sigterm, kHex},
+    {{"bin2hex", "/dev/zero", "fw.hex", "--base", "0"}, Failure::Sighup, kHex},
     {{"swap", "random.bin", "fw.bin"}, Failure::WriteFails, kBin},
     {{"swap", "/dev/zero", "fw.bin"}, Failure::Sigint, kBin},
     {{"swap", "/dev/zero", "fw.bin"}, Failure::Sigterm, kBin},
@@ -120,6 +139,7 @@ const Row kRows[] = {
     {{"elf2hex", "long.elf", "fw.hex", "--multiple"}, Failure::Sigterm, kHexes},
     {{"convert", kTerminal, "fw.bin", "--base", "0"}, Failure::Sigint, kBin, Hold::Input},
     {{"convert", kTerminal, "fw.hex", "--base", "0"}, Failure::Sigterm, kHex, Hold::Input},
+    {{"convert", kTerminal, "fw.s19", "--base", "0"}, Failure::Sighup, {"fw.s19"}, Hold::Input},
     {{"merge", "fw.bin", "small.bin@0x100000", std::string(kTerminal) + "@0"},
      Failure::Sigint,
      kBin,
@@ -181,6 +201,8 @@ clitest::Outcome RunAndSignal(const TempDir& dir, const Row& row, int signal,
         if (argument.starts_with(kTerminal))
             argument.replace(0, std::string(kTerminal).size(), terminal->slavePath());
     }
+    // The program must start with the signal's default action, however the tests were started.
+    const clitest::SignalDisposition byDefault(signal, SIG_DFL);
     clitest::Process process(dir, arguments);
     switch (row.hold) {
     case Hold::None: {
@@ -200,12 +222,15 @@ clitest::Outcome RunAndSignal(const TempDir& dir, const Row& row, int signal,
         break;
     case Hold::LastOutput:
         // The first output is written; the last one, larger than the terminal holds, waits for
-        // the test to read. Read on, the job must see the stop rather than finish.
+        // the test to read, so the signal comes before the job can end. Read on, the job sees
+        // the stop within a block (64 KiB) of what the terminal held: far from the whole part.
         EXPECT_TRUE(terminal->WaitUntilWritten());
         EXPECT_GE(clitest::TempSize(dir, row.outputs.front()), 0);
         process.Signal(signal);
         terminal->CloseSlave();
-        EXPECT_TRUE(terminal->ReadToTheEnd());
+        size_t written = 0;
+        EXPECT_TRUE(terminal->ReadToTheEnd(written));
+        EXPECT_LT(written, kTerminalPart) << "the job did not see the stop";
         break;
     }
     return process.Wait();
@@ -231,23 +256,15 @@ TEST(SafeOutput, AFailureLeavesTheOldDestinationsUntouched) {
         const auto before = Snapshot(dir);
 
         clitest::Outcome got;
-        switch (row.failure) {
-        case Failure::WriteFails:
+        const int signal = SignalOf(row.failure);
+        if (signal != 0)
+            got = RunAndSignal(dir, row, signal, terminal ? &*terminal : nullptr);
+        else if (row.failure == Failure::WriteFails)
             got = RunWithSizeLimit(dir, row.arguments);
-            break;
-        case Failure::Sigint:
-            got = RunAndSignal(dir, row, SIGINT, terminal ? &*terminal : nullptr);
-            break;
-        case Failure::Sigterm:
-            got = RunAndSignal(dir, row, SIGTERM, terminal ? &*terminal : nullptr);
-            break;
-        default:
+        else
             got = clitest::Run(dir, row.arguments);
-            break;
-        }
-        if (row.failure == Failure::Sigint || row.failure == Failure::Sigterm) {
+        if (signal != 0) {
             // Ended by the signal itself, after the stop line.
-            const int signal = row.failure == Failure::Sigint ? SIGINT : SIGTERM;
             EXPECT_EQ(got.status, 128 + signal) << call;
             EXPECT_EQ(got.err, "morvane-cli: " + DestinationOf(row) + ": Error: Stopped by user.\n")
                 << call;

@@ -1,4 +1,4 @@
-// SIGINT and SIGTERM as build tools handle them (what a stop leaves is in safe_output_test.cpp):
+// The stop signals as build tools handle them (what a stop leaves is in safe_output_test.cpp):
 // a signal ignored at the start stays ignored, and the progress line makes way for the stop
 // line. The jobs read /dev/zero, which never ends, or write a terminal that takes no more until
 // the test reads, so each is still running when the signal arrives; the tests wait for the
@@ -23,12 +23,8 @@ constexpr off_t kMiB = 1 << 20;
 // goes on writing after it, and a SIGTERM then stops it.
 TEST(Stop, AnIgnoredSigintStaysIgnored) {
     TempDir dir;
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    struct sigaction saved = {};
-    sigaction(SIGINT, &ignore, &saved);
+    const clitest::SignalDisposition ignored(SIGINT, SIG_IGN); // inherited by the program
     clitest::Process process(dir, {"bin2hex", "/dev/zero", "out.hex", "--base", "0"});
-    sigaction(SIGINT, &saved, nullptr);
     ASSERT_TRUE(clitest::WaitForTemp(dir, "out.hex", kMiB));
     process.Signal(SIGINT);
     // The file can only grow by another MiB if the program went on past the signal.
@@ -52,16 +48,14 @@ TEST(Stop, AnIgnoredSigintLetsAnImageJobFinish) {
     clitest::Terminal terminal;
     terminal.MakeRaw();
     std::filesystem::create_symlink(terminal.slavePath(), dir / "fw-1.bin");
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    struct sigaction saved = {};
-    sigaction(SIGINT, &ignore, &saved);
+    const clitest::SignalDisposition ignored(SIGINT, SIG_IGN); // inherited by the program
     clitest::Process process(dir, {"elf2bin", "two.elf", "fw.bin", "--load-address", "--multiple"});
-    sigaction(SIGINT, &saved, nullptr);
     ASSERT_TRUE(terminal.WaitUntilWritten());
     process.Signal(SIGINT);
     terminal.CloseSlave();
-    ASSERT_TRUE(terminal.ReadToTheEnd());
+    size_t written = 0;
+    ASSERT_TRUE(terminal.ReadToTheEnd(written));
+    EXPECT_EQ(written, static_cast<size_t>(2 * kMiB));
     const clitest::Outcome got = process.Wait();
     EXPECT_EQ(got.status, 0) << got.err;
     EXPECT_EQ(testfiles::ReadFile(dir / "fw-0.bin"), clitest::PatternBytes(1500));
