@@ -23,9 +23,7 @@ void CopyRecordBytes(uint8_t* to, const uint8_t* from, unsigned count) {
 }
 
 ResultCode Fail(ResultCode code, ResultDetail* detail, uint64_t line, std::string reason) {
-    if (detail != nullptr)
-        *detail = {.line = line, .reason = std::move(reason)};
-    return code;
+    return Refused(code, detail, {.line = line, .reason = std::move(reason)});
 }
 
 // One pass over the records up to the end record or the end of the stream, polling the stop

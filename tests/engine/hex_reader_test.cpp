@@ -1,5 +1,6 @@
 #include "hex_fixtures.h"
 #include "hex_reader.h"
+#include "hex_record_decoder.h"
 #include "scripted_streams.h"
 #include "test_files.h"
 
@@ -168,6 +169,33 @@ TEST(HexReader, RefusesInvalidRecords) {
          0,
          {}},
     });
+}
+
+// The data digits are decoded in blocks: every count, either case, and a bad character at every
+// data position (each side of a block's edge included) is refused, whatever block it falls in.
+TEST(HexRecordDecoder, DecodesEveryCountAndRefusesABadDigitAnywhere) {
+    for (unsigned count = 0; count <= 40; ++count) {
+        Bytes data(count);
+        for (unsigned i = 0; i < count; ++i)
+            data[i] = static_cast<uint8_t>(i * 37 + count);
+        for (bool lower : {false, true}) {
+            std::string line = Record(HEX_DATA, 0x1234, data);
+            if (lower)
+                std::transform(line.begin(), line.end(), line.begin(), ::tolower);
+            HexRecord record = {};
+            ASSERT_TRUE(DecodeHexRecord(line.data(), line.size(), &record)) << line;
+            EXPECT_EQ(record.count, count);
+            EXPECT_EQ(record.address, 0x1234);
+            EXPECT_TRUE(std::equal(data.begin(), data.end(), record.data)) << line;
+            for (size_t at = 9; at < 9 + 2 * count; ++at) {
+                for (char bad : {'G', 'g', '/', ':', '@', '`', ' ', '\x80'}) {
+                    std::string broken = line;
+                    broken[at] = bad;
+                    EXPECT_FALSE(DecodeHexRecord(broken.data(), broken.size(), &record)) << broken;
+                }
+            }
+        }
+    }
 }
 
 TEST(HexReader, RefusesDataPastTheLastAddress) {
