@@ -192,7 +192,8 @@ ResultCode RunJob(const ConversionPlan& plan, Outputs& outputs, ResultDetail* de
 // Runs a job that reports its own outcome as the other jobs run: on the calling thread, with the
 // stop flags cleared first and kept raised by the watcher once a signal has asked for a stop. The
 // job opens its outputs itself, so that an output in place tells that the flags are set right.
-Outcome RunWatchedOutcome(const std::function<Outcome()>& job) {
+Outcome RunWatchedOutcome(const ConversionPlan& plan, const std::function<Outcome()>& job,
+                          const std::function<ProgressSample()>& progress) {
     Outcome outcome;
     const ResultCode code = RunWatchedJob({
         .job =
@@ -200,41 +201,55 @@ Outcome RunWatchedOutcome(const std::function<Outcome()>& job) {
                 outcome = job();
                 return outcome.succeeded() ? CONV_OK : CONV_ERR_INTERNAL;
             },
-        .progress = nullptr,
-        .showProgress = false,
+        .progress = progress,
+        .showProgress = plan.showProgress,
     });
     return code == CONV_ERR_STOPPED ? Outcome::Of("", code) : outcome;
 }
 
 // ELF to BIN and ELF to HEX through the memory image (64-bit files, load addresses): each part
-// is written in one piece to its output.
+// is written in one piece to its output. The parts are read already: progress is the size of
+// the files written so far against what they will hold.
 Outcome RunElfImageJob(const ConversionPlan& plan, Outputs& outputs) {
     const bool toHex = plan.kind == CommandKind::Elf2Hex;
-    return RunWatchedOutcome([&] {
-        for (size_t i = 0; i < plan.parts.size(); ++i) {
-            const std::string& name = plan.outputs[i];
-            FILE* dest = outputs.Open(name, plan.destMode);
-            if (dest == nullptr)
-                return Outcome::Of(name, CONV_ERR_CREATE_DEST);
-            ResultDetail detail;
-            const ResultCode code =
-                toHex ? WriteHexImage(plan.parts[i], dest, {MAX_HEX_RECORD_DATA, false}, &detail)
-                      : WriteBinImage(plan.parts[i], dest, 0xFF);
-            if (code != CONV_OK)
-                return Outcome::Of(name, code, detail);
-        }
-        return Outcome::Success();
-    });
+    const ImageFormat format = toHex ? ImageFormat::Hex : ImageFormat::Bin;
+    uint64_t total = 0;
+    for (const MemoryImage& part : plan.parts)
+        total += ImageOutputSize(part, format, MAX_HEX_RECORD_DATA);
+    return RunWatchedOutcome(
+        plan,
+        [&] {
+            for (size_t i = 0; i < plan.parts.size(); ++i) {
+                const std::string& name = plan.outputs[i];
+                FILE* dest = outputs.Open(name, plan.destMode);
+                if (dest == nullptr)
+                    return Outcome::Of(name, CONV_ERR_CREATE_DEST);
+                ResultDetail detail;
+                const ResultCode code = toHex ? WriteHexImage(plan.parts[i], dest,
+                                                              {MAX_HEX_RECORD_DATA, false}, &detail)
+                                              : WriteBinImage(plan.parts[i], dest, 0xFF);
+                if (code != CONV_OK)
+                    return Outcome::Of(name, code, detail);
+            }
+            return Outcome::Success();
+        },
+        [&] {
+            return ProgressSample{outputs.Written(), total};
+        });
 }
 
 // convert and merge: the image is built and written to the one output.
 Outcome RunImageJob(const ConversionPlan& plan, Outputs& outputs) {
-    return RunWatchedOutcome([&] {
-        FILE* dest = outputs.Open(plan.dest, plan.destMode);
-        if (dest == nullptr)
-            return Outcome::Of(plan.dest, CONV_ERR_CREATE_DEST);
-        return BuildImage(plan.image, dest);
-    });
+    ImageProgress progress(plan.image.inputs);
+    return RunWatchedOutcome(
+        plan,
+        [&] {
+            FILE* dest = outputs.Open(plan.dest, plan.destMode);
+            if (dest == nullptr)
+                return Outcome::Of(plan.dest, CONV_ERR_CREATE_DEST);
+            return BuildImage(plan.image, dest, &progress);
+        },
+        [&] { return progress.Sample(outputs.Written()); });
 }
 
 // Runs the job; a failure is the outcome to report.

@@ -23,12 +23,12 @@ struct InputSpans {
 
 // Reads every input and merges them by the overlap policy; an overlap refused names both
 // inputs and the shared range.
-Outcome ReadInputs(const ImageOptions& options, MemoryImage& image) {
+Outcome ReadInputs(const ImageOptions& options, MemoryImage& image, ImageProgress* progress) {
     std::vector<InputSpans> earlier;
     for (const ImageInput& input : options.inputs) {
         MemoryImage part;
         ResultDetail detail;
-        if (ResultCode code = ReadImageInput(input, options.base, part, &detail))
+        if (ResultCode code = ReadImageInput(input, options.base, part, &detail, progress))
             return Outcome::Of(input.path, code, detail);
         InputSpans spans{input.path, {}};
         for (const ImageRange& range : part.ranges())
@@ -83,26 +83,29 @@ Outcome StoreChecksums(const ImageOptions& options, MemoryImage& image) {
 }
 
 ResultCode WriteImage(const ImageOptions& options, const MemoryImage& image, FILE* dest,
-                      ResultDetail* detail) {
+                      ImageProgress* progress, ResultDetail* detail) {
     const ImageFormat format = options.to ? *options.to : *FormatOfExtension(options.output);
+    const unsigned recordLength =
+        options.recordLength.value_or(format == ImageFormat::Hex ? 16 : 32);
+    if (progress)
+        progress->Writing(ImageOutputSize(image, format, recordLength));
     switch (format) {
     case ImageFormat::Bin:
         return WriteBinImage(image, dest, 0xFF);
     case ImageFormat::Hex:
-        return WriteHexImage(image, dest, {options.recordLength.value_or(16), true}, detail);
+        return WriteHexImage(image, dest, {recordLength, true}, detail);
     case ImageFormat::Srec:
-        return WriteSrecImage(
-            image, dest, {options.srecAddressBytes, options.recordLength.value_or(32), "", true},
-            detail);
+        return WriteSrecImage(image, dest, {options.srecAddressBytes, recordLength, "", true},
+                              detail);
     }
     return CONV_OK;
 }
 
 } // namespace
 
-Outcome BuildImage(const ImageOptions& options, FILE* dest) {
+Outcome BuildImage(const ImageOptions& options, FILE* dest, ImageProgress* progress) {
     MemoryImage image;
-    if (Outcome read = ReadInputs(options, image); !read.succeeded())
+    if (Outcome read = ReadInputs(options, image, progress); !read.succeeded())
         return read;
     if (options.crop) {
         bool holdsData = false;
@@ -128,6 +131,6 @@ Outcome BuildImage(const ImageOptions& options, FILE* dest) {
     if (options.noStartAddress)
         image.start.reset();
     ResultDetail detail;
-    const ResultCode code = WriteImage(options, image, dest, &detail);
+    const ResultCode code = WriteImage(options, image, dest, progress, &detail);
     return Outcome::Of(options.output, code, detail);
 }

@@ -4,9 +4,11 @@
 
 #include "failure.h"
 #include "image_options.h"
+#include "image_progress.h"
 
 #include <cstdio>
 
 // Builds the image `options` describe and writes it to `dest`; a failure, or a stop
-// (g_stopRequested, polled by the readers and writers), is the outcome to report.
-Outcome BuildImage(const ImageOptions& options, FILE* dest);
+// (g_stopRequested, polled by the readers and writers), is the outcome to report. `progress`,
+// when given, follows the reading and the writing.
+Outcome BuildImage(const ImageOptions& options, FILE* dest, ImageProgress* progress = nullptr);

@@ -47,7 +47,7 @@ InputFormat FormatOfContent(const std::string& path) {
 }
 
 ResultCode ReadImageInput(const ImageInput& input, std::optional<uint32_t> base, MemoryImage& image,
-                          ResultDetail* detail) {
+                          ResultDetail* detail, ImageProgress* progress) {
     const InputFormat format = FormatOfContent(input.path);
     if (format != InputFormat::Bin && input.address)
         return Refused(CONV_ERR_BAD_PARAM, detail,
@@ -62,6 +62,7 @@ ResultCode ReadImageInput(const ImageInput& input, std::optional<uint32_t> base,
                    format == InputFormat::Hex || format == InputFormat::Srec ? "r" : "rb"));
     if (!source)
         return CONV_ERR_OPEN_SOURCE;
+    const ImageProgress::Reading reading(progress, source.get());
     switch (format) {
     case InputFormat::Elf: {
         ElfFileFacts facts;

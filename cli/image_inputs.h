@@ -2,6 +2,7 @@
 #pragma once
 
 #include "image_options.h"
+#include "image_progress.h"
 #include "memory_image.h"
 #include "result_detail.h"
 
@@ -17,6 +18,6 @@ InputFormat FormatOfContent(const std::string& path);
 // Reads `input` into `image`: ELF/AXF at its load addresses with its entry point as start,
 // HEX and S-records with their own addresses and start records, BIN at the input's @ADDR or
 // else `base`. @ADDR on anything but BIN, and BIN without an address, are refused;
-// `detail` says where and why an input is refused.
+// `detail` says where and why an input is refused; `progress`, when given, follows the reading.
 ResultCode ReadImageInput(const ImageInput& input, std::optional<uint32_t> base, MemoryImage& image,
-                          ResultDetail* detail = nullptr);
+                          ResultDetail* detail = nullptr, ImageProgress* progress = nullptr);

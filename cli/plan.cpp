@@ -117,6 +117,7 @@ ResultCode CheckDestination(const std::string& path) {
 
 Outcome MakePlan(const Invocation& invocation, ConversionPlan& plan) {
     plan.kind = invocation.kind;
+    plan.showProgress = ProgressWanted(invocation.quiet);
     if (invocation.kind == CommandKind::Convert || invocation.kind == CommandKind::Merge)
         return PlanImage(invocation, plan);
     const ConversionRow& kind = *invocation.conversion;
@@ -125,7 +126,6 @@ Outcome MakePlan(const Invocation& invocation, ConversionPlan& plan) {
     plan.sourceMode = kind.sourceMode;
     plan.destMode = kind.destMode;
     plan.baseAddress = invocation.base;
-    plan.showProgress = ProgressWanted(invocation.quiet);
 
     if (SamePaths(plan.source, plan.dest))
         return Outcome::Failure(plan.dest, kind.identicalError);

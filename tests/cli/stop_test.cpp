@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <regex>
 #include <string>
 
@@ -62,33 +63,64 @@ TEST(Stop, AnIgnoredSigintLetsAnImageJobFinish) {
 }
 
 // On a terminal a job that runs longer than half a second shows its progress, and -q keeps it
-// quiet. The quiet job starts first, so when the other shows its line the quiet one has run
-// longer than half a second too.
+// quiet. Each job writes a terminal that takes no more until the test reads, so it is still
+// running when its line shows. The quiet job starts first, so when the other shows its line the
+// quiet one has run longer than half a second too.
 TEST(Stop, ProgressOnATerminalUnlessQuiet) {
-    TempDir dir;
-    clitest::Terminal quietTerminal;
-    clitest::Terminal terminal;
-    clitest::Process quiet(dir, {"-q", "bin2hex", "/dev/zero", "quiet.hex", "--base", "0"},
-                           quietTerminal.slave());
-    ASSERT_TRUE(clitest::WaitForTemp(dir, "quiet.hex", 1));
-    clitest::Process shown(dir, {"bin2hex", "/dev/zero", "shown.hex", "--base", "0"},
-                           terminal.slave());
-    ASSERT_TRUE(terminal.WaitFor("/s\033[K"));
-    // Reading /dev/zero, which has no size, the line shows the bytes written and the rate.
-    const std::regex line("\r[0-9.]+ (B|KiB|MiB|GiB)  [0-9.]+ (B|KiB|MiB|GiB)/s\033\\[K");
-    EXPECT_TRUE(std::regex_search(terminal.text(), line)) << terminal.text();
+    const std::string size = "[0-9.]+ (B|KiB|MiB|GiB)";
+    struct Row {
+        std::vector<std::string> command; // the output's name follows
+        std::string line;                 // the progress line, as a pattern
+    };
+    const Row rows[] = {
+        // Reading /dev/zero, which has no size, the line shows the bytes written and the rate.
+        {{"bin2hex", "/dev/zero", "--base", "0"}, "\r" + size + "  " + size + "/s\033\\[K"},
+        // The image commands count their inputs' bytes, once read and once written.
+        {{"convert", "in.bin@0"}, "\r *[0-9]+%  " + size + " of 4.0 MiB  " + size + "/s\033\\[K"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command[0]);
+        TempDir dir;
+        testfiles::WriteFile(dir / "in.bin", clitest::PatternBytes(2 * kMiB));
+        struct Held {
+            clitest::Terminal output; // the job's output, read only at the end
+            clitest::Terminal err;
+            std::string name;
+        };
+        Held quietJob{.name = "quiet.out"}, shownJob{.name = "shown.out"};
+        auto start = [&](Held& held, bool quiet) {
+            held.output.MakeRaw();
+            std::filesystem::create_symlink(held.output.slavePath(), dir / held.name);
+            std::vector<std::string> arguments = row.command;
+            arguments.push_back(held.name);
+            if (quiet)
+                arguments.insert(arguments.begin(), "-q");
+            return std::make_unique<clitest::Process>(dir, arguments, held.err.slave());
+        };
+        const auto quiet = start(quietJob, true);
+        ASSERT_TRUE(quietJob.output.WaitUntilWritten());
+        const auto shown = start(shownJob, false);
+        ASSERT_TRUE(shownJob.err.WaitFor("/s\033[K"));
+        EXPECT_TRUE(std::regex_search(shownJob.err.text(), std::regex(row.line)))
+            << shownJob.err.text();
 
-    quiet.Signal(SIGINT);
-    shown.Signal(SIGINT);
-    EXPECT_EQ(quiet.Wait().status, 128 + SIGINT);
-    EXPECT_EQ(shown.Wait().status, 128 + SIGINT);
-    quietTerminal.Drain();
-    terminal.Drain();
-    // The terminal turns each line feed into CR LF.
-    EXPECT_EQ(quietTerminal.text(), "morvane-cli: quiet.hex: Error: Stopped by user.\r\n");
-    EXPECT_TRUE(terminal.text().ends_with("\r\033[Kmorvane-cli: shown.hex: Error: Stopped by "
-                                          "user.\r\n"))
-        << terminal.text();
+        quiet->Signal(SIGINT);
+        shown->Signal(SIGINT);
+        for (Held* held : {&quietJob, &shownJob}) {
+            held->output.CloseSlave();
+            size_t written = 0;
+            ASSERT_TRUE(held->output.ReadToTheEnd(written));
+        }
+        EXPECT_EQ(quiet->Wait().status, 128 + SIGINT);
+        EXPECT_EQ(shown->Wait().status, 128 + SIGINT);
+        quietJob.err.Drain();
+        shownJob.err.Drain();
+        // The terminal turns each line feed into CR LF.
+        EXPECT_EQ(quietJob.err.text(), "morvane-cli: quiet.out: Error: Stopped by user.\r\n");
+        EXPECT_TRUE(shownJob.err.text().ends_with(
+            "\r\033[Kmorvane-cli: shown.out: Error: Stopped by user.\r\n"))
+            << shownJob.err.text();
+    }
 }
 
 } // namespace
