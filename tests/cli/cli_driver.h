@@ -140,11 +140,14 @@ inline bool WaitForTemp(const testfiles::TempDir& dir, const std::string& name, 
 class Terminal {
 public:
     Terminal() {
+        // Close-on-exec, so that a program started meanwhile holds no side of a terminal it was
+        // not given, and the master sees the end once the program it was given to ends.
         master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        fcntl(master_, F_SETFD, FD_CLOEXEC);
         grantpt(master_);
         unlockpt(master_);
         slavePath_ = ptsname(master_);
-        slave_ = open(slavePath_.c_str(), O_RDWR | O_NOCTTY);
+        slave_ = open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     }
     ~Terminal() {
         CloseSlave();

@@ -77,17 +77,23 @@ TEST(Stop, ProgressOnATerminalUnlessQuiet) {
         {{"bin2hex", "/dev/zero", "--base", "0"}, "\r" + size + "  " + size + "/s\033\\[K"},
         // The image commands count their inputs' bytes, once read and once written.
         {{"convert", "in.bin@0"}, "\r *[0-9]+%  " + size + " of 4.0 MiB  " + size + "/s\033\\[K"},
+        // ELF at load addresses: the output written against what it will hold.
+        {{"elf2bin", "in.elf", "--load-address"},
+         "\r *[0-9]+%  " + size + " of 2.0 MiB  " + size + "/s\033\\[K"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.command[0]);
         TempDir dir;
         testfiles::WriteFile(dir / "in.bin", clitest::PatternBytes(2 * kMiB));
+        testfiles::WriteFile(dir / "in.elf",
+                             clitest::ElfOf({{0x08000000, clitest::PatternBytes(2 * kMiB)}}));
         struct Held {
+            explicit Held(std::string output) : name(std::move(output)) {}
+            std::string name;
             clitest::Terminal output; // the job's output, read only at the end
             clitest::Terminal err;
-            std::string name;
         };
-        Held quietJob{.name = "quiet.out"}, shownJob{.name = "shown.out"};
+        Held quietJob("quiet.hex"), shownJob("shown.hex");
         auto start = [&](Held& held, bool quiet) {
             held.output.MakeRaw();
             std::filesystem::create_symlink(held.output.slavePath(), dir / held.name);
@@ -116,9 +122,9 @@ TEST(Stop, ProgressOnATerminalUnlessQuiet) {
         quietJob.err.Drain();
         shownJob.err.Drain();
         // The terminal turns each line feed into CR LF.
-        EXPECT_EQ(quietJob.err.text(), "morvane-cli: quiet.out: Error: Stopped by user.\r\n");
+        EXPECT_EQ(quietJob.err.text(), "morvane-cli: quiet.hex: Error: Stopped by user.\r\n");
         EXPECT_TRUE(shownJob.err.text().ends_with(
-            "\r\033[Kmorvane-cli: shown.out: Error: Stopped by user.\r\n"))
+            "\r\033[Kmorvane-cli: shown.hex: Error: Stopped by user.\r\n"))
             << shownJob.err.text();
     }
 }
