@@ -1,5 +1,6 @@
 #include "elf_info.h"
 
+#include "elf_image.h"
 #include "elf_to_bin.h"
 #include "json_writer.h"
 #include "segment_table.h"
@@ -102,9 +103,7 @@ std::string FlagsText(uint32_t flags) {
 // addresses where every load address is 0).
 MergedImage WideMergedImageOf(const ElfFileFacts& facts, ElfPlacement placement) {
     const bool atLoad = placement == ElfPlacement::LoadAddress;
-    bool paddrUsed = false;
-    for (const ElfProgramHeader& header : facts.headers)
-        paddrUsed = paddrUsed || (header.type == ELF_PT_LOAD && header.paddr != 0);
+    const bool paddrUsed = ElfLoadAddressesUsed(facts);
     uint64_t low = UINT64_MAX;
     uint64_t end = 0;
     for (const ElfProgramHeader& header : facts.headers) {

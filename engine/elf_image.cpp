@@ -72,9 +72,7 @@ ResultCode ReadElfParts(FILE* source, ElfImagePlacement placement, ElfFileFacts&
     std::vector<ElfSectionHeader> sections;
     if (ElfReadSections(source, facts, sections) != CONV_OK)
         return Refused(CONV_ERR_ELF_INVALID, detail, {.reason = "bad section-header table"});
-    bool paddrUsed = false;
-    for (const ElfProgramHeader& header : facts.headers)
-        paddrUsed = paddrUsed || (header.type == PT_LOAD && header.paddr != 0);
+    const bool paddrUsed = ElfLoadAddressesUsed(facts);
     auto loadAddress = [paddrUsed](const ElfProgramHeader& header) {
         return paddrUsed ? header.paddr : header.vaddr;
     };
@@ -117,6 +115,14 @@ ResultCode ReadElfParts(FILE* source, ElfImagePlacement placement, ElfFileFacts&
             return code;
     }
     return CONV_OK;
+}
+
+bool ElfLoadAddressesUsed(const ElfFileFacts& facts) {
+    for (const ElfProgramHeader& header : facts.headers) {
+        if (header.type == PT_LOAD && header.paddr != 0)
+            return true;
+    }
+    return false;
 }
 
 MemoryImage MergeElfParts(std::vector<MemoryImage>&& parts, const ElfFileFacts& facts) {

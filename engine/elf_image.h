@@ -25,5 +25,9 @@ enum class ElfImagePlacement {
 ResultCode ReadElfParts(FILE* source, ElfImagePlacement placement, ElfFileFacts& facts,
                         std::vector<MemoryImage>& parts, ResultDetail* detail = nullptr);
 
+// Whether a loadable program header of `facts` has a load address (p_paddr) other than 0; where
+// none has, the run addresses are the load addresses.
+bool ElfLoadAddressesUsed(const ElfFileFacts& facts);
+
 // Merges `parts` in order into one image, later parts winning shared bytes.
 MemoryImage MergeElfParts(std::vector<MemoryImage>&& parts, const ElfFileFacts& facts);

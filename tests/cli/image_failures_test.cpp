@@ -26,9 +26,8 @@ TEST(ImageFailures, DestinationUntouched) {
          "is E8, the record needs 0E)\n"},
         {"count mismatch",
          {"convert", "bad-count.s19", "out.bin"},
-         "morvane-cli: bad-count.s19:2: Error: The supplied S-record file is invalid. (count "
-         "record "
-         "says 2 data records, the file has 1)\n"},
+         "morvane-cli: bad-count.s19:2: Error: The supplied S-record file is invalid. "
+         "(count record says 2 data records, the file has 1)\n"},
         {"odd digits",
          {"convert", "odd.s19", "out.bin"},
          "morvane-cli: odd.s19:1: Error: The supplied S-record file is invalid. (odd number of hex "
