@@ -1,6 +1,6 @@
 #include "command_line.h"
 
-#include "base_address.h"
+#include "core/base_address.h"
 
 #include <cstring>
 #include <span>

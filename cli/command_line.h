@@ -1,7 +1,7 @@
 // The command line of morvane-cli: commands, options, help and usage texts.
 #pragma once
 
-#include "conversion_table.h"
+#include "core/conversion_table.h"
 #include "image_options.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "elf_info.h"
 
-#include "elf_image.h"
-#include "elf_to_bin.h"
+#include "conversions/elf_to_bin.h"
+#include "conversions/segment_table.h"
+#include "formats/elf/elf_image.h"
 #include "json_writer.h"
-#include "segment_table.h"
 #include "text_and_streams.h"
 
 #include <algorithm>

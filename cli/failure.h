@@ -2,8 +2,8 @@
 // the line on standard error and the exit status.
 #pragma once
 
-#include "result.h"
-#include "result_detail.h"
+#include "core/result.h"
+#include "core/result_detail.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "hex_info.h"
 
-#include "hex_reader.h"
+#include "conversions/hex_reader.h"
 #include "json_writer.h"
 #include "text_and_streams.h"
 

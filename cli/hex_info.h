@@ -1,9 +1,9 @@
 // The info report of an Intel HEX file: the window's two figures and what the records hold.
 #pragma once
 
-#include "hex_layout.h"
-#include "result.h"
-#include "result_detail.h"
+#include "core/result.h"
+#include "core/result_detail.h"
+#include "formats/hex/hex_layout.h"
 
 #include <cstdint>
 #include <string>

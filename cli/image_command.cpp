@@ -1,10 +1,10 @@
 #include "image_command.h"
 
-#include "bin_image.h"
 #include "failure.h"
-#include "hex_image.h"
+#include "formats/bin/bin_image.h"
+#include "formats/hex/hex_image.h"
+#include "formats/srec/srec_image.h"
 #include "image_inputs.h"
-#include "srec_image.h"
 #include "text_and_streams.h"
 
 #include <cinttypes>

@@ -1,9 +1,9 @@
 #include "image_inputs.h"
 
-#include "bin_image.h"
-#include "elf_image.h"
-#include "hex_image.h"
-#include "srec_image.h"
+#include "formats/bin/bin_image.h"
+#include "formats/elf/elf_image.h"
+#include "formats/hex/hex_image.h"
+#include "formats/srec/srec_image.h"
 #include "text_and_streams.h"
 
 #include <cstdio>

@@ -1,10 +1,10 @@
 // Reading the inputs of the image commands, each told by its content.
 #pragma once
 
+#include "core/result_detail.h"
+#include "image/memory_image.h"
 #include "image_options.h"
 #include "image_progress.h"
-#include "memory_image.h"
-#include "result_detail.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "image_options.h"
 
-#include "base_address.h"
+#include "core/base_address.h"
 
 #include <algorithm>
 #include <cctype>

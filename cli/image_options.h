@@ -2,8 +2,8 @@
 // format, crop, fill, record layout, start address, overlap policy and checksums.
 #pragma once
 
-#include "checksums.h"
-#include "memory_image.h"
+#include "image/checksums.h"
+#include "image/memory_image.h"
 
 #include <cstdint>
 #include <optional>

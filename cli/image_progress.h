@@ -1,8 +1,8 @@
 // How far an image job has got, for the progress line.
 #pragma once
 
+#include "image/memory_image.h"
 #include "image_options.h"
-#include "memory_image.h"
 #include "progress_line.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "info_command.h"
 
+#include "conversions/hex_reader.h"
 #include "elf_info.h"
 #include "hex_info.h"
-#include "hex_reader.h"
 #include "image_inputs.h"
 #include "json_writer.h"
 #include "plan.h"

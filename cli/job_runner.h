@@ -2,8 +2,8 @@
 // progress line, the way a job window polls its worker.
 #pragma once
 
+#include "core/result.h"
 #include "progress_line.h"
-#include "result.h"
 
 #include <functional>
 

@@ -1,13 +1,13 @@
 #include "plan.h"
 
-#include "conversion_table.h"
-#include "elf_image.h"
+#include "conversions/elf_source.h"
+#include "conversions/elf_to_bin.h"
+#include "core/conversion_table.h"
+#include "core/output_names.h"
+#include "core/path_checks.h"
 #include "elf_info.h"
-#include "elf_source.h"
-#include "elf_to_bin.h"
+#include "formats/elf/elf_image.h"
 #include "job_runner.h"
-#include "output_names.h"
-#include "path_checks.h"
 #include "text_and_streams.h"
 
 #include <sys/stat.h>

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "command_line.h"
-#include "elf_file.h"
+#include "conversions/segment_table.h"
 #include "failure.h"
-#include "memory_image.h"
-#include "segment_table.h"
+#include "formats/elf/elf_file.h"
+#include "image/memory_image.h"
 
 #include <cstdint>
 #include <string>

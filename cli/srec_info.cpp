@@ -1,7 +1,7 @@
 #include "srec_info.h"
 
+#include "formats/srec/srec_image.h"
 #include "json_writer.h"
-#include "srec_image.h"
 #include "text_and_streams.h"
 
 #include <cinttypes>

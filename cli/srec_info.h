@@ -1,8 +1,8 @@
 // The info report of a Motorola S-record file: where its data lies and its start address.
 #pragma once
 
-#include "memory_image.h"
-#include "result_detail.h"
+#include "core/result_detail.h"
+#include "image/memory_image.h"
 
 #include <string>
 

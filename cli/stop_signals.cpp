@@ -1,7 +1,7 @@
 #include "stop_signals.h"
 
 #include "atomic_output.h"
-#include "result.h"
+#include "core/result.h"
 
 #include <atomic>
 #include <pthread.h>

@@ -1,6 +1,6 @@
 #include "hex_info_dlg.h"
 
-#include "info_lines.h"
+#include "conversions/info_lines.h"
 #include "job_workers.h"
 #include "resource.h"
 

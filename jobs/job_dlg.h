@@ -4,7 +4,7 @@
 // window. Success and a stop leave the window open; any other result ends it with that code.
 #pragma once
 
-#include "conversion_table.h"
+#include "core/conversion_table.h"
 #include "dialog.h"
 #include "icon_button.h"
 #include "job_state.h"

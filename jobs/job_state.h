@@ -3,8 +3,8 @@
 // after it has seen the worker end; no lock is needed.
 #pragma once
 
-#include "result.h"
-#include "segment_table.h"
+#include "conversions/segment_table.h"
+#include "core/result.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,10 +1,10 @@
 #include "job_workers.h"
 
-#include "bin_to_hex.h"
-#include "byte_swap.h"
-#include "elf_to_bin.h"
-#include "elf_to_hex.h"
-#include "hex_reader.h"
+#include "conversions/bin_to_hex.h"
+#include "conversions/byte_swap.h"
+#include "conversions/elf_to_bin.h"
+#include "conversions/elf_to_hex.h"
+#include "conversions/hex_reader.h"
 #include "job_state.h"
 #include "worker_thread.h"
 

@@ -4,11 +4,11 @@
 // its message and ends the request; the fields keep what the user typed.
 #include "main_dlg.h"
 
-#include "base_address.h"
+#include "core/base_address.h"
+#include "core/result.h"
 #include "message_box.h"
 #include "panels.h"
 #include "request_checks.h"
-#include "result.h"
 
 #include <algorithm>
 #include <string>

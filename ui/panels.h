@@ -5,7 +5,7 @@
 // its layout.
 #pragma once
 
-#include "conversion_table.h"
+#include "core/conversion_table.h"
 #include "win_defs.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "request_checks.h"
 
-#include "elf_source.h"
-#include "output_names.h"
+#include "conversions/elf_source.h"
+#include "core/output_names.h"
 
 #include <sys/stat.h>
 

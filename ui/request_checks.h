@@ -3,7 +3,7 @@
 // opening a FIFO that has no writer would block the window's thread.
 #pragma once
 
-#include "path_checks.h"
+#include "core/path_checks.h"
 
 #include <string>
 #include <vector>

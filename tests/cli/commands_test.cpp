@@ -2,15 +2,15 @@
 // operations called as the job windows call them give the window's files and result codes, and
 // morvane-cli must leave the same files (after a failure: none, where the window leaves its
 // partial output), exit with 0 or 1 and print the window's message.
-#include "bin_to_hex.h"
-#include "byte_swap.h"
 #include "cli_driver.h"
 #include "cli_inputs.h"
-#include "conversion_table.h"
-#include "elf_to_bin.h"
-#include "elf_to_hex.h"
-#include "hex_reader.h"
-#include "result.h"
+#include "conversions/bin_to_hex.h"
+#include "conversions/byte_swap.h"
+#include "conversions/elf_to_bin.h"
+#include "conversions/elf_to_hex.h"
+#include "conversions/hex_reader.h"
+#include "core/conversion_table.h"
+#include "core/result.h"
 
 #include <gtest/gtest.h>
 

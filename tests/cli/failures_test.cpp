@@ -2,7 +2,7 @@
 // failure) or its reason and usage line (wrong usage), and leaves every file as it was.
 #include "cli_driver.h"
 #include "cli_inputs.h"
-#include "conversion_table.h"
+#include "core/conversion_table.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // reads its kind of file. Each operation runs in a fresh folder; afterwards the folder must hold
 // exactly the files the operation is specified to leave, of the expected sizes, the result must
 // be the documented one, and the source must be unchanged.
-#include "elf_to_bin.h"
-#include "elf_to_hex.h"
-#include "hex_reader.h"
-#include "segment_table.h"
+#include "conversions/elf_to_bin.h"
+#include "conversions/elf_to_hex.h"
+#include "conversions/hex_reader.h"
+#include "conversions/segment_table.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "base_address.h"
+#include "core/base_address.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "bin_to_hex.h"
+#include "conversions/bin_to_hex.h"
 #include "hex_fixtures.h"
 #include "scripted_streams.h"
 #include "test_files.h"

@@ -1,5 +1,5 @@
 // The byte-order swap: every tail length, large files, stop, read and write failures.
-#include "byte_swap.h"
+#include "conversions/byte_swap.h"
 
 #include "elf_builder.h"
 #include "stream_helpers.h"

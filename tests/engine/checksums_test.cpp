@@ -1,5 +1,5 @@
 // The checksums against the catalogue's check values over "123456789", fed whole and in pieces.
-#include "checksums.h"
+#include "image/checksums.h"
 
 #include <gtest/gtest.h>
 

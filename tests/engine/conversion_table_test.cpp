@@ -1,6 +1,6 @@
 // The conversion table as the windows and morvane-cli show it: every row's texts and stream
 // modes, once. The other suites read the table instead of retyping it.
-#include "conversion_table.h"
+#include "core/conversion_table.h"
 
 #include <gtest/gtest.h>
 

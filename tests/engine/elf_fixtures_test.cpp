@@ -1,10 +1,10 @@
 // Real firmware images (tests/data/elf, made by build.sh there) against binutils as the oracle:
 // the facts and the table against readelf, Multiple files against dd, merged images against
 // objcopy, and HEX output read back by objcopy against the BIN output.
-#include "elf_file.h"
-#include "elf_to_bin.h"
-#include "elf_to_hex.h"
-#include "segment_table.h"
+#include "conversions/elf_to_bin.h"
+#include "conversions/elf_to_hex.h"
+#include "conversions/segment_table.h"
+#include "formats/elf/elf_file.h"
 
 #include "test_files.h"
 

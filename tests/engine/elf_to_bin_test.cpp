@@ -1,6 +1,6 @@
 // ELF/AXF to BIN: file naming, Multiple and All In One images, failures, stop.
-#include "elf_source.h"
-#include "elf_to_bin.h"
+#include "conversions/elf_source.h"
+#include "conversions/elf_to_bin.h"
 
 #include "elf_builder.h"
 #include "stream_helpers.h"

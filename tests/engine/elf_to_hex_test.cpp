@@ -1,5 +1,5 @@
 // ELF/AXF to HEX: the record walk of one segment, Multiple and All In One files, failures, stop.
-#include "elf_to_hex.h"
+#include "conversions/elf_to_hex.h"
 
 #include "elf_builder.h"
 #include "stream_helpers.h"

@@ -1,8 +1,8 @@
 // Building HEX text and running the HEX engines on files in a private folder.
 #pragma once
 
-#include "bin_to_hex.h"
-#include "hex_reader.h"
+#include "conversions/bin_to_hex.h"
+#include "conversions/hex_reader.h"
 #include "test_files.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The two ways records reach the file: flushed one by one, or handed over in large blocks. Both
 // give the same bytes; large blocks still leave complete records only after a stop or a failure.
-#include "bin_to_hex.h"
+#include "conversions/bin_to_hex.h"
 #include "hex_fixtures.h"
 #include "scripted_streams.h"
 #include "test_files.h"

@@ -1,6 +1,6 @@
 // The HEX layout behind the command-line HEX info: merged data ranges, records of each type and
 // the start address, read by the HEX reader's rules.
-#include "hex_layout.h"
+#include "formats/hex/hex_layout.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
+#include "conversions/hex_reader.h"
+#include "formats/hex/hex_record_decoder.h"
 #include "hex_fixtures.h"
-#include "hex_reader.h"
-#include "hex_record_decoder.h"
 #include "scripted_streams.h"
 #include "test_files.h"
 

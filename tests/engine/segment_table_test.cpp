@@ -1,8 +1,8 @@
 // The ELF/AXF facts and segment table: header checks, both byte orders, limits, placement at run
 // or load addresses, sorting, the info lines.
-#include "elf_file.h"
-#include "info_lines.h"
-#include "segment_table.h"
+#include "conversions/info_lines.h"
+#include "conversions/segment_table.h"
+#include "formats/elf/elf_file.h"
 
 #include "elf_builder.h"
 

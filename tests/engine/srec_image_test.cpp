@@ -1,6 +1,6 @@
 // The S-record reader's rules and errors, and the writer's record types, widths and refusals;
 // the byte-for-byte comparison with SRecord and binutils is in the morvane-cli tests.
-#include "srec_image.h"
+#include "formats/srec/srec_image.h"
 
 #include <gtest/gtest.h>
 

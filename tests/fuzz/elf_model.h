@@ -2,11 +2,11 @@
 // fuzz targets to compare against what the engine did.
 #pragma once
 
-#include "elf_source.h"
-#include "elf_to_bin.h"
+#include "conversions/elf_source.h"
+#include "conversions/elf_to_bin.h"
+#include "conversions/hex_reader.h"
+#include "conversions/segment_table.h"
 #include "fuzz_input.h"
-#include "hex_reader.h"
-#include "segment_table.h"
 
 #include <cstdint>
 #include <fstream>

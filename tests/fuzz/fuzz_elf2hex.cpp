@@ -2,8 +2,8 @@
 // leaves exactly the files that its result calls for. Each is well-formed HEX text that the HEX
 // reader turns back into the segments' bytes at their addresses (the later of two overlapping
 // segments on top), with the end record only where the run completed.
+#include "conversions/elf_to_hex.h"
 #include "elf_model.h"
-#include "elf_to_hex.h"
 
 #include <set>
 #include <vector>

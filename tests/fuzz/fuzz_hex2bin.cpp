@@ -2,8 +2,8 @@
 // the whole scanned image or nothing, fails exactly where HexScan fails or the image is too big,
 // and writes the same image for the same records behind skipped lines that cross the reader's
 // block boundary or with CR LF line endings.
+#include "conversions/hex_reader.h"
 #include "fuzz_input.h"
-#include "hex_reader.h"
 #include "hex_variants.h"
 
 using fuzzinput::Check;

@@ -1,8 +1,8 @@
 // HexScan on arbitrary text: never crashes, gives only its documented results, describes a range
 // inside 4 GiB, and gives the same answer for the same records behind skipped lines that cross
 // the reader's block boundary or with CR LF line endings.
+#include "conversions/hex_reader.h"
 #include "fuzz_input.h"
-#include "hex_reader.h"
 #include "hex_variants.h"
 
 using fuzzinput::Check;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "bin2hex_dlg.h"
-#include "conversion_table.h"
+#include "core/conversion_table.h"
 #include "elf2bin_dlg.h"
 #include "elf2hex_dlg.h"
 #include "hex2bin_dlg.h"

@@ -3,11 +3,11 @@
 // one, the overwrite question, the hand-over to the job windows, and the message of a failed job.
 #include "app_windows.h"
 
+#include "core/result.h"
 #include "main_dlg.h"
 #include "panels.h"
 #include "request_checks.h"
 #include "resource.h"
-#include "result.h"
 #include "test_files.h"
 
 #include <QLineEdit>

@@ -1,0 +1,59 @@
+#include "conversions/bin_to_hex.h"
+
+#include <sys/types.h>
+
+namespace {
+
+// The source size, leaving the source at its start; -1 when the source can't be sought or read.
+// The one-byte probe catches a source that can't be read at all before its size is trusted: a
+// directory, for one, opens as a stream and reports a huge size on some file systems.
+off_t SourceSize(FILE* source) {
+    if (fseeko(source, 0, SEEK_END) != 0)
+        return -1;
+    const off_t size = ftello(source);
+    if (size < 0 || fseeko(source, 0, SEEK_SET) != 0)
+        return -1;
+    const int first = std::fgetc(source);
+    if (std::ferror(source))
+        return -1;
+    if (first != EOF)
+        std::ungetc(first, source);
+    return size;
+}
+
+// Reads the source record by record until it ends, then writes the end-of-file record.
+ResultCode WriteRecords(FILE* source, HexWriter& writer, uint32_t base) {
+    if (ResultCode code = writer.Start(base))
+        return code;
+    uint8_t data[MAX_HEX_RECORD_DATA];
+    for (;;) {
+        if (g_stopRequested.load(std::memory_order_relaxed))
+            return CONV_ERR_STOPPED;
+        unsigned room = 0;
+        if (ResultCode code = writer.PrepareRecord(room))
+            return code;
+        const size_t got = std::fread(data, 1, room, source);
+        if (std::ferror(source))
+            return CONV_ERR_READ_SOURCE;
+        if (got == 0)
+            return writer.End();
+        if (ResultCode code = writer.Data(data, static_cast<unsigned>(got)))
+            return code;
+    }
+}
+
+} // namespace
+
+ResultCode Bin2Hex(FILE* source, FILE* destination, uint32_t base, HexFlush flush) {
+    if (source == nullptr || destination == nullptr)
+        return CONV_ERR_BAD_PARAM;
+    const off_t size = SourceSize(source);
+    if (size < 0)
+        return CONV_ERR_READ_SOURCE;
+    if (size != 0 && uint64_t{base} + static_cast<uint64_t>(size) - 1 > 0xFFFFFFFFu)
+        return CONV_ERR_ADDRESS_4G;
+
+    g_stopRequested.store(false, std::memory_order_relaxed);
+    HexWriter writer(destination, flush);
+    return writer.Finish(WriteRecords(source, writer, base));
+}

@@ -1,0 +1,61 @@
+// What ELF to BIN and ELF to HEX share: the source file with its segment table, the way to a
+// segment's bytes, and the naming, creating and closing of the files written from it.
+#pragma once
+
+#include "conversions/segment_table.h"
+#include "core/output_names.h"
+#include "core/result.h"
+#include "formats/elf/elf_file.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+// Opens the ELF/AXF file ("rb"), reads its table placed as `placement` asks and hands both to
+// `convert`; the source is closed on every way out. CONV_ERR_OPEN_SOURCE when it can't be
+// opened; a bad table gives ElfReadSegments' result and `convert` is not called, and so does an
+// empty one, with CONV_ERR_NO_SEGMENT: a file without program headers (an object file not
+// linked yet), or without a loadable one that has bytes. `detail`, when given, says why.
+// Why a file gives no entry to convert: no program headers (an object file, when its type says
+// so), or none loadable with bytes.
+std::string NoSegmentReason(const ElfFileFacts& facts);
+
+ResultCode
+WithElfSource(const std::string& sourcePath, ElfPlacement placement,
+              const std::function<ResultCode(FILE* source, SegmentTable& segments)>& convert,
+              ResultDetail* detail = nullptr);
+
+// A segment read that came back short (CONV_ERR_ELF_INVALID) names entry `index`'s program
+// header in `detail`; any other result passes unchanged.
+ResultCode SegmentResult(ResultCode code, const SegmentTable& segments, int index,
+                         ResultDetail* detail);
+
+// Positions `source` at a segment's first byte. An offset past the end of the file shows up
+// later as a short read; a stream that can't be positioned at all (it would hand out the wrong
+// bytes) gives CONV_ERR_READ_SOURCE.
+ResultCode SeekSegment(FILE* source, uint32_t offset);
+
+// Why a segment read came back short: a read error, or bytes claimed past the end of the file.
+ResultCode ShortSegmentResult(FILE* source);
+
+// How an ELF/AXF job opens each file it writes: `name` is one of OutputFileNames, `mode` the
+// fopen mode. Returns null when the file can't be created; the job closes the stream with fclose
+// and checks that close. OpenPlainDestination creates or truncates the file itself.
+using DestinationOpener = std::function<FILE*(const std::string& name, const char* mode)>;
+FILE* OpenPlainDestination(const std::string& name, const char* mode);
+
+// Opens `path` through `open`, has `write` fill it and closes it. CONV_ERR_CREATE_DEST when it
+// can't be opened; a failed close (data that never reached the file) turns success into
+// CONV_ERR_WRITE_DEST.
+ResultCode WriteDestination(const std::string& path, const char* mode,
+                            const DestinationOpener& open,
+                            const std::function<ResultCode(FILE* dest)>& write);
+
+// Multiple mode: one file per entry of `segments`, in table order, named by OutputFileNames
+// with `extension`, opened through `open` and filled by `write`. Stops at the first failure;
+// earlier files stay.
+ResultCode WriteSegmentFiles(const SegmentTable& segments, const std::string& destPath,
+                             const std::string& extension, const char* mode,
+                             const DestinationOpener& open,
+                             const std::function<ResultCode(FILE* dest, int index)>& write);

@@ -1,0 +1,32 @@
+// ELF/AXF to BIN: one file per program header (Multiple) or one merged image (All In One).
+#pragma once
+
+#include "conversions/elf_source.h"
+#include "conversions/segment_table.h"
+#include "core/result.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// Largest merged image; an image of exactly this size is allowed.
+constexpr uint64_t MAX_ELF_IMAGE_SIZE = 0x8000000;
+
+// Length of the All In One image of `table`, sorted or not: from its lowest address (also that
+// of an empty entry) to the end of the highest-reaching entry with bytes, without 32-bit
+// wrap-around; 0 when no entry has bytes. Elf2Bin refuses an image above MAX_ELF_IMAGE_SIZE.
+uint64_t MergedImageSize(const SegmentTable& table);
+
+// Appends `length` bytes of `source` ("rb"), read from file offset `offset`, to `dest` ("wb").
+// Clears g_stopRequested on entry and tests it before every block it copies. A source that ends
+// early gives CONV_ERR_ELF_INVALID, one that fails or can't be positioned CONV_ERR_READ_SOURCE.
+ResultCode ElfCopySegment(FILE* source, FILE* dest, uint32_t length, uint32_t offset);
+
+// A whole ELF2BIN job; allInOne is 0 for Multiple, 1 for All In One. `placement` chooses the
+// program headers and their addresses (see ElfPlacement); the files, named by OutputFileNames,
+// are opened through `open`. A file without an entry to convert gives CONV_ERR_NO_SEGMENT.
+// `detail`, when given, receives the program header and the reason of a bad file.
+ResultCode Elf2Bin(const std::string& sourcePath, const std::string& destPath, int allInOne,
+                   ElfPlacement placement = ElfPlacement::RunAddress,
+                   const DestinationOpener& open = OpenPlainDestination,
+                   ResultDetail* detail = nullptr);

@@ -1,0 +1,99 @@
+#include "conversions/elf_to_hex.h"
+
+#include "conversions/elf_source.h"
+#include "core/conversion_table.h"
+
+#include <algorithm>
+
+namespace {
+
+// The outputs' names and stream mode.
+constexpr const ConversionRow& kRow = RowOf(Conversion::Elf2Hex);
+
+// The records of one segment, starting at the segment's own address (not realigned to
+// multiples of 16) with the type-04 record of its window.
+ResultCode WriteSegment(FILE* source, HexWriter& writer, uint32_t address, uint32_t length,
+                        uint32_t offset) {
+    if (uint64_t{address} + length > uint64_t{1} << 32)
+        return CONV_ERR_ADDRESS_4G;
+    if (ResultCode code = SeekSegment(source, offset))
+        return code;
+    g_stopRequested.store(false, std::memory_order_relaxed);
+
+    if (ResultCode code = writer.Start(address))
+        return code;
+    uint8_t data[MAX_HEX_RECORD_DATA];
+    for (uint32_t remaining = length; remaining > 0;) {
+        if (g_stopRequested.load(std::memory_order_relaxed))
+            return CONV_ERR_STOPPED;
+        unsigned room = 0;
+        if (ResultCode code = writer.PrepareRecord(room))
+            return code;
+        const uint32_t wanted = std::min(room, remaining);
+        remaining -= wanted;
+        const size_t got = std::fread(data, 1, wanted, source);
+        if (got > 0) {
+            if (ResultCode code = writer.Data(data, static_cast<unsigned>(got)))
+                return code;
+        }
+        // Bytes past the end of the file make the segment invalid; no end record follows.
+        if (got < wanted)
+            return ShortSegmentResult(source);
+    }
+    return CONV_OK;
+}
+
+// Every non-empty entry in address order, then one end-of-file record.
+ResultCode WriteSortedSegments(FILE* source, SegmentTable& segments, HexWriter& writer,
+                               ResultDetail* detail) {
+    SortSegments(segments);
+    for (int i = 0; i < segments.count; ++i) {
+        if (segments.lengths[i] == 0)
+            continue;
+        if (ResultCode code = WriteSegment(source, writer, segments.addresses[i],
+                                           segments.lengths[i], segments.offsets[i]))
+            return SegmentResult(code, segments, i, detail);
+    }
+    return writer.End();
+}
+
+// One segment and its end-of-file record.
+ResultCode WriteSegmentWithEnd(FILE* source, HexWriter& writer, uint32_t address, uint32_t length,
+                               uint32_t offset) {
+    if (ResultCode code = WriteSegment(source, writer, address, length, offset))
+        return code;
+    return writer.End();
+}
+
+} // namespace
+
+ResultCode Elf2HexSegment(FILE* source, FILE* dest, uint32_t address, uint32_t length,
+                          uint32_t offset, bool writeEnd) {
+    HexWriter writer(dest, HexFlush::EveryRecord);
+    const ResultCode code = writeEnd ? WriteSegmentWithEnd(source, writer, address, length, offset)
+                                     : WriteSegment(source, writer, address, length, offset);
+    return writer.Finish(code);
+}
+
+ResultCode Elf2Hex(const std::string& sourcePath, const std::string& destPath, int allInOne,
+                   ElfPlacement placement, HexFlush flush, const DestinationOpener& open,
+                   ResultDetail* detail) {
+    return WithElfSource(
+        sourcePath, placement,
+        [&](FILE* source, SegmentTable& segments) {
+            if (allInOne != 0)
+                return WriteDestination(destPath, kRow.destMode, open, [&](FILE* dest) {
+                    HexWriter writer(dest, flush);
+                    return writer.Finish(WriteSortedSegments(source, segments, writer, detail));
+                });
+            return WriteSegmentFiles(
+                segments, destPath, kRow.extension, kRow.destMode, open, [&](FILE* dest, int i) {
+                    HexWriter writer(dest, flush);
+                    return SegmentResult(writer.Finish(WriteSegmentWithEnd(
+                                             source, writer, segments.addresses[i],
+                                             segments.lengths[i], segments.offsets[i])),
+                                         segments, i, detail);
+                });
+        },
+        detail);
+}

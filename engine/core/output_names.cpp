@@ -1,0 +1,39 @@
+#include "core/output_names.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+bool EndsWithIgnoringCase(const std::string& text, const std::string& ending) {
+    if (text.size() < ending.size())
+        return false;
+    return std::equal(
+        ending.begin(), ending.end(), text.end() - ending.size(),
+        [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
+}
+
+} // namespace
+
+std::string SegmentFileName(const std::string& destPath, int count, int index,
+                            const std::string& extension) {
+    if (count <= 1)
+        return destPath;
+    const std::string suffix = "-" + std::to_string(index);
+    // A name that is nothing but the extension gets the suffix at its end.
+    if (destPath.size() > extension.size() && EndsWithIgnoringCase(destPath, extension)) {
+        const size_t at = destPath.size() - extension.size();
+        return destPath.substr(0, at) + suffix + destPath.substr(at);
+    }
+    return destPath + suffix;
+}
+
+std::vector<std::string> OutputFileNames(const std::string& destPath, int count, int allInOne,
+                                         const std::string& extension) {
+    if (allInOne != 0 || count < 2)
+        return {destPath};
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i)
+        names.push_back(SegmentFileName(destPath, count, i, extension));
+    return names;
+}

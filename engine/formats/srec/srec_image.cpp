@@ -1,0 +1,215 @@
+#include "formats/srec/srec_image.h"
+
+#include "formats/hex/hex_digits.h"
+#include "formats/hex/hex_line_reader.h"
+#include "image/image_records.h"
+
+#include <cinttypes>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Address bytes of each record type; 0 for the reserved S4.
+constexpr unsigned kAddressBytes[10] = {2, 2, 3, 4, 0, 2, 3, 4, 3, 2};
+
+std::string Format(const char* format, auto... values) {
+    char text[160];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
+}
+
+// One decoded record.
+struct SrecRecord {
+    unsigned type = 0;
+    uint32_t address = 0;
+    uint8_t data[256];
+    unsigned count = 0;
+};
+
+// Decodes the record `line` (without its line ending); gives an empty reason on success.
+std::string Decode(const char* line, size_t length, SrecRecord& record) {
+    if (length < 2 || (line[0] != 'S' && line[0] != 's') || line[1] < '0' || line[1] > '9')
+        return "not an S-record";
+    record.type = static_cast<unsigned>(line[1] - '0');
+    const unsigned addressBytes = kAddressBytes[record.type];
+    if (addressBytes == 0)
+        return "S4 is a reserved record type";
+    const size_t digits = length - 2;
+    if (digits % 2 != 0)
+        return "odd number of hex digits";
+    uint8_t bytes[300];
+    const size_t total = digits / 2;
+    if (total < 1 || total > 256)
+        return "record length out of range";
+    for (size_t i = 0; i < total; ++i) {
+        const uint8_t high = HEX_DIGIT_VALUE[static_cast<unsigned char>(line[2 + 2 * i])];
+        const uint8_t low = HEX_DIGIT_VALUE[static_cast<unsigned char>(line[3 + 2 * i])];
+        if (high == HEX_NOT_DIGIT || low == HEX_NOT_DIGIT)
+            return "not a hex digit";
+        bytes[i] = static_cast<uint8_t>(high << 4 | low);
+    }
+    const unsigned count = bytes[0];
+    if (count != total - 1)
+        return Format("byte count %u does not match the %zu bytes of the record", count, total - 1);
+    if (count < addressBytes + 1)
+        return "record too short for its address";
+    uint8_t sum = 0;
+    for (size_t i = 0; i < total - 1; ++i)
+        sum = static_cast<uint8_t>(sum + bytes[i]);
+    const uint8_t expected = static_cast<uint8_t>(~sum);
+    if (bytes[total - 1] != expected)
+        return Format("checksum is %02X, the record needs %02X", bytes[total - 1], expected);
+    record.address = 0;
+    for (unsigned i = 0; i < addressBytes; ++i)
+        record.address = record.address << 8 | bytes[1 + i];
+    record.count = count - addressBytes - 1;
+    std::memcpy(record.data, bytes + 1 + addressBytes, record.count);
+    return {};
+}
+
+// Writes whole records into a large block and hands it to the stream when full.
+class SrecOutput {
+public:
+    explicit SrecOutput(FILE* dest) : dest_(dest) {}
+    bool Record(unsigned type, unsigned addressBytes, uint32_t address, const uint8_t* data,
+                unsigned count) {
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        if (sizeof block_ - used_ < 2 + 2 * 256 + 1 && !Hand())
+            return false;
+        char* out = block_ + used_;
+        uint8_t sum = 0;
+        auto put = [&out, &sum](uint8_t value) {
+            *out++ = kDigits[value >> 4];
+            *out++ = kDigits[value & 0xF];
+            sum = static_cast<uint8_t>(sum + value);
+        };
+        *out++ = 'S';
+        *out++ = static_cast<char>('0' + type);
+        put(static_cast<uint8_t>(addressBytes + count + 1));
+        for (unsigned i = addressBytes; i-- > 0;)
+            put(static_cast<uint8_t>(address >> (8 * i)));
+        for (unsigned i = 0; i < count; ++i)
+            put(data[i]);
+        put(static_cast<uint8_t>(~sum));
+        *out++ = '\n';
+        used_ = static_cast<size_t>(out - block_);
+        return true;
+    }
+    bool Hand() {
+        const size_t size = used_;
+        used_ = 0;
+        return std::fwrite(block_, 1, size, dest_) == size;
+    }
+
+private:
+    FILE* dest_;
+    size_t used_ = 0;
+    char block_[64 * 1024];
+};
+
+} // namespace
+
+ResultCode ReadSrecImage(FILE* source, MemoryImage& image, ResultDetail* detail) {
+    HexLineReader reader(source);
+    if (!reader.ready())
+        return Refused(CONV_ERR_INTERNAL, detail, {.reason = "out of memory"});
+    auto record = std::make_unique<SrecRecord>();
+    uint64_t lineNumber = 0;
+    uint64_t dataRecords = 0;
+    const char* line;
+    size_t length;
+    while (reader.Next(&line, &length)) {
+        ++lineNumber;
+        if (g_stopRequested.load(std::memory_order_relaxed))
+            return CONV_ERR_STOPPED;
+        while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r'))
+            --length;
+        if (length == 0)
+            continue;
+        if (std::string reason = Decode(line, length, *record); !reason.empty())
+            return Refused(CONV_ERR_SREC_INVALID, detail, {.line = lineNumber, .reason = reason});
+        switch (record->type) {
+        case 1:
+        case 2:
+        case 3: {
+            ++dataRecords;
+            AddressSpan overlap;
+            if (!image.Write(record->address, record->data, record->count, OverlapPolicy::Error,
+                             &overlap))
+                return Refused(
+                    CONV_ERR_SREC_INVALID, detail,
+                    {.line = lineNumber,
+                     .reason = Format("data at 0x%08" PRIX64 " given twice", overlap.start)});
+            break;
+        }
+        case 5:
+        case 6:
+            if (record->address != dataRecords)
+                return Refused(CONV_ERR_SREC_INVALID, detail,
+                               {.line = lineNumber,
+                                .reason = Format("count record says %u data records, the file "
+                                                 "has %" PRIu64,
+                                                 record->address, dataRecords)});
+            break;
+        case 7:
+        case 8:
+        case 9:
+            image.start = record->address;
+            return CONV_OK;
+        default: // S0: the header text is not kept
+            break;
+        }
+    }
+    if (reader.failed())
+        return CONV_ERR_READ_SOURCE;
+    return CONV_OK;
+}
+
+ResultCode WriteSrecImage(const MemoryImage& image, FILE* dest, const SrecImageOptions& options,
+                          ResultDetail* detail) {
+    const bool withStart = options.writeStart && image.start.has_value();
+    uint64_t highest = image.empty() ? 0 : image.end() - 1;
+    if (withStart)
+        highest = std::max(highest, *image.start);
+    unsigned width = options.addressBytes;
+    if (width == 0)
+        width = highest <= 0xFFFF ? 2 : highest <= 0xFFFFFF ? 3 : 4;
+    const uint64_t limit = uint64_t{1} << (8 * width);
+    if (highest >= limit)
+        return Refused(CONV_ERR_ADDRESS_4G, detail,
+                       {.reason = Format("address 0x%08" PRIX64 " does not fit S-records of %u "
+                                         "address bytes",
+                                         highest, width)});
+    if (options.recordLength < 1 || options.recordLength > SrecMaxRecordLength(width))
+        return Refused(CONV_ERR_BAD_PARAM, detail,
+                       {.reason = Format("records with %u address bytes hold 1 to %u data bytes",
+                                         width, SrecMaxRecordLength(width))});
+
+    auto out = std::make_unique<SrecOutput>(dest);
+    const std::string& header = options.header;
+    const unsigned headerLength = static_cast<unsigned>(std::min<size_t>(header.size(), 250));
+    bool ok = out->Record(0, 2, 0, reinterpret_cast<const uint8_t*>(header.data()), headerLength);
+    uint64_t records = 0;
+    bool stopped = false;
+    const unsigned dataType = width - 1; // S1, S2, S3
+    ok = ok && ForEachImageRecord(image, options.recordLength, 0,
+                                  [&](uint64_t address, const uint8_t* bytes, unsigned count) {
+                                      stopped = g_stopRequested.load(std::memory_order_relaxed);
+                                      ++records;
+                                      return !stopped && out->Record(dataType, width,
+                                                                     static_cast<uint32_t>(address),
+                                                                     bytes, count);
+                                  });
+    if (stopped)
+        return CONV_ERR_STOPPED;
+    // S5 holds a 16-bit count, S6 a 24-bit one; a larger count has no record.
+    if (ok && records <= 0xFFFF)
+        ok = out->Record(5, 2, static_cast<uint32_t>(records), nullptr, 0);
+    else if (ok && records <= 0xFFFFFF)
+        ok = out->Record(6, 3, static_cast<uint32_t>(records), nullptr, 0);
+    if (ok && withStart)
+        ok = out->Record(11 - width, width, static_cast<uint32_t>(*image.start), nullptr, 0);
+    ok = ok && out->Hand();
+    return ok ? CONV_OK : CONV_ERR_WRITE_DEST;
+}

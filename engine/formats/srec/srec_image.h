@@ -1,0 +1,35 @@
+// Motorola S-record files as memory images.
+// The readers and writers poll g_stopRequested (never clearing it) and give CONV_ERR_STOPPED
+// once it is raised.
+#pragma once
+
+#include "core/result_detail.h"
+#include "image/memory_image.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// Reads S0 to S9 records (S4 is reserved and refused) up to the S7, S8 or S9 record. Digits may
+// be lower case, lines end in LF or CR LF, blank lines are passed over, and the S5/S6 count
+// record may be missing; where it is given it must match. Odd digits, a byte count that
+// disagrees with the line, a bad checksum and data given twice are errors naming their line.
+ResultCode ReadSrecImage(FILE* source, MemoryImage& image, ResultDetail* detail = nullptr);
+
+struct SrecImageOptions {
+    unsigned addressBytes = 0;  // 2, 3 or 4 (S1, S2, S3); 0 chooses from the highest address
+    unsigned recordLength = 32; // data bytes per record, 1 up to what the width allows
+    std::string header;         // the text of the S0 record
+    bool writeStart = true;     // an S7/S8/S9 record when the image has a start address
+};
+
+// The most data bytes one record can hold with `addressBytes` address bytes.
+constexpr unsigned SrecMaxRecordLength(unsigned addressBytes) {
+    return 255 - addressBytes - 1;
+}
+
+// Writes the S0 header, the data records, the S5 (or S6) count and the start record matching
+// the width (S9 for S1, S8 for S2, S7 for S3; start address 0 when the image names none and the
+// width is fixed by data); LF line endings. Data or a start beyond the chosen width is refused.
+ResultCode WriteSrecImage(const MemoryImage& image, FILE* dest, const SrecImageOptions& options,
+                          ResultDetail* detail = nullptr);

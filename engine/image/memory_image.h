@@ -1,0 +1,71 @@
+// A sparse memory image: bytes at 64-bit addresses held in ordered, non-overlapping ranges, so
+// that memory follows the data held and not the span of its addresses.
+#pragma once
+
+#include "image/image_allocator.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+struct ImageRange {
+    uint64_t address = 0;
+    ImageBytes bytes;
+    uint64_t end() const { return address + bytes.size(); }
+};
+
+// What a write does where the image already holds bytes.
+enum class OverlapPolicy {
+    Error, // nothing is written and the first shared span is reported
+    First, // the bytes held stay
+    Last,  // the new bytes replace them
+};
+
+// A span of addresses [start, end).
+struct AddressSpan {
+    uint64_t start = 0;
+    uint64_t end = 0;
+};
+
+class MemoryImage {
+public:
+    // Places `size` bytes at `address` (address + size must not pass 2^64). With
+    // OverlapPolicy::Error a write onto held bytes changes nothing, returns false and gives the
+    // first shared span in `overlap`; the other policies always succeed.
+    bool Write(uint64_t address, const uint8_t* data, size_t size, OverlapPolicy policy,
+               AddressSpan* overlap = nullptr);
+    // The same for a whole range, whose bytes are taken over without a copy where nothing
+    // overlaps them.
+    bool Write(ImageRange&& range, OverlapPolicy policy, AddressSpan* overlap = nullptr);
+    // Moves every range of `other` in (see Write); `other` is left empty. With
+    // OverlapPolicy::Error nothing is moved when any byte is shared.
+    bool Merge(MemoryImage&& other, OverlapPolicy policy, AddressSpan* overlap = nullptr);
+
+    // Keeps only the bytes inside `span`.
+    void Crop(AddressSpan span);
+    // Puts `value` into every address of `span` that holds no byte.
+    void Fill(AddressSpan span, uint8_t value);
+    // Whether every address of `span` holds a byte.
+    bool Covers(AddressSpan span) const;
+    // Hands the bytes inside `span` to `visit` in address order, piece by piece.
+    void Visit(AddressSpan span, const std::function<void(const uint8_t*, size_t)>& visit) const;
+
+    const std::vector<ImageRange>& ranges() const { return ranges_; }
+    bool empty() const { return ranges_.empty(); }
+    uint64_t lowest() const { return empty() ? 0 : ranges_.front().address; }
+    uint64_t end() const { return empty() ? 0 : ranges_.back().end(); }
+    uint64_t byteCount() const;
+
+    // The execution start address of the image, when its source names one.
+    std::optional<uint64_t> start;
+
+private:
+    // Index of the first range that ends after `address`.
+    size_t FirstEndingAfter(uint64_t address) const;
+    // Puts new bytes into the hole [address, address + size) before range `at`.
+    void FillHole(size_t at, uint64_t address, const uint8_t* data, size_t size);
+
+    std::vector<ImageRange> ranges_; // ordered by address; neighbours may touch
+};
