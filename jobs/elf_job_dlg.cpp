@@ -1,8 +1,7 @@
 #include "elf_job_dlg.h"
 
+#include "conversions/elf_source.h"
 #include "segment_choice_dlg.h"
-
-#include <cstdio>
 
 ResultCode CElfJobDlg::PrepareJob() {
     JobState& job = State();
@@ -10,13 +9,13 @@ ResultCode CElfJobDlg::PrepareJob() {
     job.sourcePath = m_sourcePath;
     job.destPath = m_destPath;
 
-    FILE* stream = std::fopen(job.sourcePath.c_str(), Kind().sourceMode);
-    if (stream == nullptr)
-        return CONV_ERR_OPEN_SOURCE;
-    job.segments.count = MAX_SEGMENTS;
-    job.result = ElfReadSegments(stream, job.segments);
-    std::fclose(stream);
-    if (job.result != CONV_OK)
+    if (!m_elfSource)
+        m_elfSource = std::make_shared<ElfSource>(m_sourcePath);
+    job.elfSource = m_elfSource;
+    job.segments = m_elfSource->segments();
+    // A file without program headers starts its job, which reports it.
+    job.result = m_elfSource->result();
+    if (job.result != CONV_OK && job.result != CONV_ERR_NO_SEGMENT)
         return job.result;
 
     // The question comes before the job window, which shows once it has been answered.

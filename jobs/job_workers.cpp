@@ -2,6 +2,7 @@
 
 #include "conversions/bin_to_hex.h"
 #include "conversions/byte_swap.h"
+#include "conversions/elf_source.h"
 #include "conversions/elf_to_bin.h"
 #include "conversions/elf_to_hex.h"
 #include "conversions/hex_reader.h"
@@ -37,13 +38,17 @@ unsigned Hex2BinThreadProc(void*) {
 unsigned Elf2BinThreadProc(void*) {
     Sleep(kConversionDelayMs);
     JobState& job = g_elf2binJob;
-    return Finish(job, Elf2Bin(job.sourcePath, job.destPath, job.allInOne));
+    const ResultCode code = Elf2Bin(*job.elfSource, job.destPath, job.allInOne);
+    job.elfSource.reset(); // written: the job lets go of the source
+    return Finish(job, code);
 }
 
 unsigned Elf2HexThreadProc(void*) {
     Sleep(kConversionDelayMs);
     JobState& job = g_elf2hexJob;
-    return Finish(job, Elf2Hex(job.sourcePath, job.destPath, job.allInOne));
+    const ResultCode code = Elf2Hex(*job.elfSource, job.destPath, job.allInOne);
+    job.elfSource.reset(); // written: the job lets go of the source
+    return Finish(job, code);
 }
 
 unsigned SwapThreadProc(void*) {

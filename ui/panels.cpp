@@ -21,6 +21,8 @@ template <class JobWindow> INT_PTR RunJob(const Request& request) {
         job.m_destPath = request.dest;
     if constexpr (requires { job.m_baseAddress; })
         job.m_baseAddress = request.baseAddress;
+    if constexpr (requires { job.m_elfSource; })
+        job.m_elfSource = request.elf;
     return job.DoModal();
 }
 

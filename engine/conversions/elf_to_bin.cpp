@@ -103,9 +103,15 @@ ResultCode ElfCopySegment(FILE* source, FILE* dest, uint32_t length, uint32_t of
 }
 
 ResultCode Elf2Bin(const std::string& sourcePath, const std::string& destPath, int allInOne,
-                   ElfPlacement placement, const DestinationOpener& open, ResultDetail* detail) {
+                   const DestinationOpener& open, ResultDetail* detail) {
+    ElfSource source(sourcePath);
+    return Elf2Bin(source, destPath, allInOne, open, detail);
+}
+
+ResultCode Elf2Bin(ElfSource& elf, const std::string& destPath, int allInOne,
+                   const DestinationOpener& open, ResultDetail* detail) {
     return WithElfSource(
-        sourcePath, placement,
+        elf,
         [&](FILE* source, SegmentTable& segments) {
             if (allInOne != 0)
                 return Elf2BinAllInOne(source, segments, destPath, open, detail);
