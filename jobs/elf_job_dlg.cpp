@@ -9,14 +9,16 @@ ResultCode CElfJobDlg::PrepareJob() {
     job.sourcePath = m_sourcePath;
     job.destPath = m_destPath;
 
-    if (!m_elfSource)
-        m_elfSource = std::make_shared<ElfSource>(m_sourcePath);
-    job.elfSource = m_elfSource;
-    job.segments = m_elfSource->segments();
+    // The window keeps no reading of its own: the job closes the source when it ends.
+    std::shared_ptr<ElfSource> source = std::move(m_elfSource);
+    if (!source)
+        source = std::make_shared<ElfSource>(m_sourcePath);
+    job.segments = source->segments();
     // A file without program headers starts its job, which reports it.
-    job.result = m_elfSource->result();
+    job.result = source->result();
     if (job.result != CONV_OK && job.result != CONV_ERR_NO_SEGMENT)
         return job.result;
+    job.elfSource = std::move(source);
 
     // The question comes before the job window, which shows once it has been answered.
     if (job.segments.count > 1) {

@@ -14,7 +14,9 @@ class CElfJobDlg : public CConversionDlg {
 public:
     using CConversionDlg::CConversionDlg;
 
-    std::shared_ptr<ElfSource> m_elfSource; // set by the caller before DoModal, or null
+    // The request's reading of the source, set by the caller before DoModal; null: the set-up
+    // reads the source itself.
+    std::shared_ptr<ElfSource> m_elfSource;
 
 protected:
     ResultCode PrepareJob() override;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 void CMainDlg::RunRequest(const RequestCommand& command) {
@@ -66,7 +67,8 @@ void CMainDlg::RunRequest(const RequestCommand& command) {
         AfxMessageBox(ResultMessage(CONV_ERR_READ_SOURCE), MB_OK);
         return;
     }
-    const INT_PTR result = command.runJob(request);
+    // The job takes the request's reading of the source and lets it go when it ends.
+    const INT_PTR result = command.runJob(std::move(request));
     if (result != 0)
         AfxMessageBox(ResultMessage(ResultCode(result)), MB_OK);
 }

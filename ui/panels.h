@@ -53,7 +53,7 @@ struct RequestCommand {
     const char* sourceNote;
     const char* destNote;
     const ConversionRow* conversion;
-    INT_PTR (*runJob)(const Request& request);
+    INT_PTR (*runJob)(Request request);
 };
 
 struct Panel {
