@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <elf.h>
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -383,6 +384,47 @@ TEST(ImageOracles, InfoNamesTheSectionsOfEachLoadRange) {
                             "\"RW_m_data\",\"RW_m_data\"]}"),
               std::string::npos)
         << json.out;
+}
+
+// info is the commands' own reading: on every ELF/AXF file of the tests, good or bad, its size of
+// the load-address image is what elf2bin --all-in-one --load-address writes, and what it refuses
+// that command refuses with the same line.
+TEST(ImageOracles, InfoAgreesWithTheLoadAddressImageOnEveryElfFile) {
+    const std::string data = std::string(ELF_TEST_DATA) + "/..";
+    int files = 0;
+    for (const char* folder : {"elf", "toolchains", "bad/elf"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(data + "/" + folder)) {
+            const std::string name = entry.path().filename();
+            std::string bytes = testfiles::ReadText(entry.path());
+            if (!bytes.starts_with("\x7F"
+                                   "ELF"))
+                continue;
+            SCOPED_TRACE(std::string(folder) + "/" + name);
+            ++files;
+            TempDir dir;
+            testfiles::WriteFile(dir / name, testfiles::ReadFile(entry.path()));
+            const clitest::Outcome info = clitest::Run(dir, {"info", "--json", name});
+            const clitest::Outcome command =
+                clitest::Run(dir, {"elf2bin", name, "out.bin", "--all-in-one", "--load-address"});
+            if (info.status != 0) {
+                EXPECT_EQ(command.status, 1);
+                EXPECT_EQ(command.err, info.err);
+                continue;
+            }
+            const std::string key = "\"loadAddresses\":{\"size\":";
+            const size_t at = info.out.find(key);
+            ASSERT_NE(at, std::string::npos) << info.out;
+            const std::string size =
+                info.out.substr(at + key.size(), info.out.find(',', at) - at - key.size());
+            if (info.out.compare(at + key.size() + size.size(), 18, ",\"overLimit\":true}") == 0) {
+                EXPECT_EQ(command.status, 1);
+                continue;
+            }
+            EXPECT_EQ(command.status, 0) << command.err;
+            EXPECT_EQ(std::to_string(std::filesystem::file_size(dir / "out.bin")), size);
+        }
+    }
+    EXPECT_GT(files, 30);
 }
 
 // A 64-bit file through the run-address conversions: one file per program header, as readelf

@@ -95,6 +95,22 @@ ElfSpec ThreeHeaders() {
     return {{0x2000, Pattern(0x40, 1)}, {0, {}, PT_GNU_STACK}, {0x1000, Pattern(5, 7)}};
 }
 
+// The table a request checks is the table its job writes: a source replaced on disk in between
+// (a build renaming a new image into place) changes neither the names nor the bytes.
+TEST_F(ElfToBinFiles, TheJobWritesTheReadingTheRequestChecked) {
+    const std::string path = dir / "fw.elf";
+    testfiles::WriteFile(path, BuildElf(ThreeHeaders()));
+    ElfSource source(path);
+    ASSERT_EQ(source.result(), CONV_OK);
+    ASSERT_EQ(OutputFileNames(dir / "fw.bin", source.segments().count, 0, ".bin").size(), 3u);
+    testfiles::WriteFile(dir / "new.elf", BuildElf({{0x100, Pattern(9, 0x70)}}));
+    fs::rename(dir / "new.elf", path);
+    ASSERT_EQ(Elf2Bin(source, dir / "fw.bin", 0), CONV_OK);
+    EXPECT_EQ(Out("fw-0.bin"), Pattern(0x40, 1));
+    EXPECT_EQ(Out("fw-2.bin"), Pattern(5, 7));
+    EXPECT_FALSE(Exists("fw.bin"));
+}
+
 TEST_F(ElfToBinFiles, MultipleWritesOneFilePerHeaderInHeaderOrder) {
     ASSERT_EQ(Elf2Bin(Source(ThreeHeaders()), dir / "fw.bin", 0), CONV_OK);
     EXPECT_EQ(Out("fw-0.bin"), Pattern(0x40, 1));
