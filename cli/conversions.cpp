@@ -6,13 +6,14 @@
 #include "conversions/elf_to_bin.h"
 #include "conversions/elf_to_hex.h"
 #include "conversions/hex_reader.h"
+#include "core/text_and_streams.h"
 #include "elf_info.h"
 #include "formats/bin/bin_image.h"
 #include "formats/hex/hex_image.h"
-#include "image_command.h"
+#include "image/image_pipeline.h"
+#include "image_progress.h"
 #include "job_runner.h"
 #include "stop_signals.h"
-#include "text_and_streams.h"
 
 #include <deque>
 #include <functional>
@@ -247,7 +248,10 @@ Outcome RunImageJob(const ConversionPlan& plan, Outputs& outputs) {
             FILE* dest = outputs.Open(plan.dest, plan.destMode);
             if (dest == nullptr)
                 return Outcome::Of(plan.dest, CONV_ERR_CREATE_DEST);
-            return BuildImage(plan.image, dest, &progress);
+            MemoryImage image;
+            if (ImageOutcome built = BuildImage(plan.image, image, &progress); !built.succeeded())
+                return Outcome::Of(built);
+            return Outcome::Of(WriteImage(plan.image, image, dest, &progress));
         },
         [&] { return progress.Sample(outputs.Written()); });
 }

@@ -1,8 +1,8 @@
 #include "hex_info.h"
 
 #include "conversions/hex_reader.h"
+#include "core/text_and_streams.h"
 #include "json_writer.h"
-#include "text_and_streams.h"
 
 #include <cstdio>
 #include <memory>

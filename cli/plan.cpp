@@ -5,10 +5,10 @@
 #include "core/conversion_table.h"
 #include "core/output_names.h"
 #include "core/path_checks.h"
+#include "core/text_and_streams.h"
 #include "elf_info.h"
 #include "formats/elf/elf_image.h"
 #include "job_runner.h"
-#include "text_and_streams.h"
 
 #include <sys/stat.h>
 

@@ -1,8 +1,8 @@
 #include "srec_info.h"
 
+#include "core/text_and_streams.h"
 #include "formats/srec/srec_image.h"
 #include "json_writer.h"
-#include "text_and_streams.h"
 
 #include <cinttypes>
 #include <cstdio>
