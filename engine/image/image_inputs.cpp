@@ -65,7 +65,7 @@ InputFormat FormatOfContent(const std::string& path) {
 }
 
 ResultCode ReadImageInput(const ImageInput& input, std::optional<uint32_t> base, MemoryImage& image,
-                          ResultDetail* detail, PipelineSink* sink) {
+                          const std::atomic<bool>& stop, ResultDetail* detail, PipelineSink* sink) {
     const InputFormat format = FormatOfContent(input.path);
     if (format != InputFormat::Bin && input.address)
         return Refused(CONV_ERR_BAD_PARAM, detail,
@@ -85,18 +85,18 @@ ResultCode ReadImageInput(const ImageInput& input, std::optional<uint32_t> base,
     case InputFormat::Elf: {
         ElfFileFacts facts;
         std::vector<MemoryImage> parts;
-        const ResultCode code =
-            ReadElfParts(source.get(), ElfImagePlacement::LoadAddresses, facts, parts, detail);
+        const ResultCode code = ReadElfParts(source.get(), ElfImagePlacement::LoadAddresses, facts,
+                                             parts, stop, detail);
         if (code == CONV_OK)
             image = MergeElfParts(std::move(parts), facts);
         return code;
     }
     case InputFormat::Hex:
-        return ReadHexImage(source.get(), image, detail);
+        return ReadHexImage(source.get(), image, stop, detail);
     case InputFormat::Srec:
-        return ReadSrecImage(source.get(), image, detail);
+        return ReadSrecImage(source.get(), image, stop, detail);
     case InputFormat::Bin:
-        return ReadBinImage(source.get(), *address, image, detail);
+        return ReadBinImage(source.get(), *address, image, stop, detail);
     }
     return CONV_OK;
 }

@@ -18,6 +18,8 @@ InputFormat FormatOfContent(const std::string& path);
 // Reads `input` into `image`: ELF/AXF at its load addresses with its entry point as start,
 // HEX and S-records with their own addresses and start records, BIN at the input's @ADDR or
 // else `base`. @ADDR on anything but BIN, and BIN without an address, are refused;
-// `detail` says where and why an input is refused; `sink`, when given, hears of the reading.
+// `detail` says where and why an input is refused; `sink`, when given, hears of the reading. The
+// readers poll `stop`.
 ResultCode ReadImageInput(const ImageInput& input, std::optional<uint32_t> base, MemoryImage& image,
-                          ResultDetail* detail = nullptr, PipelineSink* sink = nullptr);
+                          const std::atomic<bool>& stop, ResultDetail* detail = nullptr,
+                          PipelineSink* sink = nullptr);
