@@ -2,9 +2,10 @@
 
 #include "conversions/elf_to_bin.h"
 #include "conversions/segment_table.h"
+#include "core/text_and_streams.h"
 #include "formats/elf/elf_image.h"
 #include "json_writer.h"
-#include "text_and_streams.h"
+#include "stop_signals.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -233,7 +234,7 @@ ResultCode ReadElfInfo(const std::string& path, ElfInfo& info, ResultDetail* det
     std::vector<MemoryImage> parts;
     std::vector<ElfLoadPiece> pieces;
     if (ResultCode code = ReadElfParts(stream.get(), ElfImagePlacement::LoadAddresses, info.facts,
-                                       parts, detail, &pieces))
+                                       parts, StopFlag(), detail, &pieces))
         return code;
     const MemoryImage image = MergeElfParts(std::move(parts), info.facts);
     info.atRunAddresses = MergedImageAtRun(info.facts);

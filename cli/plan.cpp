@@ -5,10 +5,11 @@
 #include "core/conversion_table.h"
 #include "core/output_names.h"
 #include "core/path_checks.h"
+#include "core/text_and_streams.h"
 #include "elf_info.h"
 #include "formats/elf/elf_image.h"
 #include "job_runner.h"
-#include "text_and_streams.h"
+#include "stop_signals.h"
 
 #include <sys/stat.h>
 
@@ -37,7 +38,7 @@ Outcome ReadElfHeaders(const Invocation& invocation, ConversionPlan& plan, int& 
     const ResultCode code = ReadElfParts(elf.stream(),
                                          invocation.loadAddress ? ElfImagePlacement::LoadAddresses
                                                                 : ElfImagePlacement::RunAddresses,
-                                         plan.facts, plan.parts, &detail);
+                                         plan.facts, plan.parts, StopFlag(), &detail);
     plan.elf.reset(); // the parts hold every byte
     if (code != CONV_OK)
         return Outcome::Of(invocation.source, code, detail);

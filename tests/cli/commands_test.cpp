@@ -14,6 +14,7 @@
 #include "core/result.h"
 #include "formats/bin/bin_image.h"
 #include "formats/elf/elf_image.h"
+#include "no_stop.h"
 
 #include <gtest/gtest.h>
 
@@ -46,21 +47,23 @@ ResultCode WindowStreams(const TempDir& dir, Conversion conversion, const char* 
 
 std::function<ResultCode(const TempDir&)> Bin2HexJob(const char* source, uint32_t base) {
     return [=](const TempDir& dir) {
-        return WindowStreams(dir, Conversion::Bin2Hex, source, "out.hex",
-                             [base](FILE* in, FILE* out) { return Bin2Hex(in, out, base); });
+        return WindowStreams(
+            dir, Conversion::Bin2Hex, source, "out.hex",
+            [base](FILE* in, FILE* out) { return Bin2Hex(in, out, base, kNoStop); });
     };
 }
 
 std::function<ResultCode(const TempDir&)> Hex2BinJob(const char* source) {
     return [=](const TempDir& dir) {
         return WindowStreams(dir, Conversion::Hex2Bin, source, "out.bin",
-                             [](FILE* in, FILE* out) { return Hex2Bin(in, out); });
+                             [](FILE* in, FILE* out) { return Hex2Bin(in, out, kNoStop); });
     };
 }
 
 std::function<ResultCode(const TempDir&)> SwapJob(const char* source, const char* dest) {
     return [=](const TempDir& dir) {
-        return WindowStreams(dir, Conversion::Swap, source, dest, SwapBytes);
+        return WindowStreams(dir, Conversion::Swap, source, dest,
+                             [](FILE* in, FILE* out) { return SwapBytes(in, out, kNoStop); });
     };
 }
 
@@ -77,7 +80,7 @@ ResultCode Elf2BinAtLoadAddresses(const std::string& source, const std::string& 
         return CONV_ERR_OPEN_SOURCE;
     ElfFileFacts facts;
     std::vector<MemoryImage> parts;
-    ResultCode code = ReadElfParts(in, ElfImagePlacement::LoadAddresses, facts, parts);
+    ResultCode code = ReadElfParts(in, ElfImagePlacement::LoadAddresses, facts, parts, kNoStop);
     std::fclose(in);
     if (code == CONV_OK && allInOne) {
         MemoryImage merged = MergeElfParts(std::move(parts), facts);
@@ -88,7 +91,7 @@ ResultCode Elf2BinAtLoadAddresses(const std::string& source, const std::string& 
         OutputFileNames(dest, static_cast<int>(parts.size()), 0, ".bin");
     for (size_t i = 0; i < parts.size() && code == CONV_OK; ++i) {
         FILE* out = std::fopen(names[i].c_str(), "wb");
-        code = WriteBinImage(parts[i], out, 0xFF);
+        code = WriteBinImage(parts[i], out, 0xFF, kNoStop);
         std::fclose(out);
     }
     return code;
@@ -97,14 +100,14 @@ ResultCode Elf2BinAtLoadAddresses(const std::string& source, const std::string& 
 std::function<ResultCode(const TempDir&)> Elf2BinJob(const char* source, const char* dest,
                                                      int allInOne, Placement placement) {
     return [=](const TempDir& dir) {
-        return placement == kRun ? Elf2Bin(dir / source, dir / dest, allInOne)
+        return placement == kRun ? Elf2Bin(dir / source, dir / dest, allInOne, kNoStop)
                                  : Elf2BinAtLoadAddresses(dir / source, dir / dest, allInOne);
     };
 }
 
 std::function<ResultCode(const TempDir&)> Elf2HexJob(const char* source, const char* dest,
                                                      int allInOne, Placement) {
-    return [=](const TempDir& dir) { return Elf2Hex(dir / source, dir / dest, allInOne); };
+    return [=](const TempDir& dir) { return Elf2Hex(dir / source, dir / dest, allInOne, kNoStop); };
 }
 
 struct Case {
@@ -271,7 +274,7 @@ TEST(Commands, InfoGivesTheHexInfoFigures) {
         uint32_t length = 0;
         uint32_t lowest = 0;
         FILE* stream = std::fopen((dir / file).c_str(), "r");
-        ASSERT_EQ(HexScan(stream, &length, &lowest), CONV_OK) << file;
+        ASSERT_EQ(HexScan(stream, &length, &lowest, kNoStop), CONV_OK) << file;
         std::fclose(stream);
 
         char text[128];

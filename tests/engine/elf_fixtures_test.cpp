@@ -9,6 +9,7 @@
 #include "formats/elf/elf_image.h"
 #include "formats/hex/hex_image.h"
 
+#include "no_stop.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
@@ -29,14 +30,14 @@ ResultCode WriteLoadImage(const std::string& elf, const std::string& dest, bool 
     FILE* source = std::fopen(elf.c_str(), "rb");
     ElfFileFacts facts;
     std::vector<MemoryImage> parts;
-    ResultCode code = ReadElfParts(source, ElfImagePlacement::LoadAddresses, facts, parts);
+    ResultCode code = ReadElfParts(source, ElfImagePlacement::LoadAddresses, facts, parts, kNoStop);
     std::fclose(source);
     if (code != CONV_OK)
         return code;
     const MemoryImage image = MergeElfParts(std::move(parts), facts);
     FILE* out = std::fopen(dest.c_str(), hex ? "w" : "wb");
-    code = hex ? WriteHexImage(image, out, {MAX_HEX_RECORD_DATA, false})
-               : WriteBinImage(image, out, 0xFF);
+    code = hex ? WriteHexImage(image, out, {MAX_HEX_RECORD_DATA, false}, kNoStop)
+               : WriteBinImage(image, out, 0xFF, kNoStop);
     std::fclose(out);
     return code;
 }
@@ -138,7 +139,7 @@ TEST_P(Firmware, FactsMatchReadelf) {
 
 TEST_P(Firmware, MultipleFilesEqualTheSegmentsCutWithDd) {
     const SegmentTable table = ReadTable(Elf());
-    ASSERT_EQ(Elf2Bin(Elf(), dir / "fw.bin", 0), CONV_OK);
+    ASSERT_EQ(Elf2Bin(Elf(), dir / "fw.bin", 0, kNoStop), CONV_OK);
     for (int i = 0; i < table.count; ++i) {
         const std::string cut = dir / ("dd-" + std::to_string(i));
         ASSERT_EQ(testfiles::Run("dd status=none iflag=skip_bytes,count_bytes if=" + Elf() +
@@ -152,7 +153,7 @@ TEST_P(Firmware, MultipleFilesEqualTheSegmentsCutWithDd) {
 }
 
 TEST_P(Firmware, AllInOneEqualsObjcopyWhereLoadAndRunAddressesAgree) {
-    const ResultCode code = Elf2Bin(Elf(), dir / "all.bin", 1);
+    const ResultCode code = Elf2Bin(Elf(), dir / "all.bin", 1, kNoStop);
     if (!LoadsWhereItRuns()) {
         // The data is placed at its run address in RAM, 384 MiB above the code.
         EXPECT_EQ(code, CONV_ERR_ELF_TOO_BIG);
@@ -183,8 +184,8 @@ Bytes HexBytes(const std::string& hex, const std::string& scratch) {
 
 TEST_P(Firmware, HexReadBackEqualsBin) {
     const SegmentTable table = ReadTable(Elf());
-    ASSERT_EQ(Elf2Hex(Elf(), dir / "fw.hex", 0), CONV_OK);
-    ASSERT_EQ(Elf2Bin(Elf(), dir / "fw.bin", 0), CONV_OK);
+    ASSERT_EQ(Elf2Hex(Elf(), dir / "fw.hex", 0, kNoStop), CONV_OK);
+    ASSERT_EQ(Elf2Bin(Elf(), dir / "fw.bin", 0, kNoStop), CONV_OK);
     for (int i = 0; i < table.count; ++i) {
         const std::string index = "-" + std::to_string(i);
         EXPECT_EQ(HexBytes(dir / ("fw" + index + ".hex"), dir / "back.bin"),
@@ -192,8 +193,8 @@ TEST_P(Firmware, HexReadBackEqualsBin) {
             << i;
     }
     if (LoadsWhereItRuns()) {
-        ASSERT_EQ(Elf2Hex(Elf(), dir / "all.hex", 1), CONV_OK);
-        ASSERT_EQ(Elf2Bin(Elf(), dir / "all.bin", 1), CONV_OK);
+        ASSERT_EQ(Elf2Hex(Elf(), dir / "all.hex", 1, kNoStop), CONV_OK);
+        ASSERT_EQ(Elf2Bin(Elf(), dir / "all.bin", 1, kNoStop), CONV_OK);
         EXPECT_EQ(HexBytes(dir / "all.hex", dir / "back.bin"), ReadFile(dir / "all.bin"));
     }
 }
@@ -214,7 +215,7 @@ TEST(FirmwareData, IsPlacedAtItsRunAddressNotItsLoadAddress) {
     for (const char* name : {"flash-le.elf", "flash-be.elf"}) {
         SCOPED_TRACE(name);
         TempDir dir;
-        ASSERT_EQ(Elf2Hex(Fixture(name), dir / "fw.hex", 0), CONV_OK);
+        ASSERT_EQ(Elf2Hex(Fixture(name), dir / "fw.hex", 0, kNoStop), CONV_OK);
         // The data segment (the second) is stored in flash but runs at 0x20000000.
         const std::string data = testfiles::ReadText(dir / "fw-1.hex");
         EXPECT_EQ(data.substr(0, 26), ":020000042000DA\r\n:10000000");

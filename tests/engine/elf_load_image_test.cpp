@@ -4,6 +4,7 @@
 #include "formats/elf/elf_image.h"
 
 #include "elf_builder.h"
+#include "no_stop.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ LoadImage Read(const Bytes& file) {
     FILE* stream = std::fopen((dir / "fw.elf").c_str(), "rb");
     LoadImage image;
     ElfFileFacts facts;
-    image.code = ReadElfParts(stream, ElfImagePlacement::LoadAddresses, facts, image.parts,
+    image.code = ReadElfParts(stream, ElfImagePlacement::LoadAddresses, facts, image.parts, kNoStop,
                               &image.detail, &image.pieces);
     std::fclose(stream);
     image.merged = MergeElfParts(std::vector<MemoryImage>(image.parts), facts);

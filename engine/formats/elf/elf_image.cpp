@@ -12,7 +12,7 @@ std::string Format(const char* format, auto... values) {
 }
 
 ResultCode ReadBytes(FILE* source, uint64_t offset, uint64_t size, uint64_t address,
-                     MemoryImage& part, ResultDetail* detail) {
+                     MemoryImage& part, const std::atomic<bool>& stop, ResultDetail* detail) {
     if (address + size < address)
         return Refused(CONV_ERR_ADDRESS_4G, detail, {.reason = "bytes run past the end of memory"});
     ImageRange range{address, {}};
@@ -21,7 +21,7 @@ ResultCode ReadBytes(FILE* source, uint64_t offset, uint64_t size, uint64_t addr
     // A size claimed past the end of the file must not be allocated before it is read.
     uint8_t block[64 * 1024];
     for (uint64_t left = size; left > 0;) {
-        if (g_stopRequested.load(std::memory_order_relaxed))
+        if (stop.load(std::memory_order_relaxed))
             return CONV_ERR_STOPPED;
         const size_t wanted = static_cast<size_t>(std::min<uint64_t>(left, sizeof block));
         const size_t got = std::fread(block, 1, wanted, source);
@@ -51,7 +51,8 @@ bool InSegmentFile(const ElfSectionHeader& section, const ElfProgramHeader& head
 }
 
 ResultCode ReadPieces(FILE* source, const std::vector<ElfLoadPiece>& pieces, size_t headers,
-                      std::vector<MemoryImage>& parts, ResultDetail* detail) {
+                      std::vector<MemoryImage>& parts, const std::atomic<bool>& stop,
+                      ResultDetail* detail) {
     std::vector<int> partOfHeader(headers, -1);
     for (const ElfLoadPiece& piece : pieces) {
         int* shared =
@@ -63,7 +64,7 @@ ResultCode ReadPieces(FILE* source, const std::vector<ElfLoadPiece>& pieces, siz
         }
         MemoryImage& part = shared ? parts[static_cast<size_t>(*shared)] : parts.back();
         if (ResultCode code =
-                ReadBytes(source, piece.offset, piece.size, piece.address, part, detail))
+                ReadBytes(source, piece.offset, piece.size, piece.address, part, stop, detail))
             return code;
     }
     return CONV_OK;
@@ -109,16 +110,16 @@ ResultCode ElfLoadPieces(FILE* source, const ElfFileFacts& facts, std::vector<El
 }
 
 ResultCode ReadElfParts(FILE* source, ElfImagePlacement placement, ElfFileFacts& facts,
-                        std::vector<MemoryImage>& parts, ResultDetail* detail,
-                        std::vector<ElfLoadPiece>* pieces) {
+                        std::vector<MemoryImage>& parts, const std::atomic<bool>& stop,
+                        ResultDetail* detail, std::vector<ElfLoadPiece>* pieces) {
     parts.clear();
     if (ResultCode code = ElfReadFacts(source, facts, ELF_MAX_PROGRAM_HEADERS, detail))
         return code;
     if (placement == ElfImagePlacement::RunAddresses) {
         for (const ElfProgramHeader& header : facts.headers) {
             MemoryImage& part = parts.emplace_back();
-            if (ResultCode code =
-                    ReadBytes(source, header.offset, header.filesz, header.vaddr, part, detail))
+            if (ResultCode code = ReadBytes(source, header.offset, header.filesz, header.vaddr,
+                                            part, stop, detail))
                 return code;
         }
     } else {
@@ -130,7 +131,7 @@ ResultCode ReadElfParts(FILE* source, ElfImagePlacement placement, ElfFileFacts&
             if (ResultCode code = ElfLoadPieces(source, facts, layout, detail))
                 return code;
         }
-        if (ResultCode code = ReadPieces(source, layout, facts.headers.size(), parts, detail))
+        if (ResultCode code = ReadPieces(source, layout, facts.headers.size(), parts, stop, detail))
             return code;
     }
     if (parts.empty())

@@ -1,12 +1,12 @@
 // ELF/AXF files (32-bit and 64-bit, either byte order) as memory images.
-// The reader polls g_stopRequested (never clearing it) and gives CONV_ERR_STOPPED once it is
-// raised.
+// The reader polls the stop flag it is given and gives CONV_ERR_STOPPED once it is raised.
 #pragma once
 
 #include "core/result_detail.h"
 #include "formats/elf/elf_file.h"
 #include "image/memory_image.h"
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -42,7 +42,8 @@ ResultCode ElfLoadPieces(FILE* source, const ElfFileFacts& facts, std::vector<El
 // that gives no part, such as an object file without program headers, is CONV_ERR_NO_SEGMENT with
 // NoSegmentReason. `pieces`, when given, receives the load-address pieces behind the parts.
 ResultCode ReadElfParts(FILE* source, ElfImagePlacement placement, ElfFileFacts& facts,
-                        std::vector<MemoryImage>& parts, ResultDetail* detail = nullptr,
+                        std::vector<MemoryImage>& parts, const std::atomic<bool>& stop,
+                        ResultDetail* detail = nullptr,
                         std::vector<ElfLoadPiece>* pieces = nullptr);
 
 // Whether a loadable program header of `facts` has a load address (p_paddr) other than 0; where

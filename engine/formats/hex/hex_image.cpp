@@ -28,7 +28,8 @@ bool IsBlank(const char* line, size_t length) {
 
 } // namespace
 
-ResultCode ReadHexImage(FILE* source, MemoryImage& image, ResultDetail* detail) {
+ResultCode ReadHexImage(FILE* source, MemoryImage& image, const std::atomic<bool>& stop,
+                        ResultDetail* detail) {
     HexLineReader reader(source);
     if (!reader.ready())
         return Refused(CONV_ERR_INTERNAL, detail, {.reason = "out of memory"});
@@ -39,7 +40,7 @@ ResultCode ReadHexImage(FILE* source, MemoryImage& image, ResultDetail* detail) 
     size_t length;
     while (reader.Next(&line, &length)) {
         ++lineNumber;
-        if (g_stopRequested.load(std::memory_order_relaxed))
+        if (stop.load(std::memory_order_relaxed))
             return CONV_ERR_STOPPED;
         if (IsBlank(line, length))
             continue;
@@ -85,7 +86,7 @@ ResultCode ReadHexImage(FILE* source, MemoryImage& image, ResultDetail* detail) 
 }
 
 ResultCode WriteHexImage(const MemoryImage& image, FILE* dest, const HexImageOptions& options,
-                         ResultDetail* detail) {
+                         const std::atomic<bool>& stop, ResultDetail* detail) {
     if (image.end() > kAddressSpace)
         return Refused(CONV_ERR_ADDRESS_4G, detail,
                        {.reason = "Intel HEX holds no data above 0xFFFFFFFF"});
@@ -98,7 +99,7 @@ ResultCode WriteHexImage(const MemoryImage& image, FILE* dest, const HexImageOpt
     ForEachImageRecord(image, options.recordLength, 0x10000,
                        [&](uint64_t address, const uint8_t* bytes, unsigned count) {
                            unsigned room = 0;
-                           if (g_stopRequested.load(std::memory_order_relaxed)) {
+                           if (stop.load(std::memory_order_relaxed)) {
                                code = CONV_ERR_STOPPED;
                                return false;
                            }
