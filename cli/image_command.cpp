@@ -7,8 +7,10 @@
 #include "image_inputs.h"
 #include "text_and_streams.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -84,7 +86,7 @@ Outcome StoreChecksums(const ImageOptions& options, MemoryImage& image) {
 
 ResultCode WriteImage(const ImageOptions& options, const MemoryImage& image, FILE* dest,
                       ImageProgress* progress, ResultDetail* detail) {
-    const ImageFormat format = options.to ? *options.to : *FormatOfExtension(options.output);
+    const ImageFormat format = OutputFormatOf(options);
     const unsigned recordLength =
         options.recordLength.value_or(format == ImageFormat::Hex ? 16 : 32);
     if (progress)
@@ -99,6 +101,28 @@ ResultCode WriteImage(const ImageOptions& options, const MemoryImage& image, FIL
                               detail);
     }
     return CONV_OK;
+}
+
+// A BIN output holds every byte from its lowest address to its end: one above the bound is
+// refused before the fill would make it real.
+Outcome CheckBinSize(const ImageOptions& options, const MemoryImage& image,
+                     const std::optional<AddressSpan>& fill) {
+    if (OutputFormatOf(options) != ImageFormat::Bin)
+        return Outcome::Success();
+    AddressSpan span{image.lowest(), image.end()};
+    if (fill) {
+        span.start = image.empty() ? fill->start : std::min(span.start, fill->start);
+        span.end = std::max(span.end, fill->end);
+    }
+    if (span.end - span.start <= options.maxBinSize)
+        return Outcome::Success();
+    constexpr double kMiB = 1 << 20;
+    return Outcome::Failure(
+        options.output,
+        Format("Error: The BIN image would be too big: %s holds %.1f MiB, more than %.1f MiB "
+               "(keep a part with --crop RANGE, or raise the bound with --max-bin-size)",
+               SpanText(span).c_str(), double(span.end - span.start) / kMiB,
+               double(options.maxBinSize) / kMiB));
 }
 
 } // namespace
@@ -118,12 +142,15 @@ Outcome BuildImage(const ImageOptions& options, FILE* dest, ImageProgress* progr
             (*image.start < options.crop->start || *image.start >= options.crop->end))
             image.start.reset();
     }
-    if (options.fill) {
-        const AddressSpan span = options.fillRange ? *options.fillRange
-                                 : options.crop    ? *options.crop
-                                                   : AddressSpan{image.lowest(), image.end()};
-        image.Fill(span, *options.fill);
-    }
+    std::optional<AddressSpan> fill;
+    if (options.fill)
+        fill = options.fillRange ? *options.fillRange
+               : options.crop    ? *options.crop
+                                 : AddressSpan{image.lowest(), image.end()};
+    if (Outcome sized = CheckBinSize(options, image, fill); !sized.succeeded())
+        return sized;
+    if (fill)
+        image.Fill(*fill, *options.fill);
     if (Outcome stored = StoreChecksums(options, image); !stored.succeeded())
         return stored;
     if (options.startAddress)

@@ -2,6 +2,7 @@
 // format, crop, fill, record layout, start address, overlap policy and checksums.
 #pragma once
 
+#include "formats/bin/bin_image.h"
 #include "image/checksums.h"
 #include "image/memory_image.h"
 
@@ -41,6 +42,8 @@ struct ImageOptions {
     bool noStartAddress = false;
     OverlapPolicy overlap = OverlapPolicy::Error;
     std::vector<ChecksumRequest> checksums;
+    // --max-bin-size: the longest BIN output, from its lowest to its highest address.
+    uint64_t maxBinSize = MAX_IMAGE_BIN_SIZE;
 };
 
 // How an option of the image commands is given.
@@ -57,9 +60,13 @@ std::optional<std::string> ApplyImageOption(std::string_view name, std::string_v
 // An operand IN or IN@ADDR (the address after the last '@' when it reads as one).
 ImageInput ParseImageInput(std::string_view operand);
 
-// Checks that need all options: a fill range without a fill byte, a record length out of range
-// for the output. Gives the reason of a refusal.
+// Checks that need all options, each against the output's format: a fill range without a fill
+// byte, a record length out of range for the format, an option the format has no use for. Gives
+// the reason of a refusal, with the valid range.
 std::optional<std::string> CheckImageOptions(const ImageOptions& options);
+
+// The output's format: --to, or else OUT's extension. Known once CheckImageOptions has passed.
+ImageFormat OutputFormatOf(const ImageOptions& options);
 
 // The format of `path` by its extension (.bin, .hex/.ihx, .s19/.s28/.s37/.srec/.mot), if known.
 std::optional<ImageFormat> FormatOfExtension(const std::string& path);

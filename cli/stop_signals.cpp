@@ -1,6 +1,6 @@
 #include "stop_signals.h"
 
-#include "atomic_output.h"
+#include "core/atomic_output.h"
 #include "core/result.h"
 
 #include <atomic>
@@ -11,6 +11,7 @@ namespace {
 
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler sets an atomic");
 std::atomic<int> g_stopSignal{0};
+std::atomic<bool> g_fileSizeLimitReached{false};
 
 // A closed terminal (SIGHUP) stops the job as Ctrl+C does, so that it too leaves no temporary file.
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -31,6 +32,12 @@ void OnStopSignal(int signal) {
     RemoveOutstandingOutputs();
     std::signal(signal, SIG_DFL);
     raise(signal);
+}
+
+// Every write past the limit raises it again: the flags are raised each time, nothing ends here.
+void OnFileSizeLimit(int) {
+    g_fileSizeLimitReached.store(true, std::memory_order_relaxed);
+    RaiseStopFlags();
 }
 
 sigset_t StopSet() {
@@ -54,6 +61,18 @@ void InstallStopHandlers() {
         action.sa_flags = SA_RESTART; // interrupted system calls go on
         sigaction(signal, &action, nullptr);
     }
+    struct sigaction old = {};
+    if (sigaction(SIGXFSZ, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) {
+        struct sigaction action = {};
+        action.sa_handler = OnFileSizeLimit;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGXFSZ, &action, nullptr);
+    }
+}
+
+bool FileSizeLimitReached() {
+    return g_fileSizeLimitReached.load(std::memory_order_relaxed);
 }
 
 int StopSignal() {

@@ -20,6 +20,13 @@ unsigned Finish(JobState& job, ResultCode result) {
     return static_cast<unsigned>(result);
 }
 
+// The ELF/AXF engines open each file they write through the job's outputs.
+DestinationOpener EngineOpener(JobState& job) {
+    return [&job](const std::string& name, const char* mode) {
+        return job.outputs.OpenForEngine(name, mode);
+    };
+}
+
 } // namespace
 
 unsigned Bin2HexThreadProc(void*) {
@@ -31,19 +38,21 @@ unsigned Bin2HexThreadProc(void*) {
 unsigned Hex2BinThreadProc(void*) {
     Sleep(kConversionDelayMs);
     JobState& job = g_hex2binJob;
-    return Finish(job, Hex2Bin(job.source, job.dest));
+    return Finish(job, Hex2Bin(job.source, job.dest, &job.detail));
 }
 
 unsigned Elf2BinThreadProc(void*) {
     Sleep(kConversionDelayMs);
     JobState& job = g_elf2binJob;
-    return Finish(job, Elf2Bin(job.sourcePath, job.destPath, job.allInOne));
+    return Finish(job, Elf2Bin(job.sourcePath, job.destPath, job.allInOne, ElfPlacement::RunAddress,
+                               EngineOpener(job), &job.detail));
 }
 
 unsigned Elf2HexThreadProc(void*) {
     Sleep(kConversionDelayMs);
     JobState& job = g_elf2hexJob;
-    return Finish(job, Elf2Hex(job.sourcePath, job.destPath, job.allInOne));
+    return Finish(job, Elf2Hex(job.sourcePath, job.destPath, job.allInOne, ElfPlacement::RunAddress,
+                               HexFlush::EveryRecord, EngineOpener(job), &job.detail));
 }
 
 unsigned SwapThreadProc(void*) {
@@ -54,12 +63,13 @@ unsigned SwapThreadProc(void*) {
 unsigned HexInfoThreadProc(void*) {
     Sleep(kReportDelayMs);
     JobState& job = g_hexInfoJob;
-    return Finish(job, HexScan(job.source, &job.totalLength, &job.baseAddress));
+    return Finish(job, HexScan(job.source, &job.totalLength, &job.baseAddress, &job.detail));
 }
 
 unsigned ElfInfoThreadProc(void*) {
     Sleep(kReportDelayMs);
     JobState& job = g_elfInfoJob;
     job.segments.count = MAX_SEGMENTS;
-    return Finish(job, ElfReadSegments(job.source, job.segments));
+    return Finish(job,
+                  ElfReadSegments(job.source, job.segments, ElfPlacement::RunAddress, &job.detail));
 }

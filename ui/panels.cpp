@@ -13,15 +13,17 @@
 
 namespace {
 
-// Makes the job window, hands over what it takes, and runs it; returns its result.
-template <class JobWindow> INT_PTR RunJob(const Request& request) {
+// Makes the job window, hands over what it takes, and runs it; returns its result and detail.
+template <class JobWindow> INT_PTR RunJob(const Request& request, ResultDetail& detail) {
     JobWindow job;
     job.m_sourcePath = request.source;
     if constexpr (requires { job.m_destPath; })
         job.m_destPath = request.dest;
     if constexpr (requires { job.m_baseAddress; })
         job.m_baseAddress = request.baseAddress;
-    return job.DoModal();
+    const INT_PTR result = job.DoModal();
+    detail = job.Detail();
+    return result;
 }
 
 const FileKind kHexFiles{"Intel HEX Files (*.hex)|*.hex|All Files (*.*)|*.*||", "hex"};

@@ -1,7 +1,7 @@
 // The output files of morvane-cli: a destination is replaced only by a complete file, with the
 // permissions and link behaviour of a plain write, and nothing is left behind otherwise.
-#include "atomic_output.h"
 #include "cli_driver.h"
+#include "core/atomic_output.h"
 
 #include <gtest/gtest.h>
 
