@@ -23,21 +23,15 @@ namespace {
 
 // How far a job that reads its source from start to end has got: the position of the source's
 // file descriptor, which the watcher can read while the job uses the stream. HEX to BIN reads its
-// source twice; a position that goes back marks the second pass. A source that is no regular
-// file (a device) has no size or position: the bytes written so far show instead.
+// source twice; a position that goes back marks the second pass. Sources are regular files
+// (CheckSource), so each has a size.
 class StreamProgress {
 public:
-    StreamProgress(FILE* source, FILE* dest, int passes)
-        : sourceFd_(fileno(source)), destFd_(fileno(dest)), passes_(passes) {
+    StreamProgress(FILE* source, int passes) : sourceFd_(fileno(source)), passes_(passes) {
         struct stat status;
-        regular_ = fstat(sourceFd_, &status) == 0 && S_ISREG(status.st_mode);
-        size_ = regular_ ? static_cast<uint64_t>(status.st_size) : 0;
+        size_ = fstat(sourceFd_, &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
     }
     ProgressSample operator()() {
-        if (!regular_) {
-            struct stat status;
-            return {fstat(destFd_, &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0, 0};
-        }
         const off_t position = lseek(sourceFd_, 0, SEEK_CUR);
         if (position < 0)
             return {0, 0};
@@ -50,9 +44,7 @@ public:
 
 private:
     int sourceFd_;
-    int destFd_;
     int passes_;
-    bool regular_ = false;
     uint64_t size_ = 0;
     uint64_t last_ = 0;
     int pass_ = 0;
@@ -68,7 +60,7 @@ ResultCode RunStreamJob(const ConversionPlan& plan, OutputSet& outputs, int pass
     FILE* dest = outputs.Open(plan.dest, plan.destMode);
     if (dest == nullptr)
         return CONV_ERR_CREATE_DEST;
-    StreamProgress progress(source.get(), dest, passes);
+    StreamProgress progress(source.get(), passes);
     return RunWatchedJob({
         .job = [&] { return convert(source.get(), dest, detail); },
         .progress = [&] { return progress(); },

@@ -1,7 +1,5 @@
 #include "core/path_checks.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,7 +39,7 @@ const char* KindName(mode_t mode) {
 ResultCode CheckSource(const std::string& path, SourceKinds kinds, ResultDetail* detail) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0 || access(path.c_str(), R_OK) != 0)
-        return Refused(CONV_ERR_OPEN_SOURCE, detail, {.reason = std::strerror(errno)});
+        return CONV_ERR_OPEN_SOURCE;
     const bool device = S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode);
     if (S_ISREG(info.st_mode) || (device && kinds == SourceKinds::FilesAndDevices))
         return CONV_OK;

@@ -25,7 +25,7 @@ enum class SourceKinds { FilesAndDevices, RegularFilesOnly };
 // Whether `path` can be read as a conversion's source, looked at with stat and access alone:
 // CONV_ERR_OPEN_SOURCE when it names nothing or can't be read, CONV_ERR_READ_SOURCE when it is a
 // folder, a FIFO or a socket (with RegularFilesOnly: anything but a regular file), CONV_OK
-// otherwise. `detail`, when given, says why.
+// otherwise. `detail`, when given, receives the kind of a file refused by its kind.
 ResultCode CheckSource(const std::string& path, SourceKinds kinds, ResultDetail* detail = nullptr);
 
 // The first name of `names` (say the numbered files of Multiple mode) that resolves to the same
