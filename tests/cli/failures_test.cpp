@@ -114,7 +114,7 @@ const FailureCase kFailures[] = {
     {{"elf2bin", "ram-le.elf", "/dev/full", "--all-in-one"}, Line("/dev/full", kWriteDest)},
     {{"elf2hex", "one-header.elf", "/dev/full"}, Line("/dev/full", kWriteDest)},
     {{"info", "missing.hex"}, Line("missing.hex", kOpenSource)},
-    {{"info", "folder"}, Line("folder", kReadSource)},
+    {{"info", "folder"}, Line("folder", kReadSource + kFolder)},
     // Where and why: the line or the program header, and the reason.
     {{"info", "random.bin"},
      Line("random.bin:439", kHexInvalid + std::string(" (bad character ')' in column 2)"))},
