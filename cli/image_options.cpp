@@ -108,6 +108,8 @@ std::optional<ChecksumRequest> ParseChecksum(std::string_view text) {
 } // namespace
 
 const char* const IMAGE_OPTION_HELP =
+    "  --from bin|hex|srec|elf    read every input as this format, whatever its content looks\n"
+    "                             like (a BIN image that starts with ':' or 'S' and a digit)\n"
     "  --to bin|hex|srec          the output format, when OUT's extension does not tell it\n"
     "                             (.bin; .hex, .ihx; .s19, .s28, .s37, .srec, .mot)\n"
     "  --base ADDR                where a BIN input without @ADDR starts\n"
@@ -131,8 +133,9 @@ const char* const IMAGE_OPTION_HELP =
     "                             crc32-mpeg2, crc16-ccitt, crc16-xmodem, crc16-modbus, sum8,\n"
     "                             stm32crc (the STM32 CRC unit over 32-bit words)\n"
     "RANGE is START-END (END excluded) or START+LENGTH; ADDR and BYTE are 0x... hexadecimal or\n"
-    "decimal. An input is an ELF/AXF file, Intel HEX, Motorola S-records or, when none of\n"
-    "these, a BIN image that needs @ADDR or --base.\n";
+    "decimal. An input is an ELF/AXF file, Intel HEX, Motorola S-records (comment lines may\n"
+    "come before the first record) or, when none of these, a BIN image that needs @ADDR or\n"
+    "--base.\n";
 
 ImageOptionKind ImageOptionOf(std::string_view name, bool merge) {
     for (const OptionSpec& spec : kOptions) {
@@ -157,7 +160,7 @@ std::optional<AddressSpan> ParseAddressSpan(std::string_view text) {
 }
 
 std::optional<std::string> ApplyImageOption(std::string_view name, std::string_view value,
-                                            ImageOptions& options) {
+                                            ImageRecipe& options) {
     const std::string given = std::string(name) + " " + std::string(value);
     if (name == "--to") {
         const std::string format = Lower(value);
@@ -225,34 +228,17 @@ ImageInput ParseImageInput(std::string_view operand) {
         if (const auto address = Address(operand.substr(at + 1)))
             return {std::string(operand.substr(0, at)), address};
     }
-    return {std::string(operand), std::nullopt};
+    return {std::string(operand)};
 }
 
-std::optional<ImageFormat> FormatOfExtension(const std::string& path) {
-    const size_t dot = path.rfind('.');
-    const size_t slash = path.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return std::nullopt;
-    const std::string extension = Lower(path.substr(dot + 1));
-    if (extension == "bin")
-        return ImageFormat::Bin;
-    if (extension == "hex" || extension == "ihx")
-        return ImageFormat::Hex;
-    for (const char* srec : {"s19", "s28", "s37", "srec", "mot"}) {
-        if (extension == srec)
-            return ImageFormat::Srec;
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> CheckImageOptions(const ImageOptions& options) {
+std::optional<std::string> CheckImageOptions(const ImageRecipe& options) {
     if (options.fillRange && !options.fill)
         return "--fill-range needs --fill BYTE";
     if (options.startAddress && options.noStartAddress)
         return "--start-address and --no-start-address exclude each other";
     if (!options.to && !FormatOfExtension(options.output))
         return "can't tell the output format from '" + options.output + "': give --to bin|hex|srec";
-    const ImageFormat format = OutputFormatOf(options);
+    const ImageFormat format = OutputFormat(options);
     if (options.recordLength && format == ImageFormat::Bin)
         return "--record-length applies to HEX and S-record outputs, not to BIN";
     if (options.srecAddressBytes != 0 && format != ImageFormat::Srec)
@@ -270,8 +256,4 @@ std::optional<std::string> CheckImageOptions(const ImageOptions& options) {
                         : " (up to 252 with --srec-address-bytes 2)");
     }
     return std::nullopt;
-}
-
-ImageFormat OutputFormatOf(const ImageOptions& options) {
-    return options.to ? *options.to : FormatOfExtension(options.output).value_or(ImageFormat::Bin);
 }

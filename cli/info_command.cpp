@@ -4,7 +4,7 @@
 #include "core/path_checks.h"
 #include "elf_info.h"
 #include "hex_info.h"
-#include "image_inputs.h"
+#include "image/image_inputs.h"
 #include "json_writer.h"
 #include "plan.h"
 #include "srec_info.h"
@@ -68,7 +68,7 @@ Outcome RunInfo(const Invocation& invocation) {
     ResultDetail refused;
     if (ResultCode code = CheckSource(invocation.source, SourceKinds::RegularFilesOnly, &refused))
         return Outcome::Of(invocation.source, code, refused);
-    switch (FormatOfContent(invocation.source)) {
+    switch (invocation.from ? *invocation.from : FormatOfContent(invocation.source)) {
     case InputFormat::Elf:
         return Print(invocation, "elf", ReadElfInfo, ElfInfoText, ElfInfoJson);
     case InputFormat::Srec:
