@@ -1,4 +1,4 @@
-#include "atomic_output.h"
+#include "core/atomic_output.h"
 
 #include <array>
 #include <atomic>
@@ -121,11 +121,21 @@ FILE* AtomicOutput::Release() {
     return std::exchange(stream_, nullptr);
 }
 
+bool AtomicOutput::Close() {
+    if (stream_ == nullptr || std::fclose(std::exchange(stream_, nullptr)) == 0)
+        return true;
+    const int error = errno;
+    Abandon();
+    errno = error;
+    return false;
+}
+
 bool AtomicOutput::Commit() {
     if (!open_)
         return false;
-    const bool closed = stream_ == nullptr || std::fclose(std::exchange(stream_, nullptr)) == 0;
-    if (!closed || (!temp_.empty() && std::rename(temp_.c_str(), dest_.c_str()) != 0)) {
+    if (!Close())
+        return false;
+    if (!temp_.empty() && std::rename(temp_.c_str(), dest_.c_str()) != 0) {
         const int error = errno;
         Abandon();
         errno = error;
