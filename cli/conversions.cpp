@@ -85,8 +85,8 @@ private:
 };
 
 // How far a job that reads its source from start to end has got: the position of the source's
-// file descriptor, which the watcher can read while the job uses the stream. HEX to BIN reads its
-// source twice; a position that goes back marks the second pass. A source that is no regular
+// file descriptor, which the watcher can read while the job uses the stream; a job that reads its
+// source twice counts a position that goes back as the second pass. A source that is no regular
 // file (a device) has no size or position: the bytes written so far show instead.
 class StreamProgress {
 public:
@@ -174,7 +174,7 @@ ResultCode RunElfJob(const ConversionPlan& plan, Outputs& outputs, ResultDetail*
 ResultCode RunJob(const ConversionPlan& plan, Outputs& outputs, ResultDetail* detail) {
     switch (plan.kind) {
     case CommandKind::Hex2Bin:
-        return RunStreamJob(plan, outputs, 2, detail, Hex2Bin);
+        return RunStreamJob(plan, outputs, 1, detail, Hex2BinStrict);
     case CommandKind::Bin2Hex:
         return RunStreamJob(
             plan, outputs, 1, detail, [&plan](FILE* source, FILE* dest, ResultDetail*) {

@@ -59,7 +59,7 @@ std::string Decode(const char* line, size_t length, SrecRecord& record) {
         sum = static_cast<uint8_t>(sum + bytes[i]);
     const uint8_t expected = static_cast<uint8_t>(~sum);
     if (bytes[total - 1] != expected)
-        return Format("checksum is %02X, the record needs %02X", bytes[total - 1], expected);
+        return Format("checksum %02X, the record needs %02X", bytes[total - 1], expected);
     record.address = 0;
     for (unsigned i = 0; i < addressBytes; ++i)
         record.address = record.address << 8 | bytes[1 + i];
@@ -115,12 +115,12 @@ ResultCode ReadSrecImage(FILE* source, MemoryImage& image, ResultDetail* detail)
     if (!reader.ready())
         return Refused(CONV_ERR_INTERNAL, detail, {.reason = "out of memory"});
     auto record = std::make_unique<SrecRecord>();
-    uint64_t lineNumber = 0;
     uint64_t dataRecords = 0;
+    bool started = false;
     const char* line;
     size_t length;
     while (reader.Next(&line, &length)) {
-        ++lineNumber;
+        const uint64_t lineNumber = reader.line();
         if (g_stopRequested.load(std::memory_order_relaxed))
             return CONV_ERR_STOPPED;
         while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r'))
@@ -135,12 +135,13 @@ ResultCode ReadSrecImage(FILE* source, MemoryImage& image, ResultDetail* detail)
         case 3: {
             ++dataRecords;
             AddressSpan overlap;
-            if (!image.Write(record->address, record->data, record->count, OverlapPolicy::Error,
+            if (!image.Write(record->address, record->data, record->count, OverlapPolicy::Same,
                              &overlap))
                 return Refused(
                     CONV_ERR_SREC_INVALID, detail,
                     {.line = lineNumber,
-                     .reason = Format("data at 0x%08" PRIX64 " given twice", overlap.start)});
+                     .reason = Format("data at 0x%08" PRIX64 " given twice with different values",
+                                      overlap.start)});
             break;
         }
         case 5:
@@ -155,8 +156,13 @@ ResultCode ReadSrecImage(FILE* source, MemoryImage& image, ResultDetail* detail)
         case 7:
         case 8:
         case 9:
-            image.start = record->address;
-            return CONV_OK;
+            // Files joined end to end (cat boot.s19 app.s19) go on after a termination record;
+            // the first start address stays, and each file counts its own data records.
+            if (!started)
+                image.start = record->address;
+            started = true;
+            dataRecords = 0;
+            break;
         default: // S0: the header text is not kept
             break;
         }
@@ -176,6 +182,11 @@ ResultCode WriteSrecImage(const MemoryImage& image, FILE* dest, const SrecImageO
     if (width == 0)
         width = highest <= 0xFFFF ? 2 : highest <= 0xFFFFFF ? 3 : 4;
     const uint64_t limit = uint64_t{1} << (8 * width);
+    if (highest >= limit && width < 4)
+        return Refused(CONV_ERR_BAD_PARAM, detail,
+                       {.reason = width == 2
+                                      ? "S1 records address 64 KiB: use --srec-address-bytes 3 or 4"
+                                      : "S2 records address 16 MiB: use --srec-address-bytes 4"});
     if (highest >= limit)
         return Refused(CONV_ERR_ADDRESS_4G, detail,
                        {.reason = Format("address 0x%08" PRIX64 " does not fit S-records of %u "
