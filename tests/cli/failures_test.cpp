@@ -119,7 +119,7 @@ const FailureCase kFailures[] = {
     {{"info", "empty.bin"}, Line("empty.bin", kNeither)},
     {{"info", "notes.txt"}, Line("notes.txt", kNeither)},
     {{"info", "bad.hex"},
-     Line("bad.hex:1", kHexInvalid + std::string(" (checksum F3, expected F2)"))},
+     Line("bad.hex:1", kHexInvalid + std::string(" (checksum F3, the record needs F2)"))},
     {{"info", "text.elf"},
      Line("text.elf", kElfInvalid + std::string(" (unknown byte order 120)"))},
 };
@@ -129,7 +129,7 @@ const FailureCase kBadSources[] = {
     {{"hex2bin", "notes.txt", "out.bin"}, Line("notes.txt", std::string(kHexInvalid) + kNoRecord)},
     {{"hex2bin", "empty.bin", "out.bin"}, Line("empty.bin", std::string(kHexInvalid) + kNoRecord)},
     {{"hex2bin", "cr.hex", "out.bin"},
-     Line("cr.hex:3", kHexInvalid + std::string(" (checksum FB, expected FA)"))},
+     Line("cr.hex:3", kHexInvalid + std::string(" (checksum FB, the record needs FA)"))},
     {{"hex2bin", "type.hex", "out.bin"},
      Line("type.hex:3", kHexInvalid + std::string(" (unknown record type 06)"))},
     {{"elf2bin", "cut.elf", "out.bin"},
@@ -166,8 +166,8 @@ TEST(Failures, InfoJsonCarriesWhereAndWhy) {
     EXPECT_EQ(hex.status, 1);
     EXPECT_EQ(hex.out, "{\"file\":\"cr.hex\",\"format\":\"ihex\",\"error\":{\"message\":\"" +
                            std::string(kHexInvalid) +
-                           "\",\"line\":3,\"reason\":\"checksum FB, expected FA\"}}\n");
-    EXPECT_EQ(hex.err, Line("cr.hex:3", kHexInvalid + std::string(" (checksum FB, expected FA)")));
+                           "\",\"line\":3,\"reason\":\"checksum FB, the record needs FA\"}}\n");
+    EXPECT_EQ(hex.err, Line("cr.hex:3", kHexInvalid + std::string(" (checksum FB, the record needs FA)")));
     const clitest::Outcome elf = clitest::Run(dir, {"info", "--json", "text.elf"});
     EXPECT_EQ(elf.status, 1);
     EXPECT_EQ(elf.out, "{\"file\":\"text.elf\",\"format\":\"elf\",\"error\":{\"message\":\"" +

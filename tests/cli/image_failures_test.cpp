@@ -22,8 +22,7 @@ TEST(ImageFailures, DestinationUntouched) {
     const Case cases[] = {
         {"S-record checksum",
          {"convert", "bad-checksum.s19", "out.bin"},
-         "morvane-cli: bad-checksum.s19:2: Error: The supplied S-record file is invalid. (checksum "
-         "is E8, the record needs 0E)\n"},
+         "morvane-cli: bad-checksum.s19:2: Error: The supplied S-record file is invalid. (checksum ""E8, the record needs 0E)\n"},
         {"count mismatch",
          {"convert", "bad-count.s19", "out.bin"},
          "morvane-cli: bad-count.s19:2: Error: The supplied S-record file is invalid. "
@@ -38,8 +37,7 @@ TEST(ImageFailures, DestinationUntouched) {
          "F2)\n"},
         {"info on a bad S-record",
          {"info", "bad-checksum.s19"},
-         "morvane-cli: bad-checksum.s19:2: Error: The supplied S-record file is invalid. (checksum "
-         "is E8, the record needs 0E)\n"},
+         "morvane-cli: bad-checksum.s19:2: Error: The supplied S-record file is invalid. (checksum ""E8, the record needs 0E)\n"},
         {"@ADDR on HEX",
          {"convert", "bad.hex@0x100", "out.bin"},
          "morvane-cli: bad.hex: Error: Input parameter is invalid. (an Intel HEX file holds its "
