@@ -115,7 +115,8 @@ ResultCode ReadSrecImage(FILE* source, MemoryImage& image, ResultDetail* detail)
     if (!reader.ready())
         return Refused(CONV_ERR_INTERNAL, detail, {.reason = "out of memory"});
     auto record = std::make_unique<SrecRecord>();
-    uint64_t dataRecords = 0;
+    uint64_t dataRecords = 0; // since the last termination record
+    uint64_t allDataRecords = 0;
     bool started = false;
     const char* line;
     size_t length;
@@ -134,6 +135,7 @@ ResultCode ReadSrecImage(FILE* source, MemoryImage& image, ResultDetail* detail)
         case 2:
         case 3: {
             ++dataRecords;
+            ++allDataRecords;
             AddressSpan overlap;
             if (!image.Write(record->address, record->data, record->count, OverlapPolicy::Same,
                              &overlap))
@@ -146,7 +148,8 @@ ResultCode ReadSrecImage(FILE* source, MemoryImage& image, ResultDetail* detail)
         }
         case 5:
         case 6:
-            if (record->address != dataRecords)
+            // In joined files the count may be the file's own or, as SRecord counts, all so far.
+            if (record->address != dataRecords && record->address != allDataRecords)
                 return Refused(CONV_ERR_SREC_INVALID, detail,
                                {.line = lineNumber,
                                 .reason = Format("count record says %u data records, the file "
@@ -157,7 +160,7 @@ ResultCode ReadSrecImage(FILE* source, MemoryImage& image, ResultDetail* detail)
         case 8:
         case 9:
             // Files joined end to end (cat boot.s19 app.s19) go on after a termination record;
-            // the first start address stays, and each file counts its own data records.
+            // the first start address stays.
             if (!started)
                 image.start = record->address;
             started = true;

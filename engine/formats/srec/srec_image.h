@@ -14,9 +14,9 @@
 // S7, S8 or S9 record are read too (files joined end to end), and the first of those records
 // gives the start address. Digits may be lower case, lines end in LF or CR LF, blank lines are
 // passed over, and the S5/S6 count record may be missing; where it is given it must match the
-// data records since the last termination record. Odd digits, a byte count that disagrees with
-// the line, a bad checksum and data given twice with different values are errors naming their
-// line.
+// data records since the last termination record or all data records so far. Odd digits, a byte
+// count that disagrees with the line, a bad checksum and data given twice with different values are
+// errors naming their line.
 ResultCode ReadSrecImage(FILE* source, MemoryImage& image, ResultDetail* detail = nullptr);
 
 struct SrecImageOptions {
