@@ -279,7 +279,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     if ((spec->options & kBase) && !invocation.baseGiven)
         return Wrong("--base ADDR is needed", spec);
     if (spec->options & kImage) {
-        ImageOptions& image = invocation.image;
+        ImageRecipe& image = invocation.image;
         const bool merge = spec->kind == CommandKind::Merge;
         image.output = merge ? operands[0] : operands[1];
         for (size_t k = merge ? 1 : 0; k < (merge ? operands.size() : 1); ++k)

@@ -24,7 +24,7 @@ struct Invocation {
     bool loadAddress = false;
     bool json = false;
     bool quiet = false;
-    ImageOptions image; // convert and merge
+    ImageRecipe image; // convert and merge
 };
 
 struct CommandLine {

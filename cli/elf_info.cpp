@@ -2,9 +2,9 @@
 
 #include "conversions/elf_to_bin.h"
 #include "conversions/segment_table.h"
+#include "core/text_and_streams.h"
 #include "formats/elf/elf_image.h"
 #include "json_writer.h"
-#include "text_and_streams.h"
 
 #include <algorithm>
 #include <cinttypes>

@@ -10,6 +10,12 @@ Outcome Outcome::Of(const std::string& subject, ResultCode code, const ResultDet
     return Failure(FailureSubject(subject, detail), FailureMessage(code, detail));
 }
 
+Outcome Outcome::Of(const ImageOutcome& outcome) {
+    if (!outcome.refusal.empty())
+        return Failure(outcome.subject, outcome.refusal);
+    return Of(outcome.subject, outcome.code, outcome.detail);
+}
+
 Outcome Outcome::Failure(const std::string& subject, const std::string& message) {
     return {Kind::Failure, subject, message, 0};
 }
@@ -38,21 +44,6 @@ int Report(const Outcome& outcome) {
     if (outcome.kind == Outcome::Kind::Stopped)
         DieBySignal(outcome.signal);
     return EXIT_STATUS_FAILED;
-}
-
-std::string FailureSubject(const std::string& file, const ResultDetail& detail) {
-    if (detail.line != 0)
-        return file + ":" + std::to_string(detail.line);
-    if (detail.header >= 0)
-        return file + ": program header " + std::to_string(detail.header);
-    return file;
-}
-
-std::string FailureMessage(ResultCode code, const ResultDetail& detail) {
-    std::string message = ResultMessage(code);
-    if (!detail.reason.empty())
-        message += " (" + detail.reason + ")";
-    return message;
 }
 
 Outcome WriteStandardOutput(const std::string& text) {

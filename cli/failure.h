@@ -2,8 +2,10 @@
 // the line on standard error and the exit status.
 #pragma once
 
+#include "core/failure_text.h"
 #include "core/result.h"
 #include "core/result_detail.h"
+#include "image/image_outcome.h"
 
 #include <string>
 
@@ -25,6 +27,8 @@ struct Outcome {
     // from `detail`: "app.hex:17: MESSAGE (checksum 3C, expected 3D)" or
     // "app.elf: program header 2: MESSAGE (segment bytes past the end of the file)".
     static Outcome Of(const std::string& subject, ResultCode code, const ResultDetail& detail = {});
+    // An image pipeline's outcome: a code as above, or a refusal printed as it stands.
+    static Outcome Of(const ImageOutcome& outcome);
     static Outcome Failure(const std::string& subject, const std::string& message);
     // `text`: the reason and the usage line, each ending in a line feed.
     static Outcome WrongUsage(const std::string& text);
@@ -41,9 +45,3 @@ int Report(const Outcome& outcome);
 // Writes `text` to standard output and flushes it; a write that fails (a full disk, a closed
 // pipe) is a failure on "standard output".
 Outcome WriteStandardOutput(const std::string& text);
-
-// The subject of a failure line: the file, with ":LINE" or ": program header N" from `detail`.
-std::string FailureSubject(const std::string& file, const ResultDetail& detail);
-
-// The message of a failure line: ResultMessage(code), with " (REASON)" from `detail`.
-std::string FailureMessage(ResultCode code, const ResultDetail& detail);

@@ -1,8 +1,9 @@
 #include "hex_info.h"
 
+#include "core/text_and_streams.h"
 #include "formats/hex/hex_image.h"
 #include "json_writer.h"
-#include "text_and_streams.h"
+#include "stop_signals.h"
 
 #include <cstdio>
 #include <memory>
@@ -40,7 +41,7 @@ ResultCode ReadHexInfo(const std::string& path, HexInfo& info, ResultDetail* det
     if (!stream)
         return CONV_ERR_OPEN_SOURCE;
     MemoryImage image;
-    if (ResultCode code = ReadHexImage(stream.get(), image, detail, &info.layout))
+    if (ResultCode code = ReadHexImage(stream.get(), image, StopFlag(), detail, &info.layout))
         return code;
     info.baseAddress = static_cast<uint32_t>(image.lowest());
     info.totalLength = image.end() - image.lowest();

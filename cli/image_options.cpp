@@ -122,7 +122,7 @@ std::optional<AddressSpan> ParseAddressSpan(std::string_view text) {
 }
 
 std::optional<std::string> ApplyImageOption(std::string_view name, std::string_view value,
-                                            ImageOptions& options) {
+                                            ImageRecipe& options) {
     const std::string given = std::string(name) + " " + std::string(value);
     if (name == "--to") {
         const std::string format = Lower(value);
@@ -188,24 +188,7 @@ ImageInput ParseImageInput(std::string_view operand) {
     return {std::string(operand), std::nullopt};
 }
 
-std::optional<ImageFormat> FormatOfExtension(const std::string& path) {
-    const size_t dot = path.rfind('.');
-    const size_t slash = path.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return std::nullopt;
-    const std::string extension = Lower(path.substr(dot + 1));
-    if (extension == "bin")
-        return ImageFormat::Bin;
-    if (extension == "hex" || extension == "ihx")
-        return ImageFormat::Hex;
-    for (const char* srec : {"s19", "s28", "s37", "srec", "mot"}) {
-        if (extension == srec)
-            return ImageFormat::Srec;
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> CheckImageOptions(const ImageOptions& options) {
+std::optional<std::string> CheckImageOptions(const ImageRecipe& options) {
     if (options.fillRange && !options.fill)
         return "--fill-range needs --fill BYTE";
     if (options.startAddress && options.noStartAddress)

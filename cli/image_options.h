@@ -2,46 +2,13 @@
 // format, crop, fill, record layout, start address, overlap policy and checksums.
 #pragma once
 
-#include "image/checksums.h"
-#include "image/memory_image.h"
+#include "image/image_recipe.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-enum class ImageFormat { Bin, Hex, Srec };
-
-struct ImageInput {
-    std::string path;
-    std::optional<uint32_t> address; // IN@ADDR: where a BIN input starts
-};
-
-// --checksum ALGO:START-END@ADDR[:le|:be]
-struct ChecksumRequest {
-    std::string text; // as given, for messages
-    ChecksumKind kind = ChecksumKind::Crc32;
-    AddressSpan range;
-    uint32_t address = 0;
-    bool bigEndian = false;
-};
-
-struct ImageOptions {
-    std::vector<ImageInput> inputs;
-    std::string output;
-    std::optional<ImageFormat> to;
-    std::optional<uint32_t> base; // --base: where BIN inputs without @ADDR start
-    std::optional<AddressSpan> crop;
-    std::optional<uint8_t> fill;
-    std::optional<AddressSpan> fillRange;
-    std::optional<unsigned> recordLength;
-    unsigned srecAddressBytes = 0; // 0: from the highest address
-    std::optional<uint32_t> startAddress;
-    bool noStartAddress = false;
-    OverlapPolicy overlap = OverlapPolicy::Error;
-    std::vector<ChecksumRequest> checksums;
-};
 
 // How an option of the image commands is given.
 enum class ImageOptionKind { None, Flag, Valued };
@@ -52,17 +19,14 @@ ImageOptionKind ImageOptionOf(std::string_view name, bool merge);
 
 // Applies the option `name` with `value` to `options`; gives the reason when the value is wrong.
 std::optional<std::string> ApplyImageOption(std::string_view name, std::string_view value,
-                                            ImageOptions& options);
+                                            ImageRecipe& options);
 
 // An operand IN or IN@ADDR (the address after the last '@' when it reads as one).
 ImageInput ParseImageInput(std::string_view operand);
 
 // Checks that need all options: a fill range without a fill byte, a record length out of range
 // for the output. Gives the reason of a refusal.
-std::optional<std::string> CheckImageOptions(const ImageOptions& options);
-
-// The format of `path` by its extension (.bin, .hex/.ihx, .s19/.s28/.s37/.srec/.mot), if known.
-std::optional<ImageFormat> FormatOfExtension(const std::string& path);
+std::optional<std::string> CheckImageOptions(const ImageRecipe& options);
 
 // START-END (END exclusive) or START+LENGTH, with the strict address forms.
 std::optional<AddressSpan> ParseAddressSpan(std::string_view text);

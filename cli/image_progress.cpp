@@ -4,15 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-uint64_t ImageOutputSize(const MemoryImage& image, ImageFormat format, unsigned recordLength) {
-    if (format == ImageFormat::Bin)
-        return image.end() - image.lowest();
-    // A record line carries its bytes as two digits each, and its type, count, address and
-    // checksum: 12 more characters in HEX, 15 in an S3 record (line feeds included).
-    const uint64_t extra = format == ImageFormat::Hex ? 12 : 15;
-    return image.byteCount() * (2 * recordLength + extra) / recordLength;
-}
-
 ImageProgress::ImageProgress(const std::vector<ImageInput>& inputs) {
     for (const ImageInput& input : inputs) {
         struct stat status;
@@ -21,25 +12,21 @@ ImageProgress::ImageProgress(const std::vector<ImageInput>& inputs) {
     }
 }
 
-ImageProgress::Reading::Reading(ImageProgress* progress, FILE* input) : progress_(progress) {
-    if (progress_ == nullptr)
-        return;
+void ImageProgress::InputOpened(FILE* input) {
     struct stat status;
     const int fd = fileno(input);
-    std::lock_guard lock(progress_->mutex_);
-    progress_->fd_ = fd;
-    progress_->size_ = fstat(fd, &status) == 0 && S_ISREG(status.st_mode)
-                           ? static_cast<uint64_t>(status.st_size)
-                           : 0;
+    std::lock_guard lock(mutex_);
+    fd_ = fd;
+    size_ = fstat(fd, &status) == 0 && S_ISREG(status.st_mode)
+                ? static_cast<uint64_t>(status.st_size)
+                : 0;
 }
 
-ImageProgress::Reading::~Reading() {
-    if (progress_ == nullptr)
-        return;
-    std::lock_guard lock(progress_->mutex_);
-    progress_->read_ += progress_->size_;
-    progress_->fd_ = -1;
-    progress_->size_ = 0;
+void ImageProgress::InputDone() {
+    std::lock_guard lock(mutex_);
+    read_ += size_;
+    fd_ = -1;
+    size_ = 0;
 }
 
 void ImageProgress::Writing(uint64_t outputSize) {

@@ -1,8 +1,8 @@
 // How far an image job has got, for the progress line.
 #pragma once
 
-#include "image/memory_image.h"
-#include "image_options.h"
+#include "image/image_recipe.h"
+#include "image/pipeline_sink.h"
 #include "progress_line.h"
 
 #include <cstdint>
@@ -10,32 +10,17 @@
 #include <mutex>
 #include <vector>
 
-// About the size of `image` written as `format` with `recordLength` bytes a record: exact for
-// BIN, the data records alone for HEX and S-records.
-uint64_t ImageOutputSize(const MemoryImage& image, ImageFormat format, unsigned recordLength);
-
 // convert and merge count two passes over their inputs' bytes, as HEX to BIN counts its two
 // passes over its source: the inputs read, then the output written against the size the built
 // image takes. The job reports each input and the start of the writing; the watcher reads the
 // position of the open input's file descriptor, never its stream.
-class ImageProgress {
+class ImageProgress : public PipelineSink {
 public:
     explicit ImageProgress(const std::vector<ImageInput>& inputs);
 
-    // Marks `input` as being read while it lives; ends before the stream is closed.
-    class Reading {
-    public:
-        Reading(ImageProgress* progress, FILE* input);
-        ~Reading();
-        Reading(const Reading&) = delete;
-        Reading& operator=(const Reading&) = delete;
-
-    private:
-        ImageProgress* progress_;
-    };
-
-    // The image is built and `outputSize` bytes of output follow.
-    void Writing(uint64_t outputSize);
+    void InputOpened(FILE* input) override;
+    void InputDone() override;
+    void Writing(uint64_t outputSize) override;
     // From the watcher, with the bytes of output written so far.
     ProgressSample Sample(uint64_t written);
 

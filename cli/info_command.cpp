@@ -3,7 +3,7 @@
 #include "elf_info.h"
 #include "formats/hex/hex_records.h"
 #include "hex_info.h"
-#include "image_inputs.h"
+#include "image/image_inputs.h"
 #include "json_writer.h"
 #include "plan.h"
 #include "srec_info.h"

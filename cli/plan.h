@@ -28,7 +28,7 @@ struct ConversionPlan {
     bool elfImage = false;
     ElfFileFacts facts;
     std::vector<MemoryImage> parts;
-    ImageOptions image; // convert, merge: the inputs and what is done to them; dest is the output
+    ImageRecipe image; // convert, merge: the inputs and what is done to them; dest is the output
     bool showProgress = false;
 };
 

@@ -38,8 +38,9 @@ ResultCode Fail(ResultCode code, ResultDetail* detail, uint64_t line, std::strin
 // One pass over the records with the window's rules; `onData(start, bytes, count, reason)`
 // receives every data record.
 template <class OnData>
-ResultCode ReadRecords(HexLineReader& reader, ResultDetail* detail, OnData&& onData) {
-    return ReadHexRecords(reader, HexPolicy::Lenient, detail,
+ResultCode ReadRecords(HexLineReader& reader, const std::atomic<bool>& stop, ResultDetail* detail,
+                       OnData&& onData) {
+    return ReadHexRecords(reader, HexPolicy::Lenient, stop, detail,
                           [&](const HexRecord& record, uint32_t start, std::string& reason) {
                               return record.type == HEX_DATA
                                          ? onData(start, record.data, record.count, reason)
@@ -47,19 +48,19 @@ ResultCode ReadRecords(HexLineReader& reader, ResultDetail* detail, OnData&& onD
                           });
 }
 
-ResultCode Scan(HexLineReader& reader, uint32_t* length, uint32_t* lowest, ResultDetail* detail) {
-    g_stopRequested.store(false, std::memory_order_relaxed);
+ResultCode Scan(HexLineReader& reader, uint32_t* length, uint32_t* lowest,
+                const std::atomic<bool>& stop, ResultDetail* detail) {
     uint64_t low = kAddressSpace;
     uint64_t highEnd = 0;
-    const ResultCode rc =
-        ReadRecords(reader, detail, [&](uint32_t start, const uint8_t*, unsigned count, auto&) {
-            const uint64_t end = uint64_t{start} + count;
-            if (start < low)
-                low = start;
-            if (end > highEnd)
-                highEnd = end;
-            return CONV_OK;
-        });
+    const ResultCode rc = ReadRecords(reader, stop, detail,
+                                      [&](uint32_t start, const uint8_t*, unsigned count, auto&) {
+                                          const uint64_t end = uint64_t{start} + count;
+                                          if (start < low)
+                                              low = start;
+                                          if (end > highEnd)
+                                              highEnd = end;
+                                          return CONV_OK;
+                                      });
     // Text without a single record (a BIN file, the arguments swapped) is no HEX file at all
     // (the record loop refuses it); a file with nothing but an end record is an empty one.
     if (rc != CONV_OK)
@@ -79,18 +80,20 @@ ResultCode Scan(HexLineReader& reader, uint32_t* length, uint32_t* lowest, Resul
 
 } // namespace
 
-ResultCode HexScan(FILE* stream, uint32_t* length, uint32_t* lowest, ResultDetail* detail) {
+ResultCode HexScan(FILE* stream, uint32_t* length, uint32_t* lowest, const std::atomic<bool>& stop,
+                   ResultDetail* detail) {
     if (stream == nullptr || length == nullptr || lowest == nullptr)
         return CONV_ERR_BAD_PARAM;
     HexLineReader reader(stream);
     if (!reader.ready())
         return CONV_ERR_INTERNAL;
-    const ResultCode rc = Scan(reader, length, lowest, detail);
+    const ResultCode rc = Scan(reader, length, lowest, stop, detail);
     reader.GiveBack();
     return rc;
 }
 
-ResultCode Hex2Bin(FILE* source, FILE* destination, ResultDetail* detail) {
+ResultCode Hex2Bin(FILE* source, FILE* destination, const std::atomic<bool>& stop,
+                   ResultDetail* detail) {
     if (source == nullptr || destination == nullptr)
         return CONV_ERR_BAD_PARAM;
     HexLineReader reader(source);
@@ -98,12 +101,11 @@ ResultCode Hex2Bin(FILE* source, FILE* destination, ResultDetail* detail) {
         return CONV_ERR_INTERNAL;
     uint32_t length = 0;
     uint32_t lowest = 0;
-    if (ResultCode rc = Scan(reader, &length, &lowest, detail); rc != CONV_OK)
+    if (ResultCode rc = Scan(reader, &length, &lowest, stop, detail); rc != CONV_OK)
         return rc;
     if (length > MAX_HEX_IMAGE_SIZE)
         return CONV_ERR_HEX_TOO_BIG;
 
-    g_stopRequested.store(false, std::memory_order_relaxed);
     if (fseeko(source, 0, SEEK_SET) != 0)
         return CONV_ERR_READ_SOURCE;
     reader.Restart();
@@ -116,7 +118,7 @@ ResultCode Hex2Bin(FILE* source, FILE* destination, ResultDetail* detail) {
 
     // Every store is checked against the image: the file may have changed since the scan.
     ResultCode rc =
-        ReadRecords(reader, detail,
+        ReadRecords(reader, stop, detail,
                     [&](uint32_t start, const uint8_t* bytes, unsigned count, std::string& reason) {
                         if (start < lowest || uint64_t{start - lowest} + count > length) {
                             reason = Changed(start, count);
@@ -140,15 +142,16 @@ ResultCode Hex2Bin(FILE* source, FILE* destination, ResultDetail* detail) {
     return CONV_OK;
 }
 
-ResultCode Hex2BinStrict(FILE* source, FILE* destination, ResultDetail* detail) {
+ResultCode Hex2BinStrict(FILE* source, FILE* destination, const std::atomic<bool>& stop,
+                         ResultDetail* detail) {
     if (source == nullptr || destination == nullptr)
         return CONV_ERR_BAD_PARAM;
     MemoryImage image;
-    if (ResultCode rc = ReadHexImage(source, image, detail); rc != CONV_OK)
+    if (ResultCode rc = ReadHexImage(source, image, stop, detail); rc != CONV_OK)
         return rc;
     if (image.end() - image.lowest() > MAX_HEX_IMAGE_SIZE)
         return CONV_ERR_HEX_TOO_BIG;
-    if (ResultCode rc = WriteBinImage(image, destination, 0xFF); rc != CONV_OK)
+    if (ResultCode rc = WriteBinImage(image, destination, 0xFF, stop); rc != CONV_OK)
         return rc;
     return std::fflush(destination) == 0 ? CONV_OK : CONV_ERR_WRITE_DEST;
 }

@@ -1,6 +1,7 @@
 // The HEX layout behind the command-line HEX info: merged data ranges, records of each type and
 // the start address, given by the memory-image reader as it reads.
 #include "formats/hex/hex_image.h"
+#include "no_stop.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ Layout Read(const std::string& text) {
     FILE* stream = std::fopen((dir / "in.hex").c_str(), "r");
     Layout result{CONV_OK, {}};
     MemoryImage image;
-    result.code = ReadHexImage(stream, image, nullptr, &result.layout);
+    result.code = ReadHexImage(stream, image, kNoStop, nullptr, &result.layout);
     std::fclose(stream);
     return result;
 }

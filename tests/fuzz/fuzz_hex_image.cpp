@@ -42,7 +42,7 @@ Read CheckedRead(const std::string& text) {
     fuzzinput::MemoryFile stream(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     Read read;
     ResultDetail detail;
-    read.code = ReadHexImage(stream.get(), read.image, &detail);
+    read.code = ReadHexImage(stream.get(), read.image, fuzzinput::kNoStop, &detail);
     Check(read.code == CONV_OK || read.code == CONV_ERR_HEX_INVALID ||
               read.code == CONV_ERR_ADDRESS_4G,
           "ReadHexImage gave an undocumented result");
@@ -76,10 +76,11 @@ void CheckAgainstTheWindow(const std::string& text, const MemoryImage& image) {
     size_t size = 0;
     FILE* dest = open_memstream(&bytes, &size);
     uint32_t length = 0, lowest = 0;
-    const ResultCode scan = HexScan(source.get(), &length, &lowest);
+    const ResultCode scan = HexScan(source.get(), &length, &lowest, fuzzinput::kNoStop);
     fseeko(source.get(), 0, SEEK_SET);
-    const ResultCode code =
-        scan == CONV_OK && length <= kMaxImage ? Hex2Bin(source.get(), dest) : scan;
+    const ResultCode code = scan == CONV_OK && length <= kMaxImage
+                                ? Hex2Bin(source.get(), dest, fuzzinput::kNoStop)
+                                : scan;
     std::fclose(dest);
     // Data records of count 0 may stretch the window's range to 4 GiB, which it can't measure.
     Check(code == CONV_OK || code == CONV_ERR_ADDRESS_4G,

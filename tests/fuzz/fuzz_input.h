@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,9 @@
 #include <sys/types.h>
 
 namespace fuzzinput {
+
+// The stop flag the engine polls: nothing stops a fuzz run.
+inline const std::atomic<bool> kNoStop{false};
 
 // Stops the run with a message naming the broken expectation.
 [[noreturn]] inline void Fail(const char* what) {

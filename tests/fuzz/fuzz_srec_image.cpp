@@ -39,7 +39,7 @@ Read CheckedRead(const std::string& text) {
     fuzzinput::MemoryFile stream(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     Read read;
     ResultDetail detail;
-    read.code = ReadSrecImage(stream.get(), read.image, &detail);
+    read.code = ReadSrecImage(stream.get(), read.image, fuzzinput::kNoStop, &detail);
     Check(read.code == CONV_OK || read.code == CONV_ERR_SREC_INVALID,
           "ReadSrecImage gave an undocumented result");
     if (read.code == CONV_OK)
@@ -86,7 +86,8 @@ void CheckRoundTrip(const Read& read) {
     char* text = nullptr;
     size_t size = 0;
     FILE* dest = open_memstream(&text, &size);
-    const ResultCode written = WriteSrecImage(read.image, dest, {.addressBytes = 4});
+    const ResultCode written =
+        WriteSrecImage(read.image, dest, {.addressBytes = 4}, fuzzinput::kNoStop);
     std::fclose(dest);
     Check(written == CONV_OK, "the writer refuses an image the reader gave");
     Check(CheckedRead(std::string(text, size)) == read, "the written image reads back otherwise");

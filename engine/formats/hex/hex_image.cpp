@@ -24,13 +24,14 @@ uint32_t BigEndianWord(const uint8_t* bytes) {
 
 } // namespace
 
-ResultCode ReadHexImage(FILE* source, MemoryImage& image, ResultDetail* detail, HexLayout* layout) {
+ResultCode ReadHexImage(FILE* source, MemoryImage& image, const std::atomic<bool>& stop,
+                        ResultDetail* detail, HexLayout* layout) {
     HexLineReader reader(source);
     if (!reader.ready())
         return Refused(CONV_ERR_INTERNAL, detail, {.reason = "out of memory"});
     HexLayout counted;
     const ResultCode code = ReadHexRecords(
-        reader, HexPolicy::Strict, detail,
+        reader, HexPolicy::Strict, stop, detail,
         [&](const HexRecord& record, uint32_t address, std::string& reason) {
             ++counted.recordCounts[record.type];
             switch (record.type) {
@@ -64,7 +65,7 @@ ResultCode ReadHexImage(FILE* source, MemoryImage& image, ResultDetail* detail, 
 }
 
 ResultCode WriteHexImage(const MemoryImage& image, FILE* dest, const HexImageOptions& options,
-                         ResultDetail* detail) {
+                         const std::atomic<bool>& stop, ResultDetail* detail) {
     if (image.end() > kAddressSpace)
         return Refused(CONV_ERR_ADDRESS_4G, detail,
                        {.reason = "Intel HEX holds no data above 0xFFFFFFFF"});
@@ -77,7 +78,7 @@ ResultCode WriteHexImage(const MemoryImage& image, FILE* dest, const HexImageOpt
     ForEachImageRecord(image, options.recordLength, 0x10000,
                        [&](uint64_t address, const uint8_t* bytes, unsigned count) {
                            unsigned room = 0;
-                           if (g_stopRequested.load(std::memory_order_relaxed)) {
+                           if (stop.load(std::memory_order_relaxed)) {
                                code = CONV_ERR_STOPPED;
                                return false;
                            }

@@ -1,6 +1,6 @@
 // Intel HEX files as memory images, over the record decoder and the HEX writer.
-// The readers and writers poll g_stopRequested (never clearing it) and give CONV_ERR_STOPPED
-// once it is raised.
+// The reader and the writer poll the stop flag they are given and give CONV_ERR_STOPPED once it
+// is raised.
 #pragma once
 
 #include "core/result_detail.h"
@@ -16,8 +16,8 @@
 // any record are errors naming their line and why. Type-03 and type-05 records set the image's
 // start address. `layout`, when given, receives the record counts, the start records and the
 // ranges of data.
-ResultCode ReadHexImage(FILE* source, MemoryImage& image, ResultDetail* detail = nullptr,
-                        HexLayout* layout = nullptr);
+ResultCode ReadHexImage(FILE* source, MemoryImage& image, const std::atomic<bool>& stop,
+                        ResultDetail* detail = nullptr, HexLayout* layout = nullptr);
 
 struct HexImageOptions {
     unsigned recordLength = 16; // 1 to 255 data bytes per record
@@ -28,4 +28,4 @@ struct HexImageOptions {
 // window boundary, the type-05 record and the end record; CR LF line endings. Data above
 // 0xFFFFFFFF is refused.
 ResultCode WriteHexImage(const MemoryImage& image, FILE* dest, const HexImageOptions& options,
-                         ResultDetail* detail = nullptr);
+                         const std::atomic<bool>& stop, ResultDetail* detail = nullptr);

@@ -7,6 +7,7 @@
 #include "formats/hex/hex_line_reader.h"
 #include "formats/hex/hex_record_decoder.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -38,15 +39,15 @@ std::string HexTrailingFault(const char* text, size_t length, uint64_t column);
 std::string HexPast4GReason(uint32_t start, unsigned count);
 
 // Reads the records of `reader` up to the end record or the end of the stream under `policy`,
-// polling g_stopRequested before each line. Each valid record goes to
+// polling `stop` before each line (CONV_ERR_STOPPED once it is raised). Each valid record goes to
 // `onRecord(record, address, reason)`, where `address` is the current base plus the record's
 // address field; a result other than CONV_OK ends the reading with that code, the line and the
 // `reason` it gave. Data past 0xFFFFFFFF is refused with CONV_ERR_ADDRESS_4G before `onRecord`
 // sees it, a source without any record line with CONV_ERR_HEX_INVALID and HEX_NO_RECORD (line 0).
 // `detail` receives the line and the reason of a refusal.
 template <class OnRecord>
-ResultCode ReadHexRecords(HexLineReader& reader, HexPolicy policy, ResultDetail* detail,
-                          OnRecord&& onRecord) {
+ResultCode ReadHexRecords(HexLineReader& reader, HexPolicy policy, const std::atomic<bool>& stop,
+                          ResultDetail* detail, OnRecord&& onRecord) {
     const bool strict = policy == HexPolicy::Strict;
     uint32_t base = 0;
     bool recordSeen = false;
@@ -62,7 +63,7 @@ ResultCode ReadHexRecords(HexLineReader& reader, HexPolicy policy, ResultDetail*
         return Refused(code, detail, {.line = reader.line(), .reason = std::move(reason)});
     };
     while (reader.Next(&line, &length)) {
-        if (g_stopRequested.load(std::memory_order_relaxed))
+        if (stop.load(std::memory_order_relaxed))
             return CONV_ERR_STOPPED;
         if (strict && !reader.startsLine()) {
             // The rest of a long line: white space after a record, anything after other text.

@@ -1,6 +1,6 @@
 // Motorola S-record files as memory images.
-// The readers and writers poll g_stopRequested (never clearing it) and give CONV_ERR_STOPPED
-// once it is raised.
+// The reader and the writer poll the stop flag they are given and give CONV_ERR_STOPPED once it
+// is raised.
 #pragma once
 
 #include "core/result_detail.h"
@@ -17,7 +17,8 @@
 // data records since the last termination record or all data records so far. Odd digits, a byte
 // count that disagrees with the line, a bad checksum and data given twice with different values are
 // errors naming their line.
-ResultCode ReadSrecImage(FILE* source, MemoryImage& image, ResultDetail* detail = nullptr);
+ResultCode ReadSrecImage(FILE* source, MemoryImage& image, const std::atomic<bool>& stop,
+                         ResultDetail* detail = nullptr);
 
 struct SrecImageOptions {
     unsigned addressBytes = 0;  // 2, 3 or 4 (S1, S2, S3); 0 chooses from the highest address
@@ -36,4 +37,4 @@ constexpr unsigned SrecMaxRecordLength(unsigned addressBytes) {
 // width is fixed by data); LF line endings. Data or a start beyond the chosen width is refused:
 // with CONV_ERR_BAD_PARAM and the width to choose for S1 and S2, CONV_ERR_ADDRESS_4G for S3.
 ResultCode WriteSrecImage(const MemoryImage& image, FILE* dest, const SrecImageOptions& options,
-                          ResultDetail* detail = nullptr);
+                          const std::atomic<bool>& stop, ResultDetail* detail = nullptr);

@@ -1,10 +1,10 @@
-#include "image_inputs.h"
+#include "image/image_inputs.h"
 
+#include "core/text_and_streams.h"
 #include "formats/bin/bin_image.h"
 #include "formats/elf/elf_image.h"
 #include "formats/hex/hex_image.h"
 #include "formats/srec/srec_image.h"
-#include "text_and_streams.h"
 
 #include <cstdio>
 #include <cstring>
@@ -23,6 +23,24 @@ const char* FormatName(InputFormat format) {
         return "an S-record file";
     }
 }
+
+// Tells the sink of an input from its opening to its end.
+class SinkReading {
+public:
+    SinkReading(PipelineSink* sink, FILE* input) : sink_(sink) {
+        if (sink_)
+            sink_->InputOpened(input);
+    }
+    ~SinkReading() {
+        if (sink_)
+            sink_->InputDone();
+    }
+    SinkReading(const SinkReading&) = delete;
+    SinkReading& operator=(const SinkReading&) = delete;
+
+private:
+    PipelineSink* sink_;
+};
 
 } // namespace
 
@@ -47,7 +65,7 @@ InputFormat FormatOfContent(const std::string& path) {
 }
 
 ResultCode ReadImageInput(const ImageInput& input, std::optional<uint32_t> base, MemoryImage& image,
-                          ResultDetail* detail, ImageProgress* progress) {
+                          const std::atomic<bool>& stop, ResultDetail* detail, PipelineSink* sink) {
     const InputFormat format = FormatOfContent(input.path);
     if (format != InputFormat::Bin && input.address)
         return Refused(CONV_ERR_BAD_PARAM, detail,
@@ -62,23 +80,23 @@ ResultCode ReadImageInput(const ImageInput& input, std::optional<uint32_t> base,
                    format == InputFormat::Hex || format == InputFormat::Srec ? "r" : "rb"));
     if (!source)
         return CONV_ERR_OPEN_SOURCE;
-    const ImageProgress::Reading reading(progress, source.get());
+    const SinkReading reading(sink, source.get());
     switch (format) {
     case InputFormat::Elf: {
         ElfFileFacts facts;
         std::vector<MemoryImage> parts;
-        const ResultCode code =
-            ReadElfParts(source.get(), ElfImagePlacement::LoadAddresses, facts, parts, detail);
+        const ResultCode code = ReadElfParts(source.get(), ElfImagePlacement::LoadAddresses, facts,
+                                             parts, stop, detail);
         if (code == CONV_OK)
             image = MergeElfParts(std::move(parts), facts);
         return code;
     }
     case InputFormat::Hex:
-        return ReadHexImage(source.get(), image, detail);
+        return ReadHexImage(source.get(), image, stop, detail);
     case InputFormat::Srec:
-        return ReadSrecImage(source.get(), image, detail);
+        return ReadSrecImage(source.get(), image, stop, detail);
     case InputFormat::Bin:
-        return ReadBinImage(source.get(), *address, image, detail);
+        return ReadBinImage(source.get(), *address, image, stop, detail);
     }
     return CONV_OK;
 }

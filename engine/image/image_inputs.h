@@ -1,10 +1,10 @@
-// Reading the inputs of the image commands, each told by its content.
+// Reading the inputs of an image, each told by its content.
 #pragma once
 
 #include "core/result_detail.h"
+#include "image/image_recipe.h"
 #include "image/memory_image.h"
-#include "image_options.h"
-#include "image_progress.h"
+#include "image/pipeline_sink.h"
 
 #include <optional>
 #include <string>
@@ -18,6 +18,8 @@ InputFormat FormatOfContent(const std::string& path);
 // Reads `input` into `image`: ELF/AXF at its load addresses with its entry point as start,
 // HEX and S-records with their own addresses and start records, BIN at the input's @ADDR or
 // else `base`. @ADDR on anything but BIN, and BIN without an address, are refused;
-// `detail` says where and why an input is refused; `progress`, when given, follows the reading.
+// `detail` says where and why an input is refused; `sink`, when given, hears of the reading. The
+// readers poll `stop`.
 ResultCode ReadImageInput(const ImageInput& input, std::optional<uint32_t> base, MemoryImage& image,
-                          ResultDetail* detail = nullptr, ImageProgress* progress = nullptr);
+                          const std::atomic<bool>& stop, ResultDetail* detail = nullptr,
+                          PipelineSink* sink = nullptr);

@@ -1,4 +1,4 @@
-// Two small tools the morvane-cli files share: a stream closed when it goes out of scope, and
+// Two small tools the engine and morvane-cli share: a stream closed when it goes out of scope, and
 // printf-style formatting into a string.
 #pragma once
 

@@ -1,0 +1,149 @@
+#include "image/image_pipeline.h"
+
+#include "core/text_and_streams.h"
+#include "formats/bin/bin_image.h"
+#include "formats/hex/hex_image.h"
+#include "formats/srec/srec_image.h"
+#include "image/image_inputs.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+namespace {
+
+std::string SpanText(AddressSpan span) {
+    return Format("0x%08" PRIX64 "-0x%08" PRIX64, span.start, span.end);
+}
+
+struct InputSpans {
+    std::string path;
+    std::vector<AddressSpan> spans;
+};
+
+// Reads every input and merges them by the overlap policy; an overlap refused names both
+// inputs and the shared range.
+ImageOutcome ReadInputs(const ImageRecipe& recipe, MemoryImage& image,
+                        const std::atomic<bool>& stop, PipelineSink* sink) {
+    std::vector<InputSpans> earlier;
+    for (const ImageInput& input : recipe.inputs) {
+        MemoryImage part;
+        ResultDetail detail;
+        if (ResultCode code = ReadImageInput(input, recipe.base, part, stop, &detail, sink))
+            return ImageOutcome::Of(input.path, code, detail);
+        InputSpans spans{input.path, {}};
+        for (const ImageRange& range : part.ranges())
+            spans.spans.push_back({range.address, range.end()});
+        if (!image.start)
+            image.start = part.start;
+        AddressSpan overlap;
+        if (!image.Merge(std::move(part), recipe.overlap, &overlap)) {
+            std::string other = "an earlier input";
+            for (const InputSpans& before : earlier) {
+                for (const AddressSpan& span : before.spans) {
+                    if (span.start <= overlap.start && overlap.start < span.end)
+                        other = before.path;
+                }
+            }
+            return ImageOutcome::Refusal(input.path, "overlaps " + other + " at " +
+                                                         SpanText(overlap) +
+                                                         " (--overlap first or last decides)");
+        }
+        earlier.push_back(std::move(spans));
+    }
+    return ImageOutcome::Success();
+}
+
+// Computes and stores each checksum in turn, so that a later one covers an earlier one's bytes.
+ImageOutcome StoreChecksums(const ImageRecipe& recipe, MemoryImage& image) {
+    for (const ChecksumRequest& request : recipe.checksums) {
+        const std::string subject = "--checksum " + request.text;
+        const unsigned width = ChecksumWidth(request.kind);
+        const AddressSpan stored{request.address, uint64_t{request.address} + width};
+        if (stored.start < request.range.end && request.range.start < stored.end)
+            return ImageOutcome::Refusal(subject, "the checksum at " + SpanText(stored) +
+                                                      " lies inside the range it covers");
+        if ((request.range.end - request.range.start) % ChecksumUnit(request.kind) != 0)
+            return ImageOutcome::Refusal(subject,
+                                         "the range must be a whole number of 32-bit words");
+        if (!image.Covers(request.range))
+            return ImageOutcome::Refusal(subject,
+                                         "the range " + SpanText(request.range) +
+                                             " has addresses without data: fill them with --fill");
+        Checksum checksum(request.kind);
+        image.Visit(request.range, [&checksum](const uint8_t* bytes, size_t size) {
+            checksum.Update(bytes, size);
+        });
+        const uint32_t value = checksum.Value();
+        uint8_t bytes[4];
+        for (unsigned i = 0; i < width; ++i) {
+            const unsigned shift = 8 * (request.bigEndian ? width - 1 - i : i);
+            bytes[i] = static_cast<uint8_t>(value >> shift);
+        }
+        image.Write(request.address, bytes, width, OverlapPolicy::Last);
+    }
+    return ImageOutcome::Success();
+}
+
+} // namespace
+
+ImageOutcome BuildImage(const ImageRecipe& recipe, MemoryImage& image,
+                        const std::atomic<bool>& stop, PipelineSink* sink) {
+    if (ImageOutcome read = ReadInputs(recipe, image, stop, sink); !read.succeeded())
+        return read;
+    if (recipe.crop) {
+        bool holdsData = false;
+        image.Visit(*recipe.crop, [&holdsData](const uint8_t*, size_t) { holdsData = true; });
+        if (!holdsData)
+            return ImageOutcome::Refusal("--crop " + SpanText(*recipe.crop),
+                                         "the range holds no data");
+        image.Crop(*recipe.crop);
+        // As srec_cat's -crop: a start address outside what is kept goes with the bytes.
+        if (image.start && (*image.start < recipe.crop->start || *image.start >= recipe.crop->end))
+            image.start.reset();
+    }
+    if (recipe.fill) {
+        const AddressSpan span = recipe.fillRange ? *recipe.fillRange
+                                 : recipe.crop    ? *recipe.crop
+                                                  : AddressSpan{image.lowest(), image.end()};
+        image.Fill(span, *recipe.fill);
+    }
+    if (ImageOutcome stored = StoreChecksums(recipe, image); !stored.succeeded())
+        return stored;
+    if (recipe.startAddress)
+        image.start = *recipe.startAddress;
+    if (recipe.noStartAddress)
+        image.start.reset();
+    return ImageOutcome::Success();
+}
+
+ImageOutcome WriteImage(const ImageRecipe& recipe, const MemoryImage& image, FILE* dest,
+                        const std::atomic<bool>& stop, PipelineSink* sink) {
+    const ImageFormat format = OutputFormat(recipe);
+    const unsigned recordLength = RecordLength(recipe);
+    if (sink)
+        sink->Writing(ImageOutputSize(image, format, recordLength));
+    ResultDetail detail;
+    ResultCode code = CONV_OK;
+    switch (format) {
+    case ImageFormat::Bin:
+        code = WriteBinImage(image, dest, 0xFF, stop);
+        break;
+    case ImageFormat::Hex:
+        code = WriteHexImage(image, dest, {recordLength, true}, stop, &detail);
+        break;
+    case ImageFormat::Srec:
+        code = WriteSrecImage(image, dest, {recipe.srecAddressBytes, recordLength, "", true}, stop,
+                              &detail);
+        break;
+    }
+    return ImageOutcome::Of(recipe.output, code, detail);
+}
+
+uint64_t ImageOutputSize(const MemoryImage& image, ImageFormat format, unsigned recordLength) {
+    if (format == ImageFormat::Bin)
+        return image.end() - image.lowest();
+    // A record line carries its bytes as two digits each, and its type, count, address and
+    // checksum: 12 more characters in HEX, 15 in an S3 record (line feeds included).
+    const uint64_t extra = format == ImageFormat::Hex ? 12 : 15;
+    return image.byteCount() * (2 * recordLength + extra) / recordLength;
+}

@@ -1,0 +1,26 @@
+// The image pipeline of convert and merge, and of any window that builds images: read the
+// inputs into one memory image, merge them by the overlap policy, crop, fill, store checksums,
+// set the start address, then write the image in one piece.
+#pragma once
+
+#include "image/image_outcome.h"
+#include "image/image_recipe.h"
+#include "image/memory_image.h"
+#include "image/pipeline_sink.h"
+
+#include <cstdint>
+#include <cstdio>
+
+// Builds the image `recipe` describes into `image`; a failure, or a stop (`stop`, polled by the
+// readers), is the outcome. `sink`, when given, hears of every input read.
+ImageOutcome BuildImage(const ImageRecipe& recipe, MemoryImage& image,
+                        const std::atomic<bool>& stop, PipelineSink* sink = nullptr);
+
+// Writes `image` to `dest` in the recipe's output format and record layout; the writers poll
+// `stop`.
+ImageOutcome WriteImage(const ImageRecipe& recipe, const MemoryImage& image, FILE* dest,
+                        const std::atomic<bool>& stop, PipelineSink* sink = nullptr);
+
+// About the size of `image` written as `format` with `recordLength` bytes a record: exact for
+// BIN, the data records alone for HEX and S-records.
+uint64_t ImageOutputSize(const MemoryImage& image, ImageFormat format, unsigned recordLength);

@@ -1,0 +1,31 @@
+#include "image/image_recipe.h"
+
+#include <algorithm>
+#include <cctype>
+
+std::optional<ImageFormat> FormatOfExtension(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    const size_t slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return std::nullopt;
+    std::string extension = path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == "bin")
+        return ImageFormat::Bin;
+    if (extension == "hex" || extension == "ihx")
+        return ImageFormat::Hex;
+    for (const char* srec : {"s19", "s28", "s37", "srec", "mot"}) {
+        if (extension == srec)
+            return ImageFormat::Srec;
+    }
+    return std::nullopt;
+}
+
+ImageFormat OutputFormat(const ImageRecipe& recipe) {
+    return recipe.to.value_or(FormatOfExtension(recipe.output).value_or(ImageFormat::Bin));
+}
+
+unsigned RecordLength(const ImageRecipe& recipe) {
+    return recipe.recordLength.value_or(OutputFormat(recipe) == ImageFormat::Hex ? 16 : 32);
+}
