@@ -167,7 +167,8 @@ TEST(Failures, InfoJsonCarriesWhereAndWhy) {
     EXPECT_EQ(hex.out, "{\"file\":\"cr.hex\",\"format\":\"ihex\",\"error\":{\"message\":\"" +
                            std::string(kHexInvalid) +
                            "\",\"line\":3,\"reason\":\"checksum FB, the record needs FA\"}}\n");
-    EXPECT_EQ(hex.err, Line("cr.hex:3", kHexInvalid + std::string(" (checksum FB, the record needs FA)")));
+    EXPECT_EQ(hex.err,
+              Line("cr.hex:3", kHexInvalid + std::string(" (checksum FB, the record needs FA)")));
     const clitest::Outcome elf = clitest::Run(dir, {"info", "--json", "text.elf"});
     EXPECT_EQ(elf.status, 1);
     EXPECT_EQ(elf.out, "{\"file\":\"text.elf\",\"format\":\"elf\",\"error\":{\"message\":\"" +
