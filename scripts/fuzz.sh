@@ -2,9 +2,9 @@
 # Builds the libFuzzer targets with clang (AddressSanitizer, LeakSanitizer, UndefinedBehavior-
 # Sanitizer, the engine instrumented for coverage) and runs each for a bounded time.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     (default: 60 seconds, every target in turn)
-# Seeds: tests/fuzz/seeds/{hex,srec,elf} and the bad-input corpus tests/data/bad/{hex,elf}. The
-# corpus grown by earlier runs is kept in build-fuzz/corpus/TARGET, logs in build-fuzz/logs,
-# findings (the inputs that failed) in build-fuzz/findings.
+# Seeds: tests/fuzz/seeds/{hex,srec,elf,pipeline} and the bad-input corpus
+# tests/data/bad/{hex,elf}. The corpus grown by earlier runs is kept in build-fuzz/corpus/TARGET,
+# logs in build-fuzz/logs, findings (the inputs that failed) in build-fuzz/findings.
 # Exit status: 0 when no target found anything, 1 when a target found a crash, a leak, a failed
 # check, a hang or a memory blow-up, 2 when the targets could not be built or run.
 # Several copies may run at once (one per target); they take turns building.
@@ -12,7 +12,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
-all=(fuzz_hex_scan fuzz_hex2bin fuzz_hex_image fuzz_srec_image fuzz_elf_segments fuzz_elf2bin fuzz_elf2hex)
+all=(fuzz_hex_scan fuzz_hex2bin fuzz_hex_image fuzz_srec_image fuzz_elf_segments fuzz_elf2bin
+     fuzz_elf2hex fuzz_pipeline)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 for target in "${targets[@]}"; do
@@ -30,7 +31,8 @@ if ! flock "$build/.build-lock" bash -c '
   exit 2
 fi
 
-# The ELF targets write their files in a private folder under TMPDIR; memory is faster than disk.
+# The ELF and pipeline targets write their files in a private folder under TMPDIR; memory is
+# faster than disk.
 [ -w /dev/shm ] && export TMPDIR=/dev/shm
 
 status=0
@@ -39,10 +41,13 @@ for target in "${targets[@]}"; do
   case $target in
     fuzz_hex*) kind=hex ;;
     fuzz_srec*) kind=srec ;;
+    fuzz_pipeline) kind=pipeline ;;
     *) kind=elf ;;
   esac
   seeds=(tests/fuzz/seeds/$kind)
   [ -d tests/data/bad/$kind ] && seeds+=(tests/data/bad/$kind)
+  dict=()
+  [ -f tests/fuzz/$kind.dict ] && dict=(-dict=tests/fuzz/$kind.dict)
   corpus=$build/corpus/$target
   log=$build/logs/$target.$(date +%Y%m%d-%H%M%S).log
   mkdir -p "$corpus"
@@ -52,7 +57,7 @@ for target in "${targets[@]}"; do
   set +e
   timeout -k 30 $((seconds + 600)) "$build/tests/fuzz/$target" "$corpus" "${seeds[@]}" \
     -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -max_len=16384 \
-    -dict=tests/fuzz/$kind.dict -print_final_stats=1 \
+    "${dict[@]}" -print_final_stats=1 \
     -artifact_prefix="$build/findings/$target-" >"$log" 2>&1
   rc=$?
   set -e

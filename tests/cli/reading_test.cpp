@@ -55,13 +55,8 @@ TEST(Reading, InfoAndTheCommandsAgreeOnTheCorpus) {
         fs::copy_file(file, dir / in);
         const std::string name = file.filename().string();
         const clitest::Outcome info = clitest::Run(dir, {"info", "--json", in});
-        // No firmware file: convert reads it as BIN, hex2bin finds no record. convert and merge
-        // tell HEX and S-records by the first text of the file, so a file that starts with
-        // anything else is read as BIN there.
-        const std::string text = testfiles::ReadText(file);
-        const size_t first = text.find_first_not_of(" \t\r\n");
-        if (info.err.find(kNeither) != std::string::npos || first == std::string::npos ||
-            (text[first] != ':' && text[first] != 'S'))
+        // No firmware file: convert reads it as BIN, hex2bin finds no record.
+        if (info.err.find(kNeither) != std::string::npos)
             continue;
         std::vector<std::vector<std::string>> commands = {
             {"convert", in, "out.s37", "--srec-address-bytes", "4"},
