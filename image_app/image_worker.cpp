@@ -1,0 +1,122 @@
+#include "image_worker.h"
+
+#include "save_image.h"
+
+#include "core/result.h"
+#include "image/image_inputs.h"
+#include "image/image_pipeline.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+uint64_t SizeOf(const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 ? uint64_t(status.st_size) : 0;
+}
+
+uint64_t InputBytes(const ImageRecipe& recipe) {
+    uint64_t total = 0;
+    for (const ImageInput& input : recipe.inputs)
+        total += SizeOf(input.path);
+    return total;
+}
+
+QString Failure(const ImageOutcome& outcome) {
+    if (!outcome.refusal.empty())
+        return QString::fromStdString(outcome.subject + ": " + outcome.refusal);
+    return QString::fromStdString(FailureLine(outcome.subject, outcome.code, outcome.detail));
+}
+
+} // namespace
+
+// Tells the worker which file the engine reads, so that progress() can ask how far it is.
+class ImageWorker::Sink : public PipelineSink {
+public:
+    explicit Sink(ImageWorker& worker) : worker_(worker) {}
+    void InputOpened(FILE* input) override {
+        const std::lock_guard lock(worker_.fileMutex_);
+        worker_.file_ = fileno(input);
+    }
+    void InputDone() override {
+        const std::lock_guard lock(worker_.fileMutex_);
+        struct stat status;
+        if (worker_.file_ >= 0 && fstat(worker_.file_, &status) == 0)
+            worker_.done_ += uint64_t(status.st_size);
+        worker_.file_ = -1;
+    }
+    void Writing(uint64_t) override {}
+
+private:
+    ImageWorker& worker_;
+};
+
+void ImageWorker::cancel() {
+    cancel_ = true;
+    // Until the engine's operations take a stop flag, they poll the process-wide one.
+    g_stopRequested = true;
+}
+
+uint64_t ImageWorker::progress() const {
+    const std::lock_guard lock(fileMutex_);
+    const off_t at = file_ >= 0 ? lseek(file_, 0, SEEK_CUR) : 0;
+    return done_ + uint64_t(at > 0 ? at : 0);
+}
+
+void ImageWorker::begin() {
+    cancel_ = false;
+    g_stopRequested = false;
+    done_ = 0;
+}
+
+void ImageWorker::build(quint64 job, const ImageRecipe& recipe) {
+    begin();
+    emit started(job, 2 * InputBytes(recipe));
+    Sink sink(*this);
+    std::vector<InputSummary> summaries;
+    for (const ImageInput& input : recipe.inputs) {
+        if (cancelled())
+            break;
+        summaries.push_back(SummarizeInput(input, recipe.base, &sink));
+    }
+    if (cancelled()) {
+        emit built(job, {}, nullptr, tr("Stopped"));
+        return;
+    }
+    auto image = std::make_shared<MemoryImage>();
+    const ImageOutcome outcome = BuildImage(recipe, *image, &sink);
+    if (!outcome.succeeded()) {
+        emit built(job, summaries, nullptr, cancelled() ? tr("Stopped") : Failure(outcome));
+        return;
+    }
+    emit built(job, summaries, image, {});
+}
+
+void ImageWorker::save(quint64 job, const ImageRecipe& recipe, const QString& path) {
+    begin();
+    emit started(job, InputBytes(recipe));
+    Sink sink(*this);
+    MemoryImage image;
+    ImageOutcome outcome = BuildImage(recipe, image, &sink);
+    if (outcome.succeeded() && !cancelled())
+        outcome = SaveImage(recipe, image, path.toStdString());
+    emit saved(job, path, cancelled() ? tr("Stopped; %1 was not changed").arg(path)
+                         : outcome.succeeded() ? QString() : Failure(outcome));
+}
+
+void ImageWorker::compare(quint64 job, ImagePointer image, const QString& path, quint64 base) {
+    begin();
+    const std::string file = path.toStdString();
+    emit started(job, SizeOf(file));
+    Sink sink(*this);
+    MemoryImage other;
+    ResultDetail detail;
+    const ResultCode code =
+        ReadImageInput({file, std::nullopt}, uint32_t(base), other, &detail, &sink);
+    if (code != CONV_OK) {
+        emit compared(job, {}, cancelled() ? tr("Stopped") : QString::fromStdString(FailureLine(file, code, detail)));
+        return;
+    }
+    emit compared(job, image ? CompareImages(*image, other) : CompareImages(MemoryImage{}, other), {});
+}

@@ -1,0 +1,45 @@
+#include "input_summary.h"
+
+#include "core/failure_text.h"
+#include "image/memory_image.h"
+
+InputSummary SummarizeInput(const ImageInput& input, std::optional<uint32_t> base,
+                            PipelineSink* sink) {
+    InputSummary summary;
+    summary.input = input;
+    summary.format = FormatOfContent(input.path);
+    MemoryImage image;
+    ResultDetail detail;
+    const ResultCode code = ReadImageInput(input, base, image, &detail, sink);
+    if (code != CONV_OK) {
+        summary.failure = FailureLine(input.path, code, detail);
+        return summary;
+    }
+    for (const ImageRange& range : image.ranges()) {
+        if (!summary.ranges.empty() && summary.ranges.back().end == range.address)
+            summary.ranges.back().end = range.end();
+        else
+            summary.ranges.push_back({range.address, range.end()});
+    }
+    summary.size = image.byteCount();
+    summary.start = image.start;
+    return summary;
+}
+
+std::string FailureLine(const std::string& subject, ResultCode code, const ResultDetail& detail) {
+    return FailureSubject(subject, detail) + ": " + FailureMessage(code, detail);
+}
+
+const char* InputFormatName(InputFormat format) {
+    switch (format) {
+    case InputFormat::Elf:
+        return "ELF";
+    case InputFormat::Hex:
+        return "Intel HEX";
+    case InputFormat::Srec:
+        return "S-records";
+    case InputFormat::Bin:
+        break;
+    }
+    return "BIN";
+}
