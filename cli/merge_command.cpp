@@ -31,7 +31,9 @@ const char* FormatName(ImageFormat format) {
 }
 
 const char* OverlapName(OverlapPolicy policy) {
-    return policy == OverlapPolicy::First ? "first" : policy == OverlapPolicy::Last ? "last" : "error";
+    return policy == OverlapPolicy::First  ? "first"
+           : policy == OverlapPolicy::Last ? "last"
+                                           : "error";
 }
 
 } // namespace
@@ -57,8 +59,8 @@ std::vector<std::string> MergeCommandArguments(const ImageRecipe& recipe) {
     if (recipe.fillRange)
         option("--fill-range", Span(*recipe.fillRange));
     for (const ChecksumRequest& checksum : recipe.checksums) {
-        option("--checksum", std::string(ChecksumName(checksum.kind)) + ":" +
-                                 Span(checksum.range) + "@" + Address(checksum.address) +
+        option("--checksum", std::string(ChecksumName(checksum.kind)) + ":" + Span(checksum.range) +
+                                 "@" + Address(checksum.address) +
                                  (checksum.bigEndian ? ":be" : ""));
     }
     if (recipe.recordLength)
@@ -73,10 +75,10 @@ std::vector<std::string> MergeCommandArguments(const ImageRecipe& recipe) {
 }
 
 std::string ShellQuote(const std::string& word) {
-    const bool safe = !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
-                                                             "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                             "0123456789@%+=:,./_-") ==
-                                           std::string::npos;
+    const bool safe =
+        !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
+                                                "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                "0123456789@%+=:,./_-") == std::string::npos;
     if (safe)
         return word;
     std::string quoted = "'";

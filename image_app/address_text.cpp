@@ -5,11 +5,13 @@
 #include <QLocale>
 
 QString AddressText(uint64_t address) {
-    return QStringLiteral("0x") + QString::number(address, 16).toUpper().rightJustified(8, QLatin1Char('0'));
+    return QStringLiteral("0x") +
+           QString::number(address, 16).toUpper().rightJustified(8, QLatin1Char('0'));
 }
 
 QString ByteText(uint8_t byte) {
-    return QStringLiteral("0x") + QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    return QStringLiteral("0x") +
+           QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0'));
 }
 
 QString SpanText(const AddressSpan& span) {

@@ -47,7 +47,8 @@ BuildSettings::BuildSettings(QWidget* parent) : QWidget(parent) {
     overlapLabel->setBuddy(overlap_);
     form->addRow(overlapLabel, overlap_);
 
-    const auto spanRow = [this](QCheckBox* check, QLineEdit*& start, QLineEdit*& end, const QString& name) {
+    const auto spanRow = [this](QCheckBox* check, QLineEdit*& start, QLineEdit*& end,
+                                const QString& name) {
         start = addressEdit(name + tr(" start"));
         end = addressEdit(name + tr(" end"));
         auto* row = new QHBoxLayout;

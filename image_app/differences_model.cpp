@@ -2,7 +2,8 @@
 
 #include "address_text.h"
 
-void DifferencesModel::setDifferences(std::vector<ImageDifference> differences, const QString& other) {
+void DifferencesModel::setDifferences(std::vector<ImageDifference> differences,
+                                      const QString& other) {
     beginResetModel();
     differences_ = std::move(differences);
     other_ = other;

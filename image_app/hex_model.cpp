@@ -122,13 +122,12 @@ QVariant HexModel::data(const QModelIndex& index, int role) const {
     const uint64_t start = addressOf(index.row(), &gap);
     const int column = index.column();
     if (gap) {
-        const uint64_t gapEnd = blocks_[std::upper_bound(blocks_.begin(), blocks_.end(), index.row(),
-                                                         [](int r, const Block& b) {
-                                                             return r < b.firstRow;
-                                                         }) -
-                                        blocks_.begin()]
-                                    .firstLine *
-                                kBytesPerRow;
+        const uint64_t gapEnd =
+            blocks_[std::upper_bound(blocks_.begin(), blocks_.end(), index.row(),
+                                     [](int r, const Block& b) { return r < b.firstRow; }) -
+                    blocks_.begin()]
+                .firstLine *
+            kBytesPerRow;
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
             if (column == Address)
                 return AddressText(start);
@@ -141,7 +140,8 @@ QVariant HexModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     if (role == Qt::TextAlignmentRole)
-        return column == Text ? QVariant(Qt::AlignLeft | Qt::AlignVCenter) : QVariant(Qt::AlignCenter);
+        return column == Text ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+                              : QVariant(Qt::AlignCenter);
     if (column == Address) {
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
             return AddressText(start);
@@ -154,7 +154,9 @@ QVariant HexModel::data(const QModelIndex& index, int role) const {
         QString text;
         for (int i = 0; i < kBytesPerRow; ++i) {
             const uint8_t c = line.bytes[i];
-            text += !line.held[i] ? QLatin1Char(' ') : c >= 0x20 && c < 0x7F ? QLatin1Char(c) : QLatin1Char('.');
+            text += !line.held[i]           ? QLatin1Char(' ')
+                    : c >= 0x20 && c < 0x7F ? QLatin1Char(c)
+                                            : QLatin1Char('.');
         }
         return text;
     }
@@ -162,12 +164,12 @@ QVariant HexModel::data(const QModelIndex& index, int role) const {
     const uint64_t address = start + i;
     switch (role) {
     case Qt::DisplayRole:
-        return line.held[i] ? QStringLiteral("%1").arg(line.bytes[i], 2, 16, QLatin1Char('0')).toUpper()
-                            : QStringLiteral("--");
+        return line.held[i]
+                   ? QStringLiteral("%1").arg(line.bytes[i], 2, 16, QLatin1Char('0')).toUpper()
+                   : QStringLiteral("--");
     case Qt::AccessibleTextRole:
         return AddressText(address) + QStringLiteral(": ") +
-               (line.held[i] ? ByteText(line.bytes[i])
-                             : tr("no byte"));
+               (line.held[i] ? ByteText(line.bytes[i]) : tr("no byte"));
     case Qt::ForegroundRole:
         return line.held[i] ? QVariant() : QVariant(QColor(Qt::gray));
     case Qt::BackgroundRole:

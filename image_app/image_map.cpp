@@ -14,7 +14,7 @@ namespace {
 constexpr int kMargin = 8;
 constexpr int kAddressWidth = 96;
 constexpr int kBarWidth = 64;
-constexpr int kMinHeight = 22;  // a segment is never thinner than a line of text
+constexpr int kMinHeight = 22;   // a segment is never thinner than a line of text
 constexpr int kBreakHeight = 34; // a shortened gap
 
 QColor InputColor(int input) {
@@ -42,7 +42,8 @@ void ImageMap::setSegments(std::vector<MapSegment> segments, std::vector<InputSu
 }
 
 QSize ImageMap::sizeHint() const {
-    return {kMargin * 2 + kAddressWidth + kBarWidth + 240, tops_.empty() ? 200 : tops_.back() + kMargin};
+    return {kMargin * 2 + kAddressWidth + kBarWidth + 240,
+            tops_.empty() ? 200 : tops_.back() + kMargin};
 }
 
 void ImageMap::layOut() {
@@ -178,18 +179,21 @@ void ImageMap::paintEvent(QPaintEvent*) {
         }
         const int textHeight = std::min(bar.height(), metrics.height() + 4);
         if (segment.kind != MapSegment::Kind::Gap || bar.height() >= metrics.height()) {
-            painter.setPen(segment.kind == MapSegment::Kind::Overlap ? QColor(0xD0, 0x30, 0x30)
-                                                                     : palette().color(QPalette::Text));
+            painter.setPen(segment.kind == MapSegment::Kind::Overlap
+                               ? QColor(0xD0, 0x30, 0x30)
+                               : palette().color(QPalette::Text));
             painter.drawText(QRect(kMargin, bar.top(), kAddressWidth - 6, textHeight),
                              Qt::AlignRight | Qt::AlignVCenter, AddressText(segment.span.start));
             const QString label = SegmentText(segment, inputs_);
-            painter.drawText(QRect(labelX, bar.top(), width() - labelX - kMargin, std::max(textHeight, bar.height())),
+            painter.drawText(QRect(labelX, bar.top(), width() - labelX - kMargin,
+                                   std::max(textHeight, bar.height())),
                              Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, label);
         }
     }
     painter.setPen(palette().color(QPalette::Text));
-    painter.drawText(QRect(kMargin, tops_.back() - metrics.height() / 2, kAddressWidth - 6, metrics.height()),
-                     Qt::AlignRight | Qt::AlignVCenter, AddressText(segments_.back().span.end));
+    painter.drawText(
+        QRect(kMargin, tops_.back() - metrics.height() / 2, kAddressWidth - 6, metrics.height()),
+        Qt::AlignRight | Qt::AlignVCenter, AddressText(segments_.back().span.end));
 }
 
 void ImageMap::mouseMoveEvent(QMouseEvent* event) {
@@ -199,7 +203,8 @@ void ImageMap::mouseMoveEvent(QMouseEvent* event) {
         QToolTip::hideText();
         return;
     }
-    const QString text = AddressText(*address) + QStringLiteral(" — ") + SegmentText(segments_[i], inputs_);
+    const QString text =
+        AddressText(*address) + QStringLiteral(" — ") + SegmentText(segments_[i], inputs_);
     QToolTip::showText(event->globalPosition().toPoint(), text, this);
     emit hovered(text);
 }

@@ -70,6 +70,12 @@ void ImageWorker::begin() {
     done_ = 0;
 }
 
+void ImageWorker::end() {
+    // A stop asked for this job must not stop the next engine call of the process.
+    if (cancel_.exchange(false))
+        g_stopRequested = false;
+}
+
 void ImageWorker::build(quint64 job, const ImageRecipe& recipe) {
     begin();
     emit started(job, 2 * InputBytes(recipe));
@@ -81,16 +87,17 @@ void ImageWorker::build(quint64 job, const ImageRecipe& recipe) {
         summaries.push_back(SummarizeInput(input, recipe.base, &sink));
     }
     if (cancelled()) {
+        end();
         emit built(job, {}, nullptr, tr("Stopped"));
         return;
     }
     auto image = std::make_shared<MemoryImage>();
     const ImageOutcome outcome = BuildImage(recipe, *image, &sink);
-    if (!outcome.succeeded()) {
-        emit built(job, summaries, nullptr, cancelled() ? tr("Stopped") : Failure(outcome));
-        return;
-    }
-    emit built(job, summaries, image, {});
+    const QString failure = cancelled()           ? tr("Stopped")
+                            : outcome.succeeded() ? QString()
+                                                  : Failure(outcome);
+    end();
+    emit built(job, summaries, failure.isEmpty() ? image : nullptr, failure);
 }
 
 void ImageWorker::save(quint64 job, const ImageRecipe& recipe, const QString& path) {
@@ -101,8 +108,11 @@ void ImageWorker::save(quint64 job, const ImageRecipe& recipe, const QString& pa
     ImageOutcome outcome = BuildImage(recipe, image, &sink);
     if (outcome.succeeded() && !cancelled())
         outcome = SaveImage(recipe, image, path.toStdString());
-    emit saved(job, path, cancelled() ? tr("Stopped; %1 was not changed").arg(path)
-                         : outcome.succeeded() ? QString() : Failure(outcome));
+    const QString failure = cancelled()           ? tr("Stopped; %1 was not changed").arg(path)
+                            : outcome.succeeded() ? QString()
+                                                  : Failure(outcome);
+    end();
+    emit saved(job, path, failure);
 }
 
 void ImageWorker::compare(quint64 job, ImagePointer image, const QString& path, quint64 base) {
@@ -114,9 +124,15 @@ void ImageWorker::compare(quint64 job, ImagePointer image, const QString& path, 
     ResultDetail detail;
     const ResultCode code =
         ReadImageInput({file, std::nullopt}, uint32_t(base), other, &detail, &sink);
-    if (code != CONV_OK) {
-        emit compared(job, {}, cancelled() ? tr("Stopped") : QString::fromStdString(FailureLine(file, code, detail)));
+    const QString failure = cancelled() ? tr("Stopped")
+                            : code != CONV_OK
+                                ? QString::fromStdString(FailureLine(file, code, detail))
+                                : QString();
+    end();
+    if (!failure.isEmpty()) {
+        emit compared(job, {}, failure);
         return;
     }
-    emit compared(job, image ? CompareImages(*image, other) : CompareImages(MemoryImage{}, other), {});
+    emit compared(job, image ? CompareImages(*image, other) : CompareImages(MemoryImage{}, other),
+                  {});
 }

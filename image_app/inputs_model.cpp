@@ -34,8 +34,9 @@ QVariant InputsModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::AccessibleTextRole) {
         switch (index.column()) {
         case File:
-            return role == Qt::DisplayRole ? QFileInfo(QString::fromStdString(row.input.path)).fileName()
-                                           : QString::fromStdString(row.input.path);
+            return role == Qt::DisplayRole
+                       ? QFileInfo(QString::fromStdString(row.input.path)).fileName()
+                       : QString::fromStdString(row.input.path);
         case Format:
             return QString::fromLatin1(InputFormatName(row.format));
         case Address:

@@ -16,8 +16,9 @@ int main(int argc, char** argv) {
     parser.setApplicationDescription(QStringLiteral("See, build and compare firmware images."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("FILE[@ADDR]"),
-                                 QStringLiteral("Inputs: ELF/AXF, Intel HEX, S-records, or BIN at ADDR."));
+    parser.addPositionalArgument(
+        QStringLiteral("FILE[@ADDR]"),
+        QStringLiteral("Inputs: ELF/AXF, Intel HEX, S-records, or BIN at ADDR."));
     parser.process(app);
 
     MainWindow window;

@@ -95,7 +95,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 }
 
 MainWindow::~MainWindow() {
-    worker_->cancel();
+    if (busy_)
+        worker_->cancel();
     thread_.quit();
     thread_.wait();
 }
@@ -109,9 +110,12 @@ QWidget* MainWindow::createCentre() {
     mapScroll->setAccessibleName(tr("Memory map"));
     ranges_ = new QListWidget;
     ranges_->setAccessibleName(tr("Map ranges"));
-    connect(map_, &ImageMap::currentChanged, ranges_, [this](int row) { ranges_->setCurrentRow(row); });
-    connect(map_, &ImageMap::segmentActivated, this, [this](int i) { showAddress(map_->segments()[i].span.start); });
-    connect(map_, &ImageMap::hovered, this, [this](const QString& text) { statusBar()->showMessage(text, 4000); });
+    connect(map_, &ImageMap::currentChanged, ranges_,
+            [this](int row) { ranges_->setCurrentRow(row); });
+    connect(map_, &ImageMap::segmentActivated, this,
+            [this](int i) { showAddress(map_->segments()[i].span.start); });
+    connect(map_, &ImageMap::hovered, this,
+            [this](const QString& text) { statusBar()->showMessage(text, 4000); });
     connect(ranges_, &QListWidget::currentRowChanged, map_, &ImageMap::setCurrent);
     connect(ranges_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
         showAddress(map_->segments()[ranges_->row(item)].span.start);
@@ -129,10 +133,13 @@ QWidget* MainWindow::createCentre() {
     mapLayout->addWidget(ranges_, 1);
 
     inputsView_ = NewTable(&inputs_, tr("Inputs"));
-    inputsView_->horizontalHeader()->setSectionResizeMode(InputsModel::File, QHeaderView::ResizeToContents);
-    inputsView_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+    inputsView_->horizontalHeader()->setSectionResizeMode(InputsModel::File,
+                                                          QHeaderView::ResizeToContents);
+    inputsView_->setEditTriggers(QAbstractItemView::DoubleClicked |
+                                 QAbstractItemView::EditKeyPressed |
                                  QAbstractItemView::AnyKeyPressed);
-    connect(inputsView_->selectionModel(), &QItemSelectionModel::currentChanged, this, &MainWindow::updateActions);
+    connect(inputsView_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &MainWindow::updateActions);
     auto* inputsLabel = new QLabel(tr("&Inputs (the later wins an overlap when it is set so)"));
     inputsLabel->setBuddy(inputsView_);
 
@@ -144,10 +151,12 @@ QWidget* MainWindow::createCentre() {
     hexView_->horizontalHeader()->setStretchLastSection(false);
     hexView_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     const QFontMetrics metrics(mono);
-    hexView_->setColumnWidth(HexModel::Address, metrics.horizontalAdvance(QStringLiteral("0x00000000")) + 16);
+    hexView_->setColumnWidth(HexModel::Address,
+                             metrics.horizontalAdvance(QStringLiteral("0x00000000")) + 16);
     for (int c = HexModel::FirstByte; c < HexModel::Text; ++c)
         hexView_->setColumnWidth(c, metrics.horizontalAdvance(QStringLiteral("00")) + 8);
-    hexView_->setColumnWidth(HexModel::Text, metrics.horizontalAdvance(QString(18, QLatin1Char('M'))) + 16);
+    hexView_->setColumnWidth(HexModel::Text,
+                             metrics.horizontalAdvance(QString(18, QLatin1Char('M'))) + 16);
     hexView_->horizontalHeader()->setSectionResizeMode(HexModel::Text, QHeaderView::Stretch);
     auto* hexLabel = new QLabel(tr("&Bytes"));
     hexLabel->setBuddy(hexView_);
@@ -211,7 +220,8 @@ QWidget* MainWindow::createCentre() {
     commandLabel->setBuddy(command_);
     auto* copy = new QPushButton(tr("&Copy"));
     copy->setAccessibleName(tr("Copy command"));
-    connect(copy, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(command_->text()); });
+    connect(copy, &QPushButton::clicked, this,
+            [this] { QApplication::clipboard()->setText(command_->text()); });
     auto* commandRow = new QHBoxLayout;
     commandRow->addWidget(commandLabel);
     commandRow->addWidget(command_, 1);
@@ -250,9 +260,8 @@ void MainWindow::createActions() {
     quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
 
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
-    removeAction_ = edit->addAction(tr("&Remove Input"), this, [this] {
-        inputs_.remove(inputsView_->currentIndex().row());
-    });
+    removeAction_ = edit->addAction(tr("&Remove Input"), this,
+                                    [this] { inputs_.remove(inputsView_->currentIndex().row()); });
     removeAction_->setShortcut(QKeySequence::Delete);
     removeAction_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     inputsView_->addAction(removeAction_);
@@ -266,11 +275,13 @@ void MainWindow::createActions() {
     downAction_ = edit->addAction(tr("Move &Down"), this, [move] { move(+1); });
     downAction_->setShortcut(QKeySequence(QStringLiteral("Alt+Shift+Down")));
     edit->addSeparator();
-    QAction* copy = edit->addAction(tr("&Copy Command"), this,
-                                    [this] { QApplication::clipboard()->setText(command_->text()); });
+    QAction* copy = edit->addAction(tr("&Copy Command"), this, [this] {
+        QApplication::clipboard()->setText(command_->text());
+    });
     copy->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+C")));
     QAction* checksum = edit->addAction(tr("Add C&hecksum"), this, [this] {
-        settings_->addChecksum(image_ ? AddressSpan{image_->lowest(), image_->end()} : AddressSpan{});
+        settings_->addChecksum(image_ ? AddressSpan{image_->lowest(), image_->end()}
+                                      : AddressSpan{});
     });
     checksum->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
 
@@ -283,7 +294,8 @@ void MainWindow::createActions() {
     zoomOut->setShortcut(QKeySequence::ZoomOut);
     view->addSeparator();
     const auto focusAction = [this, view](const QString& text, const char* keys, QWidget* target) {
-        QAction* action = view->addAction(text, target, [target] { target->setFocus(Qt::ShortcutFocusReason); });
+        QAction* action =
+            view->addAction(text, target, [target] { target->setFocus(Qt::ShortcutFocusReason); });
         action->setShortcut(QKeySequence(QString::fromLatin1(keys)));
     };
     focusAction(tr("&Map"), "Ctrl+1", map_);
@@ -302,9 +314,11 @@ void MainWindow::createActions() {
 
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     QAction* about = help->addAction(tr("&About Morvane Image"), this, [this] {
-        QMessageBox::about(this, tr("About Morvane Image"),
-                           tr("<b>Morvane Image</b> %1<br>See, build and compare firmware images.<br>"
-                              "MIT licence.").arg(QApplication::applicationVersion()));
+        QMessageBox::about(
+            this, tr("About Morvane Image"),
+            tr("<b>Morvane Image</b> %1<br>See, build and compare firmware images.<br>"
+               "MIT licence.")
+                .arg(QApplication::applicationVersion()));
     });
     about->setShortcut(QKeySequence::HelpContents);
 }
@@ -333,8 +347,10 @@ std::optional<ImageRecipe> MainWindow::recipe(QString* problem) const {
     if (!savedPath_.isEmpty()) {
         recipe.output = savedPath_.toStdString();
     } else {
-        const QString folder = inputs_.rowCount() ? QFileInfo(QString::fromStdString(recipe.inputs.front().path)).absolutePath()
-                                                  : lastFolder();
+        const QString folder =
+            inputs_.rowCount()
+                ? QFileInfo(QString::fromStdString(recipe.inputs.front().path)).absolutePath()
+                : lastFolder();
         recipe.output = (folder + QStringLiteral("/image")).toStdString();
     }
     return recipe;
@@ -393,8 +409,8 @@ void MainWindow::finishJob() {
     emit jobFinished();
 }
 
-void MainWindow::onBuilt(quint64 job, const std::vector<InputSummary>& summaries, ImagePointer image,
-                         const QString& failure) {
+void MainWindow::onBuilt(quint64 job, const std::vector<InputSummary>& summaries,
+                         ImagePointer image, const QString& failure) {
     if (job != job_)
         return;
     inputs_.setSummaries(summaries);
@@ -430,10 +446,14 @@ void MainWindow::onCompared(quint64 job, const std::vector<ImageDifference>& dif
         differences_.setDifferences({}, {});
     } else {
         differences_.setDifferences(differences, QFileInfo(comparePath_).fileName());
-        differencesDock_->setWindowTitle(tr("Differences from %1: %2").arg(QFileInfo(comparePath_).fileName()).arg(differences.size()));
+        differencesDock_->setWindowTitle(tr("Differences from %1: %2")
+                                             .arg(QFileInfo(comparePath_).fileName())
+                                             .arg(differences.size()));
         differencesDock_->show();
-        statusBar()->showMessage(differences.empty() ? tr("The images hold the same bytes")
-                                                     : tr("%1 differing ranges").arg(differences.size()), 10000);
+        statusBar()->showMessage(differences.empty()
+                                     ? tr("The images hold the same bytes")
+                                     : tr("%1 differing ranges").arg(differences.size()),
+                                 10000);
     }
     hex_.setMarks(differences_.spans());
     refreshMap();
@@ -442,7 +462,8 @@ void MainWindow::onCompared(quint64 job, const std::vector<ImageDifference>& dif
 
 void MainWindow::refreshMap() {
     const auto& summaries = inputs_.summaries();
-    std::vector<MapSegment> segments = LayOutMap(summaries, image_.get(), differences_.differences());
+    std::vector<MapSegment> segments =
+        LayOutMap(summaries, image_.get(), differences_.differences());
     ranges_->clear();
     for (const MapSegment& segment : segments) {
         auto* item = new QListWidgetItem(SegmentText(segment, summaries), ranges_);
@@ -466,8 +487,10 @@ void MainWindow::showProblem(const QString& text) {
 }
 
 void MainWindow::openFiles() {
-    const QStringList files = QFileDialog::getOpenFileNames(this, tr("Open"), lastFolder(),
-                                                            tr("Firmware images (*.elf *.axf *.hex *.ihx *.s19 *.s28 *.s37 *.srec *.mot *.bin);;All files (*)"));
+    const QStringList files =
+        QFileDialog::getOpenFileNames(this, tr("Open"), lastFolder(),
+                                      tr("Firmware images (*.elf *.axf *.hex *.ihx *.s19 *.s28 "
+                                         "*.s37 *.srec *.mot *.bin);;All files (*)"));
     std::vector<ImageInput> inputs;
     for (const QString& file : files)
         inputs.push_back({file.toStdString(), std::nullopt});
@@ -475,10 +498,12 @@ void MainWindow::openFiles() {
 }
 
 void MainWindow::saveAs() {
-    const QString suggested = savedPath_.isEmpty() ? lastFolder() + QStringLiteral("/image") : savedPath_;
-    const QString path = QFileDialog::getSaveFileName(
-        this, tr("Save Image As"), suggested,
-        tr("S-records (*.s19 *.s28 *.s37 *.srec *.mot);;Intel HEX (*.hex *.ihx);;BIN (*.bin);;All files (*)"));
+    const QString suggested =
+        savedPath_.isEmpty() ? lastFolder() + QStringLiteral("/image") : savedPath_;
+    const QString path =
+        QFileDialog::getSaveFileName(this, tr("Save Image As"), suggested,
+                                     tr("S-records (*.s19 *.s28 *.s37 *.srec *.mot);;Intel HEX "
+                                        "(*.hex *.ihx);;BIN (*.bin);;All files (*)"));
     if (!path.isEmpty())
         saveTo(path);
 }
@@ -501,8 +526,10 @@ void MainWindow::saveTo(const QString& path) {
 }
 
 void MainWindow::compare() {
-    const QString path = QFileDialog::getOpenFileName(this, tr("Compare with"), lastFolder(),
-                                                      tr("Firmware images (*.elf *.axf *.hex *.ihx *.s19 *.s28 *.s37 *.srec *.mot *.bin);;All files (*)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, tr("Compare with"), lastFolder(),
+                                     tr("Firmware images (*.elf *.axf *.hex *.ihx *.s19 *.s28 "
+                                        "*.s37 *.srec *.mot *.bin);;All files (*)"));
     if (!path.isEmpty())
         compareWith(path);
 }
@@ -515,8 +542,9 @@ void MainWindow::compareWith(const QString& path) {
 
 void MainWindow::goToAddress() {
     bool ok = false;
-    const QString text = QInputDialog::getText(this, tr("Go to Address"), tr("&Address (0x... or decimal):"),
-                                               QLineEdit::Normal, QString(), &ok);
+    const QString text =
+        QInputDialog::getText(this, tr("Go to Address"), tr("&Address (0x... or decimal):"),
+                              QLineEdit::Normal, QString(), &ok);
     if (!ok)
         return;
     const auto address = ParseAddressText(text);
@@ -533,7 +561,9 @@ void MainWindow::showAddress(uint64_t address) {
         return;
     bool gap = false;
     const uint64_t start = hex_.addressOf(row, &gap);
-    const int column = gap || address < start ? HexModel::Address : HexModel::FirstByte + int(address - start) % HexModel::kBytesPerRow;
+    const int column = gap || address < start
+                           ? HexModel::Address
+                           : HexModel::FirstByte + int(address - start) % HexModel::kBytesPerRow;
     const QModelIndex index = hex_.index(row, std::min(column, int(HexModel::Text)));
     hexView_->scrollTo(index, QAbstractItemView::PositionAtTop);
     hexView_->setCurrentIndex(index);
@@ -557,8 +587,11 @@ void MainWindow::updateRecentMenu() {
     const QStringList recent = QSettings().value(QStringLiteral("recentFiles")).toStringList();
     for (int i = 0; i < recent.size(); ++i) {
         const QString path = recent[i];
-        QAction* action = recentMenu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()),
-                                                 this, [this, path] { addInputs({{path.toStdString(), std::nullopt}}); });
+        QAction* action = recentMenu_->addAction(
+            QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()), this,
+            [this, path] {
+                addInputs({{path.toStdString(), std::nullopt}});
+            });
         action->setToolTip(path);
     }
     recentMenu_->setEnabled(!recent.isEmpty());

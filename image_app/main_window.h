@@ -71,7 +71,8 @@ private:
     void onBuilt(quint64 job, const std::vector<InputSummary>& summaries, ImagePointer image,
                  const QString& failure);
     void onSaved(quint64 job, const QString& path, const QString& failure);
-    void onCompared(quint64 job, const std::vector<ImageDifference>& differences, const QString& failure);
+    void onCompared(quint64 job, const std::vector<ImageDifference>& differences,
+                    const QString& failure);
     void refreshMap();
     void refreshCommand();
     void showProblem(const QString& text);

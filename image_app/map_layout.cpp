@@ -15,8 +15,9 @@ bool Holds(const std::vector<AddressSpan>& spans, uint64_t address) {
 }
 
 bool Touches(const std::vector<ImageDifference>& differences, const AddressSpan& span) {
-    auto first = std::upper_bound(differences.begin(), differences.end(), span.start,
-                                  [](uint64_t a, const ImageDifference& d) { return a < d.span.end; });
+    auto first =
+        std::upper_bound(differences.begin(), differences.end(), span.start,
+                         [](uint64_t a, const ImageDifference& d) { return a < d.span.end; });
     return first != differences.end() && first->span.start < span.end;
 }
 

@@ -16,7 +16,8 @@ ImageOutcome FileFailure(const std::string& path, ResultCode code) {
 
 } // namespace
 
-ImageOutcome SaveImage(const ImageRecipe& recipe, const MemoryImage& image, const std::string& path) {
+ImageOutcome SaveImage(const ImageRecipe& recipe, const MemoryImage& image,
+                       const std::string& path) {
     ImageRecipe target = recipe;
     target.output = path;
     AtomicOutput output;

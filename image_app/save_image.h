@@ -9,4 +9,5 @@
 #include <string>
 
 // Writes `image` as `recipe` says (format, record layout) to `path`.
-ImageOutcome SaveImage(const ImageRecipe& recipe, const MemoryImage& image, const std::string& path);
+ImageOutcome SaveImage(const ImageRecipe& recipe, const MemoryImage& image,
+                       const std::string& path);
