@@ -20,6 +20,8 @@ QString SpanText(const AddressSpan& span) {
 
 QString SizeText(uint64_t bytes) {
     const QString exact = QLocale(QLocale::English).toString(static_cast<qulonglong>(bytes));
+    if (bytes == 1)
+        return QStringLiteral("1 byte");
     if (bytes < 1024 * 1024)
         return QStringLiteral("%1 bytes").arg(exact);
     return QStringLiteral("%1 MiB (%2 bytes)").arg(bytes / 1048576.0, 0, 'f', 1).arg(exact);

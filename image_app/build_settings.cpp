@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,7 +44,8 @@ BuildSettings::BuildSettings(QWidget* parent) : QWidget(parent) {
     overlap_->addItem(tr("Earlier input wins (first)"), int(OverlapPolicy::First));
     overlap_->addItem(tr("Later input wins (last)"), int(OverlapPolicy::Last));
     overlap_->setAccessibleName(tr("Overlaps"));
-    auto* overlapLabel = new QLabel(tr("O&verlaps:"));
+    setFocusProxy(overlap_); // the settings are entered at their first field
+    auto* overlapLabel = new QLabel(tr("&Overlaps:"));
     overlapLabel->setBuddy(overlap_);
     form->addRow(overlapLabel, overlap_);
 
@@ -65,14 +67,14 @@ BuildSettings::BuildSettings(QWidget* parent) : QWidget(parent) {
     crop_ = new QCheckBox(tr("&Crop to"));
     form->addRow(crop_, spanRow(crop_, cropStart_, cropEnd_, tr("Crop")));
 
-    fill_ = new QCheckBox(tr("&Fill gaps with"));
+    fill_ = new QCheckBox(tr("Fi&ll gaps with"));
     fillByte_ = addressEdit(tr("Fill byte"));
     fillByte_->setText(QStringLiteral("0xFF"));
     fillByte_->setEnabled(false);
     connect(fill_, &QCheckBox::toggled, fillByte_, &QWidget::setEnabled);
     connect(fill_, &QCheckBox::toggled, this, &BuildSettings::changed);
     form->addRow(fill_, fillByte_);
-    fillRange_ = new QCheckBox(tr("Fill &only"));
+    fillRange_ = new QCheckBox(tr("Fill o&nly"));
     form->addRow(fillRange_, spanRow(fillRange_, fillStart_, fillEnd_, tr("Fill range")));
 
     auto* checksums = new QGroupBox(tr("Checksums"));
@@ -81,7 +83,7 @@ BuildSettings::BuildSettings(QWidget* parent) : QWidget(parent) {
     checksumLayout->addLayout(checksumRows_);
     auto* buttons = new QHBoxLayout;
     auto* add = new QPushButton(tr("&Add checksum"));
-    auto* remove = new QPushButton(tr("Re&move checksum"));
+    auto* remove = new QPushButton(tr("Remove chec&ksum"));
     add->setAccessibleName(tr("Add checksum"));
     remove->setAccessibleName(tr("Remove checksum"));
     connect(add, &QPushButton::clicked, this, [this] { addChecksum({}); });
@@ -97,7 +99,7 @@ BuildSettings::BuildSettings(QWidget* parent) : QWidget(parent) {
     format_->addItem(tr("Intel HEX"), int(ImageFormat::Hex));
     format_->addItem(tr("BIN"), int(ImageFormat::Bin));
     format_->setAccessibleName(tr("Output format"));
-    auto* formatLabel = new QLabel(tr("Output for&mat:"));
+    auto* formatLabel = new QLabel(tr("Output forma&t:"));
     formatLabel->setBuddy(format_);
     outputForm->addRow(formatLabel, format_);
     recordLength_ = new QSpinBox;
@@ -143,7 +145,8 @@ BuildSettings::ChecksumRow* BuildSettings::addRow() {
     const QString name = tr("Checksum %1").arg(checksums_.size() + 1);
     auto* row = new ChecksumRow;
     row->widget = new QWidget;
-    auto* layout = new QHBoxLayout(row->widget);
+    // Two lines, so that the settings stay narrow: what and how, then where from and to.
+    auto* layout = new QGridLayout(row->widget);
     layout->setContentsMargins(0, 0, 0, 0);
     row->algorithm = new QComboBox;
     for (std::string_view algorithm : ChecksumNames())
@@ -153,16 +156,22 @@ BuildSettings::ChecksumRow* BuildSettings::addRow() {
     row->end = addressEdit(name + tr(" end"));
     row->address = addressEdit(name + tr(" address"));
     row->order = new QComboBox;
-    row->order->addItem(tr("LE"));
-    row->order->addItem(tr("BE"));
+    row->order->addItem(tr("little-endian"));
+    row->order->addItem(tr("big-endian"));
     row->order->setAccessibleName(name + tr(" byte order"));
-    layout->addWidget(row->algorithm);
-    layout->addWidget(row->start);
-    layout->addWidget(new QLabel(QStringLiteral("–")));
-    layout->addWidget(row->end);
-    layout->addWidget(new QLabel(QStringLiteral("@")));
-    layout->addWidget(row->address);
-    layout->addWidget(row->order);
+    auto* what = new QHBoxLayout;
+    what->addWidget(new QLabel(QStringLiteral("%1:").arg(name)));
+    what->addWidget(row->algorithm, 1);
+    what->addWidget(row->order, 1);
+    auto* where = new QHBoxLayout;
+    where->addWidget(row->start);
+    where->addWidget(new QLabel(QStringLiteral("–")));
+    where->addWidget(row->end);
+    where->addWidget(new QLabel(tr("at")));
+    where->addWidget(row->address);
+    where->addStretch();
+    layout->addLayout(what, 0, 0);
+    layout->addLayout(where, 1, 0);
     connect(row->algorithm, &QComboBox::currentIndexChanged, this, &BuildSettings::changed);
     connect(row->order, &QComboBox::currentIndexChanged, this, &BuildSettings::changed);
     checksumRows_->addWidget(row->widget);

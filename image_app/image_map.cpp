@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kMargin = 8;
 constexpr int kAddressWidth = 96;
-constexpr int kBarWidth = 64;
+constexpr int kBarWidth = 48;
 constexpr int kMinHeight = 22;   // a segment is never thinner than a line of text
 constexpr int kBreakHeight = 34; // a shortened gap
 
@@ -30,7 +30,7 @@ ImageMap::ImageMap(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(tr("Memory map"));
-    setMinimumWidth(kMargin * 2 + kAddressWidth + kBarWidth + 180);
+    setMinimumWidth(kMargin * 2 + kAddressWidth + kBarWidth + 150);
 }
 
 void ImageMap::setSegments(std::vector<MapSegment> segments, std::vector<InputSummary> inputs) {
@@ -141,7 +141,10 @@ void ImageMap::paintEvent(QPaintEvent*) {
             fill = QColor(0xD0, 0x30, 0x30);
             break;
         case MapSegment::Kind::Added:
-            fill = QColor(0x9A, 0x9A, 0x9A);
+            fill = QColor(0xB4, 0xB4, 0xB4);
+            break;
+        case MapSegment::Kind::Checksum:
+            fill = QColor(0xD6, 0x9A, 0x2E);
             break;
         case MapSegment::Kind::Dropped:
             fill = InputColor(segment.inputs.front()).lighter(170);

@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -26,6 +27,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
@@ -86,8 +88,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     connect(settings_, &BuildSettings::changed, this, &MainWindow::scheduleBuild);
 
     QSettings stored;
-    if (!restoreGeometry(stored.value(QStringLiteral("geometry")).toByteArray()))
-        resize(1280, 800);
+    if (!restoreGeometry(stored.value(QStringLiteral("geometry")).toByteArray())) {
+        const QSize screen = QGuiApplication::primaryScreen()->availableSize();
+        resize(std::min(1280, screen.width() * 19 / 20), std::min(820, screen.height() * 19 / 20));
+    }
     restoreState(stored.value(QStringLiteral("windowState")).toByteArray());
     updateRecentMenu();
     refreshCommand();
@@ -120,7 +124,7 @@ QWidget* MainWindow::createCentre() {
     connect(ranges_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
         showAddress(map_->segments()[ranges_->row(item)].span.start);
     });
-    auto* mapLabel = new QLabel(tr("M&ap"));
+    auto* mapLabel = new QLabel(tr("&Map"));
     mapLabel->setBuddy(map_);
     auto* rangesLabel = new QLabel(tr("Ran&ges"));
     rangesLabel->setBuddy(ranges_);
@@ -140,7 +144,7 @@ QWidget* MainWindow::createCentre() {
                                  QAbstractItemView::AnyKeyPressed);
     connect(inputsView_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &MainWindow::updateActions);
-    auto* inputsLabel = new QLabel(tr("&Inputs (the later wins an overlap when it is set so)"));
+    auto* inputsLabel = new QLabel(tr("&Inputs, in order of priority"));
     inputsLabel->setBuddy(inputsView_);
 
     hexView_ = NewTable(&hex_, tr("Bytes"));
@@ -148,6 +152,8 @@ QWidget* MainWindow::createCentre() {
     hexView_->setFont(mono);
     hexView_->verticalHeader()->hide();
     hexView_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    hexView_->setTextElideMode(Qt::ElideNone);
+    hexView_->setWordWrap(false);
     hexView_->horizontalHeader()->setStretchLastSection(false);
     hexView_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     const QFontMetrics metrics(mono);
@@ -186,6 +192,7 @@ QWidget* MainWindow::createCentre() {
 
     // The build settings and the compare list are docks, placed by the user.
     settings_ = new BuildSettings;
+    settings_->setFocusPolicy(Qt::NoFocus);
     auto* settingsDock = new QDockWidget(tr("Build"), this);
     settingsDock->setObjectName(QStringLiteral("build"));
     auto* settingsScroll = new QScrollArea;
@@ -216,9 +223,9 @@ QWidget* MainWindow::createCentre() {
     command_->setReadOnly(true);
     command_->setAccessibleName(tr("Command"));
     command_->setFont(mono);
-    auto* commandLabel = new QLabel(tr("Comma&nd:"));
+    auto* commandLabel = new QLabel(tr("Comman&d:"));
     commandLabel->setBuddy(command_);
-    auto* copy = new QPushButton(tr("&Copy"));
+    auto* copy = new QPushButton(tr("Cop&y"));
     copy->setAccessibleName(tr("Copy command"));
     connect(copy, &QPushButton::clicked, this,
             [this] { QApplication::clipboard()->setText(command_->text()); });
@@ -434,6 +441,8 @@ void MainWindow::onSaved(quint64 job, const QString& path, const QString& failur
         addRecent(path);
     }
     finishJob();
+    if (std::exchange(rebuildAfterSave_, false))
+        startBuild();
 }
 
 void MainWindow::onCompared(quint64 job, const std::vector<ImageDifference>& differences,
@@ -483,6 +492,8 @@ void MainWindow::refreshCommand() {
 
 void MainWindow::showProblem(const QString& text) {
     problem_->setText(text);
+    // Read out with what it says: a label's own text is not offered beside an accessible name.
+    problem_->setAccessibleName(text.isEmpty() ? tr("Problem") : tr("Problem: %1").arg(text));
     problem_->setVisible(!text.isEmpty());
 }
 
@@ -521,6 +532,8 @@ void MainWindow::saveTo(const QString& path) {
         showProblem(wrong);
         return;
     }
+    // A build the typing asked for runs once the file is saved.
+    rebuildAfterSave_ = buildDelay_.isActive();
     buildDelay_.stop();
     emit saveRequested(++job_, *current, path);
 }

@@ -98,6 +98,7 @@ private:
     ImageWorker* worker_;
     quint64 job_ = 0;
     bool busy_ = false;
+    bool rebuildAfterSave_ = false;
     QTimer buildDelay_;
     QTimer progressTimer_;
 

@@ -24,7 +24,8 @@ bool Touches(const std::vector<ImageDifference>& differences, const AddressSpan&
 } // namespace
 
 std::vector<MapSegment> LayOutMap(const std::vector<InputSummary>& inputs, const MemoryImage* built,
-                                  const std::vector<ImageDifference>& differences) {
+                                  const std::vector<ImageDifference>& differences,
+                                  const std::vector<AddressSpan>& checksums) {
     std::vector<AddressSpan> builtSpans;
     if (built) {
         for (const ImageRange& range : built->ranges()) {
@@ -41,6 +42,12 @@ std::vector<MapSegment> LayOutMap(const std::vector<InputSummary>& inputs, const
     }
     for (const AddressSpan& span : builtSpans)
         edges.insert(edges.end(), {span.start, span.end});
+    std::vector<AddressSpan> stored = checksums;
+    std::sort(stored.begin(), stored.end(), [](auto& a, auto& b) { return a.start < b.start; });
+    if (built) {
+        for (const AddressSpan& span : stored)
+            edges.insert(edges.end(), {span.start, span.end});
+    }
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
 
@@ -58,8 +65,11 @@ std::vector<MapSegment> LayOutMap(const std::vector<InputSummary>& inputs, const
             piece.kind = MapSegment::Kind::Overlap;
         else if (piece.inputs.size() == 1)
             piece.kind = built && !inBuilt ? MapSegment::Kind::Dropped : MapSegment::Kind::Input;
+        else if (inBuilt)
+            piece.kind = Holds(stored, piece.span.start) ? MapSegment::Kind::Checksum
+                                                         : MapSegment::Kind::Added;
         else
-            piece.kind = inBuilt ? MapSegment::Kind::Added : MapSegment::Kind::Gap;
+            piece.kind = MapSegment::Kind::Gap;
         if (piece.kind != MapSegment::Kind::Gap)
             held += piece.size();
         MapSegment* last = segments.empty() ? nullptr : &segments.back();
@@ -91,7 +101,10 @@ QString SegmentText(const MapSegment& segment, const std::vector<InputSummary>& 
         text = QObject::tr("overlap of %1 %2").arg(names.join(QObject::tr(" and ")), span);
         break;
     case MapSegment::Kind::Added:
-        text = QObject::tr("fill or checksum %1").arg(span);
+        text = QObject::tr("fill %1").arg(span);
+        break;
+    case MapSegment::Kind::Checksum:
+        text = QObject::tr("checksum %1").arg(span);
         break;
     case MapSegment::Kind::Dropped:
         text = QObject::tr("%1 cropped away %2").arg(names.value(0), span);

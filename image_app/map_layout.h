@@ -12,11 +12,12 @@
 
 struct MapSegment {
     enum class Kind {
-        Input,   // one input holds it
-        Overlap, // several inputs hold it: the overlap policy decides
-        Added,   // only the built image holds it: fill or checksum
-        Dropped, // inputs hold it but the built image does not: cropped away
-        Gap,     // nothing holds it
+        Input,    // one input holds it
+        Overlap,  // several inputs hold it: the overlap policy decides
+        Added,    // only the built image holds it: fill
+        Checksum, // a checksum the build stores
+        Dropped,  // inputs hold it but the built image does not: cropped away
+        Gap,      // nothing holds it
     };
     AddressSpan span;
     Kind kind = Kind::Gap;
@@ -27,10 +28,11 @@ struct MapSegment {
     uint64_t size() const { return span.end - span.start; }
 };
 
-// The segments of `inputs` and `built` (null when the build failed), gaps between them,
-// `differences` marking those they touch.
+// The segments of `inputs` and `built` (null when the build failed), gaps between them, the
+// `checksums` stored, `differences` marking those they touch.
 std::vector<MapSegment> LayOutMap(const std::vector<InputSummary>& inputs, const MemoryImage* built,
-                                  const std::vector<ImageDifference>& differences = {});
+                                  const std::vector<ImageDifference>& differences = {},
+                                  const std::vector<AddressSpan>& checksums = {});
 
 // "boot.bin 0x08000000-0x08000400", "overlap of boot.bin and app.hex 0x...-0x..." and so on: the
 // text the map draws and its accessible name.

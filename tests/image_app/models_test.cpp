@@ -128,22 +128,22 @@ TEST(Map, CutsRangesGapsAndOverlaps) {
 
 TEST(Map, ShowsWhatTheBuildAddsAndCropsAway) {
     const std::vector<InputSummary> inputs = {Spans({{0x0, 0x100}}), Spans({{0x200, 0x300}})};
-    // Built: cropped to 0x80-0x300 and filled.
+    // Built: cropped to 0x80-0x300, filled, a CRC-32 stored at 0x1FC.
     MemoryImage built;
     const Bytes bytes(0x280, 0xAA);
     built.Write(0x80, bytes.data(), bytes.size(), OverlapPolicy::Error);
     std::vector<ImageDifference> differences = {{{0x250, 0x251}, ImageDifference::Kind::Differ}};
-    const std::vector<MapSegment> segments = LayOutMap(inputs, &built, differences);
+    const std::vector<MapSegment> segments =
+        LayOutMap(inputs, &built, differences, {AddressSpan{0x1FC, 0x200}});
     using K = MapSegment::Kind;
-    const std::vector<std::pair<K, AddressSpan>> expected = {{K::Dropped, {0x0, 0x80}},
-                                                             {K::Input, {0x80, 0x100}},
-                                                             {K::Added, {0x100, 0x200}},
-                                                             {K::Input, {0x200, 0x300}}};
+    const std::vector<std::pair<K, AddressSpan>> expected = {
+        {K::Dropped, {0x0, 0x80}},     {K::Input, {0x80, 0x100}},   {K::Added, {0x100, 0x1FC}},
+        {K::Checksum, {0x1FC, 0x200}}, {K::Input, {0x200, 0x300}}};
     ASSERT_EQ(segments.size(), expected.size());
     for (size_t i = 0; i < segments.size(); ++i) {
         EXPECT_EQ(segments[i].kind, expected[i].first) << i;
         EXPECT_EQ(segments[i].span.start, expected[i].second.start) << i;
-        EXPECT_EQ(segments[i].differs, i == 3) << i;
+        EXPECT_EQ(segments[i].differs, i == 4) << i;
     }
 }
 
