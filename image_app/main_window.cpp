@@ -392,6 +392,7 @@ void MainWindow::startBuild() {
         showProblem({});
         return;
     }
+    building_ = true;
     emit buildRequested(++job_, *built);
 }
 
@@ -420,6 +421,7 @@ void MainWindow::onBuilt(quint64 job, const std::vector<InputSummary>& summaries
                          ImagePointer image, const QString& failure) {
     if (job != job_)
         return;
+    building_ = false;
     inputs_.setSummaries(summaries);
     image_ = image;
     hex_.setImage(image_);
@@ -471,8 +473,15 @@ void MainWindow::onCompared(quint64 job, const std::vector<ImageDifference>& dif
 
 void MainWindow::refreshMap() {
     const auto& summaries = inputs_.summaries();
+    // The checksums the settings store (those of the image built, or of the one on its way).
+    std::vector<AddressSpan> checksums;
+    if (const auto current = recipe(); current && image_) {
+        for (const ChecksumRequest& checksum : current->checksums)
+            checksums.push_back(
+                {checksum.address, checksum.address + ChecksumWidth(checksum.kind)});
+    }
     std::vector<MapSegment> segments =
-        LayOutMap(summaries, image_.get(), differences_.differences());
+        LayOutMap(summaries, image_.get(), differences_.differences(), checksums);
     ranges_->clear();
     for (const MapSegment& segment : segments) {
         auto* item = new QListWidgetItem(SegmentText(segment, summaries), ranges_);
@@ -535,6 +544,7 @@ void MainWindow::saveTo(const QString& path) {
     // A build the typing asked for runs once the file is saved.
     rebuildAfterSave_ = buildDelay_.isActive();
     buildDelay_.stop();
+    building_ = false;
     emit saveRequested(++job_, *current, path);
 }
 
@@ -550,6 +560,9 @@ void MainWindow::compare() {
 void MainWindow::compareWith(const QString& path) {
     comparePath_ = path;
     setLastFolder(path);
+    // A build on its way compares its image when done.
+    if (building_ || buildDelay_.isActive())
+        return;
     emit compareRequested(++job_, image_, path, image_ ? image_->lowest() : 0);
 }
 

@@ -99,6 +99,7 @@ private:
     quint64 job_ = 0;
     bool busy_ = false;
     bool rebuildAfterSave_ = false;
+    bool building_ = false; // the job running is a build
     QTimer buildDelay_;
     QTimer progressTimer_;
 

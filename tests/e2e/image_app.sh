@@ -50,6 +50,7 @@ keys Tab
 type_text 0x08010000
 keys Tab space alt+a
 check "the map shows the fill" wait_named "Map ranges" "fill 0x08002000-0x08004000"
+check "the map shows the CRC" wait_named "Map ranges" "checksum 0x0800FFFC-0x08010000"
 
 # Save As S-records through the dialog.
 keys ctrl+s

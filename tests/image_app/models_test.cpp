@@ -136,9 +136,11 @@ TEST(Map, ShowsWhatTheBuildAddsAndCropsAway) {
     const std::vector<MapSegment> segments =
         LayOutMap(inputs, &built, differences, {AddressSpan{0x1FC, 0x200}});
     using K = MapSegment::Kind;
-    const std::vector<std::pair<K, AddressSpan>> expected = {
-        {K::Dropped, {0x0, 0x80}},     {K::Input, {0x80, 0x100}},   {K::Added, {0x100, 0x1FC}},
-        {K::Checksum, {0x1FC, 0x200}}, {K::Input, {0x200, 0x300}}};
+    const std::vector<std::pair<K, AddressSpan>> expected = {{K::Dropped, {0x0, 0x80}},
+                                                             {K::Input, {0x80, 0x100}},
+                                                             {K::Added, {0x100, 0x1FC}},
+                                                             {K::Checksum, {0x1FC, 0x200}},
+                                                             {K::Input, {0x200, 0x300}}};
     ASSERT_EQ(segments.size(), expected.size());
     for (size_t i = 0; i < segments.size(); ++i) {
         EXPECT_EQ(segments[i].kind, expected[i].first) << i;

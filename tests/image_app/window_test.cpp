@@ -75,6 +75,11 @@ TEST_F(WindowTest, SavesWhatItsCommandBuilds) {
     SetRecipe(settings);
     ASSERT_EQ(window.problem(), "");
     EXPECT_EQ(window.image()->byteCount(), 0x10000u);
+    // The map shows the CRC where it is stored.
+    const auto& segments = window.map().segments();
+    ASSERT_FALSE(segments.empty());
+    EXPECT_EQ(segments.back().kind, MapSegment::Kind::Checksum);
+    EXPECT_EQ(segments.back().span.start, 0x0800FFFCu);
 
     RunJob([&] { window.saveTo(QString::fromStdString(dir / "fw.s19")); });
     ASSERT_EQ(window.problem(), "");
