@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int kMargin = 8;
-constexpr int kAddressWidth = 96;
+constexpr int kAddressWidth = 92;
 constexpr int kBarWidth = 48;
 constexpr int kMinHeight = 22;   // a segment is never thinner than a line of text
 constexpr int kBreakHeight = 34; // a shortened gap
@@ -30,7 +30,7 @@ ImageMap::ImageMap(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(tr("Memory map"));
-    setMinimumWidth(kMargin * 2 + kAddressWidth + kBarWidth + 150);
+    setMinimumWidth(kMargin * 2 + kAddressWidth + kBarWidth + 190);
 }
 
 void ImageMap::setSegments(std::vector<MapSegment> segments, std::vector<InputSummary> inputs) {
@@ -55,7 +55,7 @@ void ImageMap::layOut() {
     // Proportional heights for what is not shortened, none below a line of text.
     laidOutFor_ = parentWidget() ? parentWidget()->height() : height();
     const int available = std::max(200, laidOutFor_);
-    const double target = available * zoom_ - 2 * kMargin;
+    const double target = available * zoom_ - 2 * kMargin - fontMetrics().height();
     uint64_t proportional = 0;
     int fixed = 0;
     for (const MapSegment& segment : segments_) {
@@ -76,7 +76,7 @@ void ImageMap::layOut() {
         y += height;
     }
     tops_.push_back(y);
-    setMinimumHeight(y + kMargin);
+    setMinimumHeight(y + kMargin + fontMetrics().height()); // room for the end address
     updateGeometry();
 }
 
@@ -187,10 +187,15 @@ void ImageMap::paintEvent(QPaintEvent*) {
                                : palette().color(QPalette::Text));
             painter.drawText(QRect(kMargin, bar.top(), kAddressWidth - 6, textHeight),
                              Qt::AlignRight | Qt::AlignVCenter, AddressText(segment.span.start));
+            // Wrapped where the segment is tall enough, else one line cut short.
             const QString label = SegmentText(segment, inputs_);
-            painter.drawText(QRect(labelX, bar.top(), width() - labelX - kMargin,
-                                   std::max(textHeight, bar.height())),
-                             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, label);
+            const QRect labelRect(labelX, bar.top(), width() - labelX - kMargin,
+                                  std::max(textHeight, bar.height()));
+            if (bar.height() >= 2 * metrics.height())
+                painter.drawText(labelRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, label);
+            else
+                painter.drawText(labelRect, Qt::AlignLeft | Qt::AlignTop,
+                                 metrics.elidedText(label, Qt::ElideRight, labelRect.width()));
         }
     }
     painter.setPen(palette().color(QPalette::Text));

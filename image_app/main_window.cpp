@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -90,7 +91,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     QSettings stored;
     if (!restoreGeometry(stored.value(QStringLiteral("geometry")).toByteArray())) {
         const QSize screen = QGuiApplication::primaryScreen()->availableSize();
-        resize(std::min(1280, screen.width() * 19 / 20), std::min(820, screen.height() * 19 / 20));
+        resize(std::min(1440, screen.width() * 19 / 20), std::min(860, screen.height() * 19 / 20));
     }
     restoreState(stored.value(QStringLiteral("windowState")).toByteArray());
     updateRecentMenu();
@@ -129,6 +130,7 @@ QWidget* MainWindow::createCentre() {
     auto* rangesLabel = new QLabel(tr("Ran&ges"));
     rangesLabel->setBuddy(ranges_);
     auto* mapPane = new QWidget;
+    mapPane->setMinimumWidth(map_->minimumWidth() + 24);
     auto* mapLayout = new QVBoxLayout(mapPane);
     mapLayout->setContentsMargins(0, 0, 0, 0);
     mapLayout->addWidget(mapLabel);
@@ -198,6 +200,9 @@ QWidget* MainWindow::createCentre() {
     auto* settingsScroll = new QScrollArea;
     settingsScroll->setWidget(settings_);
     settingsScroll->setWidgetResizable(true);
+    settingsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    settingsScroll->setMinimumWidth(settings_->minimumSizeHint().width() +
+                                    settingsScroll->verticalScrollBar()->sizeHint().width() + 4);
     settingsDock->setWidget(settingsScroll);
     settingsDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     addDockWidget(Qt::RightDockWidgetArea, settingsDock);
