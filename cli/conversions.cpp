@@ -159,10 +159,10 @@ ResultCode RunElfJob(const ConversionPlan& plan, Outputs& outputs, ResultDetail*
             [&] {
                 // A build script wants speed and nobody watches the file grow: the HEX
                 // writer hands its records over in large blocks.
-                return toHex ? Elf2Hex(plan.source, plan.dest, plan.allInOne, plan.placement,
-                                       HexFlush::LargeBlocks, open, detail)
-                             : Elf2Bin(plan.source, plan.dest, plan.allInOne, plan.placement, open,
-                                       detail);
+                return toHex ? Elf2Hex(plan.source, plan.dest, plan.allInOne, StopFlag(),
+                                       plan.placement, HexFlush::LargeBlocks, open, detail)
+                             : Elf2Bin(plan.source, plan.dest, plan.allInOne, StopFlag(),
+                                       plan.placement, open, detail);
             },
         .progress =
             [&] {
@@ -175,24 +175,26 @@ ResultCode RunElfJob(const ConversionPlan& plan, Outputs& outputs, ResultDetail*
 ResultCode RunJob(const ConversionPlan& plan, Outputs& outputs, ResultDetail* detail) {
     switch (plan.kind) {
     case CommandKind::Hex2Bin:
-        return RunStreamJob(plan, outputs, 2, detail, Hex2Bin);
+        return RunStreamJob(plan, outputs, 2, detail,
+                            [](FILE* source, FILE* dest, ResultDetail* detail) {
+                                return Hex2Bin(source, dest, StopFlag(), detail);
+                            });
     case CommandKind::Bin2Hex:
         return RunStreamJob(
             plan, outputs, 1, detail, [&plan](FILE* source, FILE* dest, ResultDetail*) {
-                return Bin2Hex(source, dest, plan.baseAddress, HexFlush::LargeBlocks);
+                return Bin2Hex(source, dest, plan.baseAddress, StopFlag(), HexFlush::LargeBlocks);
             });
     case CommandKind::Swap:
         return RunStreamJob(plan, outputs, 1, detail, [](FILE* source, FILE* dest, ResultDetail*) {
-            return SwapBytes(source, dest);
+            return SwapBytes(source, dest, StopFlag());
         });
     default:
         return RunElfJob(plan, outputs, detail);
     }
 }
 
-// Runs a job that reports its own outcome as the other jobs run: on the calling thread, with the
-// stop flags cleared first and kept raised by the watcher once a signal has asked for a stop. The
-// job opens its outputs itself, so that an output in place tells that the flags are set right.
+// Runs a job that reports its own outcome as the other jobs run. The job opens its outputs itself,
+// so that a signal that arrived before leaves none.
 Outcome RunWatchedOutcome(const ConversionPlan& plan, const std::function<Outcome()>& job,
                           const std::function<ProgressSample()>& progress) {
     Outcome outcome;
@@ -226,9 +228,10 @@ Outcome RunElfImageJob(const ConversionPlan& plan, Outputs& outputs) {
                 if (dest == nullptr)
                     return Outcome::Of(name, CONV_ERR_CREATE_DEST);
                 ResultDetail detail;
-                const ResultCode code = toHex ? WriteHexImage(plan.parts[i], dest,
-                                                              {MAX_HEX_RECORD_DATA, false}, &detail)
-                                              : WriteBinImage(plan.parts[i], dest, 0xFF);
+                const ResultCode code =
+                    toHex ? WriteHexImage(plan.parts[i], dest, {MAX_HEX_RECORD_DATA, false},
+                                          StopFlag(), &detail)
+                          : WriteBinImage(plan.parts[i], dest, 0xFF, StopFlag());
                 if (code != CONV_OK)
                     return Outcome::Of(name, code, detail);
             }
@@ -249,9 +252,10 @@ Outcome RunImageJob(const ConversionPlan& plan, Outputs& outputs) {
             if (dest == nullptr)
                 return Outcome::Of(plan.dest, CONV_ERR_CREATE_DEST);
             MemoryImage image;
-            if (ImageOutcome built = BuildImage(plan.image, image, &progress); !built.succeeded())
+            if (ImageOutcome built = BuildImage(plan.image, image, StopFlag(), &progress);
+                !built.succeeded())
                 return Outcome::Of(built);
-            return Outcome::Of(WriteImage(plan.image, image, dest, &progress));
+            return Outcome::Of(WriteImage(plan.image, image, dest, StopFlag(), &progress));
         },
         [&] { return progress.Sample(outputs.Written()); });
 }

@@ -1,5 +1,5 @@
 // The run step of the conversion commands: opens the files of a plan, runs its job on the
-// calling thread while a watcher draws the progress and keeps a signalled stop raised, and puts
+// calling thread with the flag a stop signal raises (while a watcher draws the progress), and puts
 // the outputs in place only when the whole job has succeeded.
 #pragma once
 

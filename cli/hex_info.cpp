@@ -3,6 +3,7 @@
 #include "conversions/hex_reader.h"
 #include "core/text_and_streams.h"
 #include "json_writer.h"
+#include "stop_signals.h"
 
 #include <cstdio>
 #include <memory>
@@ -39,7 +40,8 @@ ResultCode ReadHexInfo(const std::string& path, HexInfo& info, ResultDetail* det
     Stream stream(std::fopen(path.c_str(), "r"));
     if (!stream)
         return CONV_ERR_OPEN_SOURCE;
-    if (ResultCode code = HexScan(stream.get(), &info.totalLength, &info.baseAddress, detail))
+    if (ResultCode code =
+            HexScan(stream.get(), &info.totalLength, &info.baseAddress, StopFlag(), detail))
         return code;
     if (fseeko(stream.get(), 0, SEEK_SET) != 0)
         return CONV_ERR_READ_SOURCE;

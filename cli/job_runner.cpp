@@ -24,10 +24,10 @@ namespace {
 
 class ProgressDisplay {
 public:
-    explicit ProgressDisplay(bool enabled) : enabled_(enabled), start_(Clock::now()) {}
+    ProgressDisplay() : start_(Clock::now()) {}
     void Update(const ProgressSample& sample) {
         const auto elapsed = Clock::now() - start_;
-        if (!enabled_ || elapsed < kProgressDelay)
+        if (elapsed < kProgressDelay)
             return;
         const double seconds = std::chrono::duration<double>(elapsed).count();
         std::fprintf(stderr, "\r%s\033[K", FormatProgress(sample, seconds).c_str());
@@ -43,7 +43,6 @@ public:
     }
 
 private:
-    bool enabled_;
     Clock::time_point start_;
     bool shown_ = false;
 };
@@ -51,13 +50,10 @@ private:
 // What the watching thread shares with the job's thread. The watcher keeps it alive, so the job
 // can end without waiting for the watcher to wake up and leave.
 struct Watch {
-    explicit Watch(bool showProgress) : display(showProgress) {}
-
-    // Until End: redraws the progress line and keeps a signalled stop request raised.
+    // Until End: redraws the progress line.
     void Run(const std::function<ProgressSample()>& progress) {
         std::unique_lock lock(mutex);
         while (!ended.wait_for(lock, kPollPeriod, [&] { return done; })) {
-            KeepStopRequested();
             if (progress)
                 display.Update(progress());
         }
@@ -83,10 +79,10 @@ struct Watch {
 ResultCode RunWatchedJob(const JobRun& run) {
     if (StopSignal() != 0)
         return CONV_ERR_STOPPED;
-    g_stopRequested.store(false, std::memory_order_relaxed);
-    g_swapStopRequested.store(false, std::memory_order_relaxed);
+    if (!run.showProgress)
+        return run.job();
 
-    const auto watch = std::make_shared<Watch>(run.showProgress);
+    const auto watch = std::make_shared<Watch>();
     {
         // The signals go to the job's thread, which opens and commits the outputs.
         const StopSignalsHeld held;

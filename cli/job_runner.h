@@ -1,5 +1,5 @@
-// Runs one engine job while a second thread keeps a signalled stop request raised and draws the
-// progress line, the way a job window polls its worker.
+// Runs one engine job while a second thread draws the progress line, the way a job window polls
+// its worker.
 #pragma once
 
 #include "core/result.h"
@@ -14,9 +14,10 @@ struct JobRun {
     bool showProgress = false;
 };
 
-// Clears both stop flags, runs the job on the calling thread and returns its result. A SIGINT or
-// SIGTERM (stop_signals.h) raises both stop flags, as the Stop button does, and the watcher keeps
-// them raised until the job has ended; a signal that arrived before gives CONV_ERR_STOPPED at once.
+// Runs the job on the calling thread and returns its result; the job passes StopFlag()
+// (stop_signals.h) to its engine, which a SIGINT or SIGTERM raises as the Stop button does. A
+// signal that arrived before gives CONV_ERR_STOPPED at once. Only a job that shows progress gets
+// the watching thread.
 ResultCode RunWatchedJob(const JobRun& run);
 
 // Whether standard error is a terminal, so that a progress line can be drawn there.

@@ -9,6 +9,7 @@
 #include "elf_info.h"
 #include "formats/elf/elf_image.h"
 #include "job_runner.h"
+#include "stop_signals.h"
 
 #include <sys/stat.h>
 
@@ -45,7 +46,7 @@ Outcome ReadElfHeaders(const Invocation& invocation, ConversionPlan& plan, int& 
     if (ResultCode code = ReadElfParts(source.get(),
                                        invocation.loadAddress ? ElfImagePlacement::LoadAddresses
                                                               : ElfImagePlacement::RunAddresses,
-                                       plan.facts, plan.parts, &detail))
+                                       plan.facts, plan.parts, StopFlag(), &detail))
         return Outcome::Of(invocation.source, code, detail);
     count = static_cast<int>(plan.parts.size());
     if (count == 0)

@@ -3,6 +3,7 @@
 #include "core/text_and_streams.h"
 #include "formats/srec/srec_image.h"
 #include "json_writer.h"
+#include "stop_signals.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -20,7 +21,7 @@ ResultCode ReadSrecInfo(const std::string& path, SrecInfo& info, ResultDetail* d
     Stream stream(std::fopen(path.c_str(), "r"));
     if (!stream)
         return CONV_ERR_OPEN_SOURCE;
-    return ReadSrecImage(stream.get(), info.image, detail);
+    return ReadSrecImage(stream.get(), info.image, StopFlag(), detail);
 }
 
 std::string SrecInfoText(const std::string& path, const SrecInfo& info) {

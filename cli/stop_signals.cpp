@@ -1,7 +1,6 @@
 #include "stop_signals.h"
 
 #include "atomic_output.h"
-#include "core/result.h"
 
 #include <atomic>
 #include <pthread.h>
@@ -9,21 +8,18 @@
 
 namespace {
 
-static_assert(std::atomic<int>::is_always_lock_free, "the signal handler sets an atomic");
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "the signal handler sets atomics");
 std::atomic<int> g_stopSignal{0};
+std::atomic<bool> g_signalStop{false};
 
 // A closed terminal (SIGHUP) stops the job as Ctrl+C does, so that it too leaves no temporary file.
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-void RaiseStopFlags() {
-    RequestStop();
-    g_swapStopRequested.store(true, std::memory_order_relaxed);
-}
-
 void OnStopSignal(int signal) {
     int none = 0;
     if (g_stopSignal.compare_exchange_strong(none, signal, std::memory_order_relaxed)) {
-        RaiseStopFlags();
+        g_signalStop.store(true, std::memory_order_relaxed);
         return;
     }
     // The second signal: whoever sent it wants the program gone now. The signal is blocked
@@ -60,9 +56,8 @@ int StopSignal() {
     return g_stopSignal.load(std::memory_order_relaxed);
 }
 
-void KeepStopRequested() {
-    if (StopSignal() != 0)
-        RaiseStopFlags();
+const std::atomic<bool>& StopFlag() {
+    return g_signalStop;
 }
 
 void DieBySignal(int signal) {

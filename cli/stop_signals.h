@@ -5,6 +5,7 @@
 // started (nohup, trap '' INT) stays ignored.
 #pragma once
 
+#include <atomic>
 #include <csignal>
 
 // From now on SIGINT, SIGTERM and SIGHUP, unless ignored at the start, ask the job to stop.
@@ -13,9 +14,9 @@ void InstallStopHandlers();
 // The signal that asked for a stop, 0 while none has arrived.
 int StopSignal();
 
-// Raises both stop flags while a signal has asked for a stop; the job's watcher calls it on
-// every poll, because an engine clears its flag when it starts (or between segments).
-void KeepStopRequested();
+// The flag every engine operation of the run polls: raised by the first stop signal and never
+// cleared, so that whatever runs after the signal stops too.
+const std::atomic<bool>& StopFlag();
 
 // Ends the program by `signal` with its default action.
 [[noreturn]] void DieBySignal(int signal);

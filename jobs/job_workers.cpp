@@ -10,10 +10,17 @@
 
 namespace {
 
-// The pause before an engine starts. A Stop pressed meanwhile is cleared when the engine starts;
-// the swap has its own flag and starts at once.
+// The pause before an engine starts. A Stop pressed meanwhile is discarded: the worker clears the
+// flag as the engine starts. The swap has its own flag, cleared by its window, and starts at once.
 constexpr unsigned kConversionDelayMs = 150;
 constexpr unsigned kReportDelayMs = 250;
+
+// Pauses, then forgets any Stop pressed so far; the flag the engine polls.
+const std::atomic<bool>& PauseThenStart(unsigned delayMs) {
+    Sleep(delayMs);
+    g_stopRequested.store(false, std::memory_order_relaxed);
+    return g_stopRequested;
+}
 
 unsigned Finish(JobState& job, ResultCode result) {
     job.result = result;
@@ -23,38 +30,38 @@ unsigned Finish(JobState& job, ResultCode result) {
 } // namespace
 
 unsigned Bin2HexThreadProc(void*) {
-    Sleep(kConversionDelayMs);
+    const std::atomic<bool>& stop = PauseThenStart(kConversionDelayMs);
     JobState& job = g_bin2hexJob;
-    return Finish(job, Bin2Hex(job.source, job.dest, job.baseAddress));
+    return Finish(job, Bin2Hex(job.source, job.dest, job.baseAddress, stop));
 }
 
 unsigned Hex2BinThreadProc(void*) {
-    Sleep(kConversionDelayMs);
+    const std::atomic<bool>& stop = PauseThenStart(kConversionDelayMs);
     JobState& job = g_hex2binJob;
-    return Finish(job, Hex2Bin(job.source, job.dest));
+    return Finish(job, Hex2Bin(job.source, job.dest, stop));
 }
 
 unsigned Elf2BinThreadProc(void*) {
-    Sleep(kConversionDelayMs);
+    const std::atomic<bool>& stop = PauseThenStart(kConversionDelayMs);
     JobState& job = g_elf2binJob;
-    return Finish(job, Elf2Bin(job.sourcePath, job.destPath, job.allInOne));
+    return Finish(job, Elf2Bin(job.sourcePath, job.destPath, job.allInOne, stop));
 }
 
 unsigned Elf2HexThreadProc(void*) {
-    Sleep(kConversionDelayMs);
+    const std::atomic<bool>& stop = PauseThenStart(kConversionDelayMs);
     JobState& job = g_elf2hexJob;
-    return Finish(job, Elf2Hex(job.sourcePath, job.destPath, job.allInOne));
+    return Finish(job, Elf2Hex(job.sourcePath, job.destPath, job.allInOne, stop));
 }
 
 unsigned SwapThreadProc(void*) {
     JobState& job = g_swapJob;
-    return Finish(job, SwapBytes(job.source, job.dest));
+    return Finish(job, SwapBytes(job.source, job.dest, g_swapStopRequested));
 }
 
 unsigned HexInfoThreadProc(void*) {
-    Sleep(kReportDelayMs);
+    const std::atomic<bool>& stop = PauseThenStart(kReportDelayMs);
     JobState& job = g_hexInfoJob;
-    return Finish(job, HexScan(job.source, &job.totalLength, &job.baseAddress));
+    return Finish(job, HexScan(job.source, &job.totalLength, &job.baseAddress, stop));
 }
 
 unsigned ElfInfoThreadProc(void*) {

@@ -22,12 +22,13 @@ off_t SourceSize(FILE* source) {
 }
 
 // Reads the source record by record until it ends, then writes the end-of-file record.
-ResultCode WriteRecords(FILE* source, HexWriter& writer, uint32_t base) {
+ResultCode WriteRecords(FILE* source, HexWriter& writer, uint32_t base,
+                        const std::atomic<bool>& stop) {
     if (ResultCode code = writer.Start(base))
         return code;
     uint8_t data[MAX_HEX_RECORD_DATA];
     for (;;) {
-        if (g_stopRequested.load(std::memory_order_relaxed))
+        if (stop.load(std::memory_order_relaxed))
             return CONV_ERR_STOPPED;
         unsigned room = 0;
         if (ResultCode code = writer.PrepareRecord(room))
@@ -44,7 +45,8 @@ ResultCode WriteRecords(FILE* source, HexWriter& writer, uint32_t base) {
 
 } // namespace
 
-ResultCode Bin2Hex(FILE* source, FILE* destination, uint32_t base, HexFlush flush) {
+ResultCode Bin2Hex(FILE* source, FILE* destination, uint32_t base, const std::atomic<bool>& stop,
+                   HexFlush flush) {
     if (source == nullptr || destination == nullptr)
         return CONV_ERR_BAD_PARAM;
     const off_t size = SourceSize(source);
@@ -53,7 +55,6 @@ ResultCode Bin2Hex(FILE* source, FILE* destination, uint32_t base, HexFlush flus
     if (size != 0 && uint64_t{base} + static_cast<uint64_t>(size) - 1 > 0xFFFFFFFFu)
         return CONV_ERR_ADDRESS_4G;
 
-    g_stopRequested.store(false, std::memory_order_relaxed);
     HexWriter writer(destination, flush);
-    return writer.Finish(WriteRecords(source, writer, base));
+    return writer.Finish(WriteRecords(source, writer, base, stop));
 }

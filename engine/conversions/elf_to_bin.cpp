@@ -30,7 +30,7 @@ ResultCode WriteFill(FILE* dest, uint64_t count) {
 // as the file grows; an entry that starts inside what is already written overwrites it, so the
 // later entry wins shared bytes and every byte stays at its address.
 ResultCode PlaceSegments(FILE* source, FILE* dest, const SegmentTable& segments, uint32_t base,
-                         ResultDetail* detail) {
+                         const std::atomic<bool>& stop, ResultDetail* detail) {
     uint64_t fileEnd = 0;
     uint64_t position = 0;
     for (int i = 0; i < segments.count; ++i) {
@@ -45,7 +45,7 @@ ResultCode PlaceSegments(FILE* source, FILE* dest, const SegmentTable& segments,
                 return code;
         }
         if (ResultCode code =
-                ElfCopySegment(source, dest, segments.lengths[i], segments.offsets[i]))
+                ElfCopySegment(source, dest, segments.lengths[i], segments.offsets[i], stop))
             return SegmentResult(code, segments, i, detail);
         position = at + segments.lengths[i];
         fileEnd = std::max(fileEnd, position);
@@ -54,14 +54,15 @@ ResultCode PlaceSegments(FILE* source, FILE* dest, const SegmentTable& segments,
 }
 
 ResultCode Elf2BinAllInOne(FILE* source, SegmentTable& segments, const std::string& destPath,
-                           const DestinationOpener& open, ResultDetail* detail) {
+                           const std::atomic<bool>& stop, const DestinationOpener& open,
+                           ResultDetail* detail) {
     if (MergedImageSize(segments) > MAX_ELF_IMAGE_SIZE)
         return CONV_ERR_ELF_TOO_BIG;
     SortSegments(segments);
     // The lowest address starts the image even when its entry is empty.
     const uint32_t base = segments.count > 0 ? segments.addresses[0] : 0;
     return WriteDestination(destPath, kRow.destMode, open, [&](FILE* dest) {
-        return PlaceSegments(source, dest, segments, base, detail);
+        return PlaceSegments(source, dest, segments, base, stop, detail);
     });
 }
 
@@ -79,16 +80,16 @@ uint64_t MergedImageSize(const SegmentTable& table) {
     return end - base;
 }
 
-ResultCode ElfCopySegment(FILE* source, FILE* dest, uint32_t length, uint32_t offset) {
+ResultCode ElfCopySegment(FILE* source, FILE* dest, uint32_t length, uint32_t offset,
+                          const std::atomic<bool>& stop) {
     if (!source || !dest)
         return CONV_ERR_BAD_PARAM;
     if (ResultCode code = SeekSegment(source, offset))
         return code;
-    g_stopRequested.store(false, std::memory_order_relaxed);
 
     uint8_t block[kBlockSize];
     for (uint32_t left = length; left > 0;) {
-        if (g_stopRequested.load(std::memory_order_relaxed))
+        if (stop.load(std::memory_order_relaxed))
             return CONV_ERR_STOPPED;
         const size_t wanted = std::min<size_t>(left, sizeof block);
         const size_t got = std::fread(block, 1, wanted, source);
@@ -103,17 +104,18 @@ ResultCode ElfCopySegment(FILE* source, FILE* dest, uint32_t length, uint32_t of
 }
 
 ResultCode Elf2Bin(const std::string& sourcePath, const std::string& destPath, int allInOne,
-                   ElfPlacement placement, const DestinationOpener& open, ResultDetail* detail) {
+                   const std::atomic<bool>& stop, ElfPlacement placement,
+                   const DestinationOpener& open, ResultDetail* detail) {
     return WithElfSource(
         sourcePath, placement,
         [&](FILE* source, SegmentTable& segments) {
             if (allInOne != 0)
-                return Elf2BinAllInOne(source, segments, destPath, open, detail);
+                return Elf2BinAllInOne(source, segments, destPath, stop, open, detail);
             return WriteSegmentFiles(
                 segments, destPath, kRow.extension, kRow.destMode, open, [&](FILE* dest, int i) {
-                    return SegmentResult(
-                        ElfCopySegment(source, dest, segments.lengths[i], segments.offsets[i]),
-                        segments, i, detail);
+                    return SegmentResult(ElfCopySegment(source, dest, segments.lengths[i],
+                                                        segments.offsets[i], stop),
+                                         segments, i, detail);
                 });
         },
         detail);

@@ -18,15 +18,17 @@ constexpr uint64_t MAX_ELF_IMAGE_SIZE = 0x8000000;
 uint64_t MergedImageSize(const SegmentTable& table);
 
 // Appends `length` bytes of `source` ("rb"), read from file offset `offset`, to `dest` ("wb").
-// Clears g_stopRequested on entry and tests it before every block it copies. A source that ends
-// early gives CONV_ERR_ELF_INVALID, one that fails or can't be positioned CONV_ERR_READ_SOURCE.
-ResultCode ElfCopySegment(FILE* source, FILE* dest, uint32_t length, uint32_t offset);
+// Tests `stop` before every block it copies. A source that ends early gives CONV_ERR_ELF_INVALID,
+// one that fails or can't be positioned CONV_ERR_READ_SOURCE.
+ResultCode ElfCopySegment(FILE* source, FILE* dest, uint32_t length, uint32_t offset,
+                          const std::atomic<bool>& stop);
 
 // A whole ELF2BIN job; allInOne is 0 for Multiple, 1 for All In One. `placement` chooses the
 // program headers and their addresses (see ElfPlacement); the files, named by OutputFileNames,
 // are opened through `open`. A file without an entry to convert gives CONV_ERR_NO_SEGMENT.
-// `detail`, when given, receives the program header and the reason of a bad file.
+// `detail`, when given, receives the program header and the reason of a bad file. `stop` is
+// tested as ElfCopySegment tests it.
 ResultCode Elf2Bin(const std::string& sourcePath, const std::string& destPath, int allInOne,
-                   ElfPlacement placement = ElfPlacement::RunAddress,
+                   const std::atomic<bool>& stop, ElfPlacement placement = ElfPlacement::RunAddress,
                    const DestinationOpener& open = OpenPlainDestination,
                    ResultDetail* detail = nullptr);

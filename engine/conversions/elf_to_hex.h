@@ -12,20 +12,19 @@
 
 // Writes the segment at `address` (`length` bytes from file offset `offset` of `source`, "rb")
 // as HEX records to `dest` ("w"), each record flushed as it is written, with the end-of-file
-// record when `writeEnd` is set. Clears g_stopRequested on entry and tests it before every data
-// record. A source that ends early gives CONV_ERR_ELF_INVALID, one that fails or can't be
-// positioned CONV_ERR_READ_SOURCE. Only the tests call it, to reach one segment's records;
-// Elf2Hex writes its files through the same steps.
+// record when `writeEnd` is set. Tests `stop` before every data record. A source that ends early
+// gives CONV_ERR_ELF_INVALID, one that fails or can't be positioned CONV_ERR_READ_SOURCE. Only the
+// tests call it, to reach one segment's records; Elf2Hex writes its files through the same steps.
 ResultCode Elf2HexSegment(FILE* source, FILE* dest, uint32_t address, uint32_t length,
-                          uint32_t offset, bool writeEnd);
+                          uint32_t offset, bool writeEnd, const std::atomic<bool>& stop);
 
 // A whole ELF2HEX job; allInOne is 0 for Multiple, 1 for All In One. `placement` chooses the
 // program headers and their addresses (see ElfPlacement), `flush` when records reach the files;
 // the files, named by OutputFileNames, are opened through `open`. A file without an entry to
 // convert gives CONV_ERR_NO_SEGMENT. `detail`, when given, receives the program header and the
-// reason of a bad file.
+// reason of a bad file. `stop` is tested as Elf2HexSegment tests it.
 ResultCode Elf2Hex(const std::string& sourcePath, const std::string& destPath, int allInOne,
-                   ElfPlacement placement = ElfPlacement::RunAddress,
+                   const std::atomic<bool>& stop, ElfPlacement placement = ElfPlacement::RunAddress,
                    HexFlush flush = HexFlush::EveryRecord,
                    const DestinationOpener& open = OpenPlainDestination,
                    ResultDetail* detail = nullptr);

@@ -30,14 +30,14 @@ ResultCode Fail(ResultCode code, ResultDetail* detail, uint64_t line, std::strin
 // flag before each line; `onData(start, bytes, count)` receives every data record. A refused
 // line is described in `detail` only once it has failed, so the loop itself does no more.
 template <class OnData>
-ResultCode ReadRecords(HexLineReader& reader, ResultDetail* detail, bool* recordSeen,
-                       OnData&& onData) {
+ResultCode ReadRecords(HexLineReader& reader, const std::atomic<bool>& stop, ResultDetail* detail,
+                       bool* recordSeen, OnData&& onData) {
     uint32_t base = 0;
     HexRecord record;
     const char* line;
     size_t length;
     while (reader.Next(&line, &length)) {
-        if (g_stopRequested.load(std::memory_order_relaxed))
+        if (stop.load(std::memory_order_relaxed))
             return CONV_ERR_STOPPED;
         if (line[0] != ':')
             continue;
@@ -69,12 +69,12 @@ ResultCode ReadRecords(HexLineReader& reader, ResultDetail* detail, bool* record
     return reader.failed() ? CONV_ERR_READ_SOURCE : CONV_OK;
 }
 
-ResultCode Scan(HexLineReader& reader, uint32_t* length, uint32_t* lowest, ResultDetail* detail) {
-    g_stopRequested.store(false, std::memory_order_relaxed);
+ResultCode Scan(HexLineReader& reader, uint32_t* length, uint32_t* lowest,
+                const std::atomic<bool>& stop, ResultDetail* detail) {
     uint64_t low = kAddressSpace;
     uint64_t highEnd = 0;
     bool recordSeen = false;
-    const ResultCode rc = ReadRecords(reader, detail, &recordSeen,
+    const ResultCode rc = ReadRecords(reader, stop, detail, &recordSeen,
                                       [&](uint32_t start, const uint8_t*, unsigned count) {
                                           const uint64_t end = uint64_t{start} + count;
                                           if (end > kAddressSpace)
@@ -106,18 +106,20 @@ ResultCode Scan(HexLineReader& reader, uint32_t* length, uint32_t* lowest, Resul
 
 } // namespace
 
-ResultCode HexScan(FILE* stream, uint32_t* length, uint32_t* lowest, ResultDetail* detail) {
+ResultCode HexScan(FILE* stream, uint32_t* length, uint32_t* lowest, const std::atomic<bool>& stop,
+                   ResultDetail* detail) {
     if (stream == nullptr || length == nullptr || lowest == nullptr)
         return CONV_ERR_BAD_PARAM;
     HexLineReader reader(stream);
     if (!reader.ready())
         return CONV_ERR_INTERNAL;
-    const ResultCode rc = Scan(reader, length, lowest, detail);
+    const ResultCode rc = Scan(reader, length, lowest, stop, detail);
     reader.GiveBack();
     return rc;
 }
 
-ResultCode Hex2Bin(FILE* source, FILE* destination, ResultDetail* detail) {
+ResultCode Hex2Bin(FILE* source, FILE* destination, const std::atomic<bool>& stop,
+                   ResultDetail* detail) {
     if (source == nullptr || destination == nullptr)
         return CONV_ERR_BAD_PARAM;
     HexLineReader reader(source);
@@ -125,12 +127,11 @@ ResultCode Hex2Bin(FILE* source, FILE* destination, ResultDetail* detail) {
         return CONV_ERR_INTERNAL;
     uint32_t length = 0;
     uint32_t lowest = 0;
-    if (ResultCode rc = Scan(reader, &length, &lowest, detail); rc != CONV_OK)
+    if (ResultCode rc = Scan(reader, &length, &lowest, stop, detail); rc != CONV_OK)
         return rc;
     if (length > MAX_HEX_IMAGE_SIZE)
         return CONV_ERR_HEX_TOO_BIG;
 
-    g_stopRequested.store(false, std::memory_order_relaxed);
     if (fseeko(source, 0, SEEK_SET) != 0)
         return CONV_ERR_READ_SOURCE;
     reader.Restart();
@@ -143,13 +144,14 @@ ResultCode Hex2Bin(FILE* source, FILE* destination, ResultDetail* detail) {
 
     // Every store is checked against the image: the file may have changed since the scan.
     bool recordSeen = false;
-    const ResultCode rc = ReadRecords(
-        reader, detail, &recordSeen, [&](uint32_t start, const uint8_t* bytes, unsigned count) {
-            if (start < lowest || uint64_t{start - lowest} + count > length)
-                return CONV_ERR_HEX_INVALID;
-            CopyRecordBytes(image.data() + (start - lowest), bytes, count);
-            return CONV_OK;
-        });
+    const ResultCode rc =
+        ReadRecords(reader, stop, detail, &recordSeen,
+                    [&](uint32_t start, const uint8_t* bytes, unsigned count) {
+                        if (start < lowest || uint64_t{start - lowest} + count > length)
+                            return CONV_ERR_HEX_INVALID;
+                        CopyRecordBytes(image.data() + (start - lowest), bytes, count);
+                        return CONV_OK;
+                    });
     if (rc != CONV_OK)
         return rc;
     if (length != 0 && std::fwrite(image.data(), 1, length, destination) != length)

@@ -25,7 +25,11 @@ enum : ResultCode {
     CONV_ERR_SREC_INVALID = 828, // morvane-cli only: the windows read no S-records
 };
 
-// Set by the Stop buttons while a worker runs; cleared by each polling engine when it starts.
+// Every engine operation that can be stopped takes the flag it polls as a parameter,
+// `const std::atomic<bool>& stop`, and never clears it: a caller that wants an earlier request
+// forgotten clears its flag before the call. The window's jobs pass these two flags.
+
+// Set by the Stop buttons while a worker runs; cleared by each job's worker before its engine.
 extern std::atomic<bool> g_stopRequested;
 // The swap job's own flag: cleared by the swap window, read by SwapBytes.
 extern std::atomic<bool> g_swapStopRequested;

@@ -22,12 +22,13 @@ struct InputSpans {
 
 // Reads every input and merges them by the overlap policy; an overlap refused names both
 // inputs and the shared range.
-ImageOutcome ReadInputs(const ImageRecipe& recipe, MemoryImage& image, PipelineSink* sink) {
+ImageOutcome ReadInputs(const ImageRecipe& recipe, MemoryImage& image,
+                        const std::atomic<bool>& stop, PipelineSink* sink) {
     std::vector<InputSpans> earlier;
     for (const ImageInput& input : recipe.inputs) {
         MemoryImage part;
         ResultDetail detail;
-        if (ResultCode code = ReadImageInput(input, recipe.base, part, &detail, sink))
+        if (ResultCode code = ReadImageInput(input, recipe.base, part, stop, &detail, sink))
             return ImageOutcome::Of(input.path, code, detail);
         InputSpans spans{input.path, {}};
         for (const ImageRange& range : part.ranges())
@@ -85,8 +86,9 @@ ImageOutcome StoreChecksums(const ImageRecipe& recipe, MemoryImage& image) {
 
 } // namespace
 
-ImageOutcome BuildImage(const ImageRecipe& recipe, MemoryImage& image, PipelineSink* sink) {
-    if (ImageOutcome read = ReadInputs(recipe, image, sink); !read.succeeded())
+ImageOutcome BuildImage(const ImageRecipe& recipe, MemoryImage& image,
+                        const std::atomic<bool>& stop, PipelineSink* sink) {
+    if (ImageOutcome read = ReadInputs(recipe, image, stop, sink); !read.succeeded())
         return read;
     if (recipe.crop) {
         bool holdsData = false;
@@ -115,7 +117,7 @@ ImageOutcome BuildImage(const ImageRecipe& recipe, MemoryImage& image, PipelineS
 }
 
 ImageOutcome WriteImage(const ImageRecipe& recipe, const MemoryImage& image, FILE* dest,
-                        PipelineSink* sink) {
+                        const std::atomic<bool>& stop, PipelineSink* sink) {
     const ImageFormat format = OutputFormat(recipe);
     const unsigned recordLength = RecordLength(recipe);
     if (sink)
@@ -124,14 +126,14 @@ ImageOutcome WriteImage(const ImageRecipe& recipe, const MemoryImage& image, FIL
     ResultCode code = CONV_OK;
     switch (format) {
     case ImageFormat::Bin:
-        code = WriteBinImage(image, dest, 0xFF);
+        code = WriteBinImage(image, dest, 0xFF, stop);
         break;
     case ImageFormat::Hex:
-        code = WriteHexImage(image, dest, {recordLength, true}, &detail);
+        code = WriteHexImage(image, dest, {recordLength, true}, stop, &detail);
         break;
     case ImageFormat::Srec:
-        code =
-            WriteSrecImage(image, dest, {recipe.srecAddressBytes, recordLength, "", true}, &detail);
+        code = WriteSrecImage(image, dest, {recipe.srecAddressBytes, recordLength, "", true}, stop,
+                              &detail);
         break;
     }
     return ImageOutcome::Of(recipe.output, code, detail);

@@ -11,14 +11,15 @@
 #include <cstdint>
 #include <cstdio>
 
-// Builds the image `recipe` describes into `image`; a failure, or a stop (g_stopRequested,
-// polled by the readers), is the outcome. `sink`, when given, hears of every input read.
+// Builds the image `recipe` describes into `image`; a failure, or a stop (`stop`, polled by the
+// readers), is the outcome. `sink`, when given, hears of every input read.
 ImageOutcome BuildImage(const ImageRecipe& recipe, MemoryImage& image,
-                        PipelineSink* sink = nullptr);
+                        const std::atomic<bool>& stop, PipelineSink* sink = nullptr);
 
-// Writes `image` to `dest` in the recipe's output format and record layout.
+// Writes `image` to `dest` in the recipe's output format and record layout; the writers poll
+// `stop`.
 ImageOutcome WriteImage(const ImageRecipe& recipe, const MemoryImage& image, FILE* dest,
-                        PipelineSink* sink = nullptr);
+                        const std::atomic<bool>& stop, PipelineSink* sink = nullptr);
 
 // About the size of `image` written as `format` with `recordLength` bytes a record: exact for
 // BIN, the data records alone for HEX and S-records.

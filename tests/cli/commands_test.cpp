@@ -11,6 +11,7 @@
 #include "conversions/hex_reader.h"
 #include "core/conversion_table.h"
 #include "core/result.h"
+#include "no_stop.h"
 
 #include <gtest/gtest.h>
 
@@ -43,34 +44,38 @@ ResultCode WindowStreams(const TempDir& dir, Conversion conversion, const char* 
 
 std::function<ResultCode(const TempDir&)> Bin2HexJob(const char* source, uint32_t base) {
     return [=](const TempDir& dir) {
-        return WindowStreams(dir, Conversion::Bin2Hex, source, "out.hex",
-                             [base](FILE* in, FILE* out) { return Bin2Hex(in, out, base); });
+        return WindowStreams(
+            dir, Conversion::Bin2Hex, source, "out.hex",
+            [base](FILE* in, FILE* out) { return Bin2Hex(in, out, base, kNoStop); });
     };
 }
 
 std::function<ResultCode(const TempDir&)> Hex2BinJob(const char* source) {
     return [=](const TempDir& dir) {
         return WindowStreams(dir, Conversion::Hex2Bin, source, "out.bin",
-                             [](FILE* in, FILE* out) { return Hex2Bin(in, out); });
+                             [](FILE* in, FILE* out) { return Hex2Bin(in, out, kNoStop); });
     };
 }
 
 std::function<ResultCode(const TempDir&)> SwapJob(const char* source, const char* dest) {
     return [=](const TempDir& dir) {
-        return WindowStreams(dir, Conversion::Swap, source, dest, SwapBytes);
+        return WindowStreams(dir, Conversion::Swap, source, dest,
+                             [](FILE* in, FILE* out) { return SwapBytes(in, out, kNoStop); });
     };
 }
 
 std::function<ResultCode(const TempDir&)> Elf2BinJob(const char* source, const char* dest,
                                                      int allInOne, ElfPlacement placement) {
-    return
-        [=](const TempDir& dir) { return Elf2Bin(dir / source, dir / dest, allInOne, placement); };
+    return [=](const TempDir& dir) {
+        return Elf2Bin(dir / source, dir / dest, allInOne, kNoStop, placement);
+    };
 }
 
 std::function<ResultCode(const TempDir&)> Elf2HexJob(const char* source, const char* dest,
                                                      int allInOne, ElfPlacement placement) {
-    return
-        [=](const TempDir& dir) { return Elf2Hex(dir / source, dir / dest, allInOne, placement); };
+    return [=](const TempDir& dir) {
+        return Elf2Hex(dir / source, dir / dest, allInOne, kNoStop, placement);
+    };
 }
 
 constexpr ElfPlacement kRun = ElfPlacement::RunAddress;
@@ -240,7 +245,7 @@ TEST(Commands, InfoGivesTheHexInfoFigures) {
         uint32_t length = 0;
         uint32_t lowest = 0;
         FILE* stream = std::fopen((dir / file).c_str(), "r");
-        ASSERT_EQ(HexScan(stream, &length, &lowest), CONV_OK) << file;
+        ASSERT_EQ(HexScan(stream, &length, &lowest, kNoStop), CONV_OK) << file;
         std::fclose(stream);
 
         char text[128];

@@ -225,6 +225,52 @@ TEST(ImageOracles, CropAndFillAgainstSrecCat) {
     }
 }
 
+// What content sniffing would get wrong: a BIN image that starts as a record line is read as BIN
+// with --from bin, and a HEX file with a comment line before its records is HEX, --base or not.
+TEST(ImageOracles, FromNamesWhatTheContentWouldMislead) {
+    TempDir dir;
+    WriteImageInputs(dir);
+    for (const std::string& start : {std::string(":10"), std::string("S1")}) {
+        Bytes bin(start.begin(), start.end());
+        const Bytes rest = clitest::PatternBytes(300);
+        bin.insert(bin.end(), rest.begin(), rest.end());
+        testfiles::WriteFile(dir / "look-alike.bin", bin);
+        const std::string oracle = "srec_cat look-alike.bin -binary -offset 0x08000000";
+
+        Ours(dir, {"convert", "look-alike.bin@0x08000000", "ours.hex", "--from", "bin"});
+        EXPECT_EQ(WithoutCarriageReturns(testfiles::ReadText(dir / "ours.hex")),
+                  Shell(dir, oracle + " -o - -Intel -Output_Block_Size 16"))
+            << start;
+        Ours(dir, {"merge", "ours.s37", "--from=bin", "look-alike.bin", "--base", "0x08000000"});
+        EXPECT_EQ(testfiles::ReadText(dir / "ours.s37"),
+                  Shell(dir, oracle + " -o - -Motorola -header '' -Address_Length 4"))
+            << start;
+        Shell(dir, oracle + " -o look-alike.srec -Motorola && objcopy -I srec -O binary "
+                            "look-alike.srec objcopy.bin");
+        Ours(dir, {"convert", "look-alike.bin", "ours.bin", "--from", "bin", "--base", "0"});
+        EXPECT_EQ(testfiles::ReadFile(dir / "ours.bin"), testfiles::ReadFile(dir / "objcopy.bin"))
+            << start;
+    }
+
+    testfiles::WriteText(dir / "commented.hex", "; built by make, do not edit\r\n\r\n" +
+                                                    testfiles::ReadText(dir / "in.hex"));
+    const std::string oracle =
+        Shell(dir, "srec_cat in.hex -Intel -o - -Intel -Output_Block_Size 16");
+    const std::vector<std::vector<std::string>> calls = {
+        {"convert", "commented.hex", "ours.hex"},
+        {"convert", "commented.hex", "ours.hex", "--base", "0x08000000"},
+        {"convert", "commented.hex", "ours.hex", "--from", "hex"},
+        {"merge", "ours.hex", "commented.hex", "--base", "0x20000000"},
+    };
+    for (const std::vector<std::string>& call : calls) {
+        Ours(dir, call);
+        EXPECT_EQ(WithoutCarriageReturns(testfiles::ReadText(dir / "ours.hex")), oracle)
+            << call.size();
+    }
+    EXPECT_EQ(Shell(dir, "srec_cat commented.hex -Intel -o - -Intel -Output_Block_Size 16"),
+              oracle);
+}
+
 TEST(ImageOracles, ChecksumsAgainstCheckValuesAndSrecCat) {
     struct Case {
         std::string checksum;

@@ -6,6 +6,7 @@
 #include "conversions/elf_to_hex.h"
 #include "conversions/hex_reader.h"
 #include "conversions/segment_table.h"
+#include "no_stop.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +81,7 @@ void ExpectHex(const HexCase& c, const fs::path& source) {
     Expect("HexScan", source, c.scan, {}, [&](const TempDir&) {
         FILE* in = std::fopen(source.c_str(), "r");
         uint32_t length = 0xDEADBEEF, lowest = 0xDEADBEEF;
-        const ResultCode rc = HexScan(in, &length, &lowest);
+        const ResultCode rc = HexScan(in, &length, &lowest, kNoStop);
         std::fclose(in);
         if (rc == CONV_OK) {
             EXPECT_EQ(lowest, c.lowest);
@@ -92,7 +93,7 @@ void ExpectHex(const HexCase& c, const fs::path& source) {
     Expect("Hex2Bin", source, c.convert, {{"out.bin", binSize}}, [&](const TempDir& dir) {
         FILE* in = std::fopen(source.c_str(), "r");
         FILE* out = std::fopen((dir / "out.bin").c_str(), "wb");
-        const ResultCode rc = Hex2Bin(in, out);
+        const ResultCode rc = Hex2Bin(in, out, kNoStop);
         std::fclose(in);
         std::fclose(out);
         return rc;
@@ -163,9 +164,13 @@ void ExpectElf(const ElfCase& c, const fs::path& source) {
     for (int allInOne : {0, 1}) {
         const std::string mode = allInOne ? " All In One" : " Multiple";
         Expect("Elf2Bin" + mode, source, c.bin[allInOne].code, c.bin[allInOne].leaves,
-               [&](const TempDir& dir) { return Elf2Bin(source, dir / "out.bin", allInOne); });
+               [&](const TempDir& dir) {
+                   return Elf2Bin(source, dir / "out.bin", allInOne, kNoStop);
+               });
         Expect("Elf2Hex" + mode, source, c.hex[allInOne].code, c.hex[allInOne].leaves,
-               [&](const TempDir& dir) { return Elf2Hex(source, dir / "out.hex", allInOne); });
+               [&](const TempDir& dir) {
+                   return Elf2Hex(source, dir / "out.hex", allInOne, kNoStop);
+               });
     }
 }
 
@@ -301,22 +306,22 @@ TEST(BadInput, Folders) {
     const fs::path twoEntries = kCorpus / "elf" / "too-big.elf";
     Expect(
         "All In One into a folder", oneEntry, CONV_ERR_CREATE_DEST, {{"out.bin", kFolder}},
-        [&](const TempDir& dir) { return Elf2Bin(oneEntry, dir / "out.bin", 1); },
+        [&](const TempDir& dir) { return Elf2Bin(oneEntry, dir / "out.bin", 1, kNoStop); },
         folderAt("out.bin"));
     Expect(
         "ELF to HEX All In One into a folder", twoEntries, CONV_ERR_CREATE_DEST,
         {{"out.hex", kFolder}},
-        [&](const TempDir& dir) { return Elf2Hex(twoEntries, dir / "out.hex", 1); },
+        [&](const TempDir& dir) { return Elf2Hex(twoEntries, dir / "out.hex", 1, kNoStop); },
         folderAt("out.hex"));
     Expect(
         "Multiple, second file a folder", twoEntries, CONV_ERR_CREATE_DEST,
         {{"out-0.bin", 0}, {"out-1.bin", kFolder}},
-        [&](const TempDir& dir) { return Elf2Bin(twoEntries, dir / "out.bin", 0); },
+        [&](const TempDir& dir) { return Elf2Bin(twoEntries, dir / "out.bin", 0, kNoStop); },
         folderAt("out-1.bin"));
     Expect(
         "ELF to HEX Multiple, second file a folder", twoEntries, CONV_ERR_CREATE_DEST,
         {{"out-0.hex", HexFile(0, true)}, {"out-1.hex", kFolder}},
-        [&](const TempDir& dir) { return Elf2Hex(twoEntries, dir / "out.hex", 0); },
+        [&](const TempDir& dir) { return Elf2Hex(twoEntries, dir / "out.hex", 0, kNoStop); },
         folderAt("out-1.hex"));
 }
 
@@ -349,14 +354,14 @@ TEST(BadInput, Pipes) {
     const auto scan = [](const std::string& source, const TempDir&) {
         FILE* in = std::fopen(source.c_str(), "r");
         uint32_t length = 0, lowest = 0;
-        const ResultCode rc = HexScan(in, &length, &lowest);
+        const ResultCode rc = HexScan(in, &length, &lowest, kNoStop);
         std::fclose(in);
         return rc;
     };
     const auto convert = [](const std::string& source, const TempDir& dir) {
         FILE* in = std::fopen(source.c_str(), "r");
         FILE* out = std::fopen((dir / "out.bin").c_str(), "wb");
-        const ResultCode rc = Hex2Bin(in, out);
+        const ResultCode rc = Hex2Bin(in, out, kNoStop);
         std::fclose(in);
         std::fclose(out);
         return rc;
@@ -371,12 +376,12 @@ TEST(BadInput, Pipes) {
     };
     const auto bin = [](int allInOne) {
         return [allInOne](const std::string& source, const TempDir& dir) {
-            return Elf2Bin(source, dir / "out.bin", allInOne);
+            return Elf2Bin(source, dir / "out.bin", allInOne, kNoStop);
         };
     };
     const auto toHex = [](int allInOne) {
         return [allInOne](const std::string& source, const TempDir& dir) {
-            return Elf2Hex(source, dir / "out.hex", allInOne);
+            return Elf2Hex(source, dir / "out.hex", allInOne, kNoStop);
         };
     };
     const struct {

@@ -1,5 +1,6 @@
 #include "conversions/bin_to_hex.h"
 #include "hex_fixtures.h"
+#include "no_stop.h"
 #include "scripted_streams.h"
 #include "test_files.h"
 
@@ -117,12 +118,13 @@ TEST(Bin2Hex, RefusesDataPastTheLastAddress) {
 }
 
 // Converts `source` at `base` into a scripted destination.
-ResultCode ConvertToSink(const Bytes& source, uint32_t base, teststreams::ScriptedSink& sink) {
+ResultCode ConvertToSink(const Bytes& source, uint32_t base, teststreams::ScriptedSink& sink,
+                         const std::atomic<bool>& stop = kNoStop) {
     testfiles::TempDir dir;
     testfiles::WriteFile(dir / "in.bin", source);
     FILE* in = std::fopen((dir / "in.bin").c_str(), "rb");
     FILE* out = teststreams::OpenSink(sink);
-    const ResultCode rc = Bin2Hex(in, out, base);
+    const ResultCode rc = Bin2Hex(in, out, base, stop);
     std::fclose(in);
     std::fclose(out);
     return rc;
@@ -135,11 +137,13 @@ TEST(Bin2Hex, WritesEachRecordWithOneWrite) {
     EXPECT_EQ(static_cast<size_t>(sink.writes), SplitRecords(sink.text).size());
 }
 
-TEST(Bin2Hex, StopRequestedBeforeTheRunIsDiscarded) {
-    g_stopRequested = true;
-    const auto out = ConvertBin(Counting(40), 0x08000000);
-    EXPECT_EQ(out.rc, CONV_OK);
-    EXPECT_TRUE(out.hex.ends_with(kEnd + "\r\n"));
+// The engine never clears the flag it is given: a request made before the run stops it before its
+// first data record (the window's worker clears its flag before it calls the engine).
+TEST(Bin2Hex, StopRequestedBeforeTheRunStopsItAtOnce) {
+    const std::atomic<bool> stop{true};
+    const auto out = ConvertBin(Counting(40), 0x08000000, HexFlush::EveryRecord, stop);
+    EXPECT_EQ(out.rc, CONV_ERR_STOPPED);
+    EXPECT_EQ(SplitRecords(out.hex), std::vector<std::string>{Linear(0x0800)});
 }
 
 TEST(Bin2Hex, StopsAfterAnyRecord) {
@@ -149,13 +153,14 @@ TEST(Bin2Hex, StopsAfterAnyRecord) {
     const auto all = SplitRecords(ConvertBin(source, base).hex);
     ASSERT_EQ(all.size(), 6u);
     for (int after = 1; after < 6; ++after) {
+        std::atomic<bool> stop{false};
         teststreams::ScriptedSink sink;
-        sink.onWrite = [after](teststreams::ScriptedSink& s, const std::string&) {
+        sink.onWrite = [after, &stop](teststreams::ScriptedSink& s, const std::string&) {
             if (s.writes == after)
-                RequestStop();
+                stop = true;
             return true;
         };
-        EXPECT_EQ(ConvertToSink(source, base, sink), CONV_ERR_STOPPED) << "after " << after;
+        EXPECT_EQ(ConvertToSink(source, base, sink, stop), CONV_ERR_STOPPED) << "after " << after;
         // The flag is tested before each data record, so a window record is followed by the
         // data record it announces.
         const bool windowRecord = after > 1 && all[after - 1].substr(7, 2) == "04";
@@ -167,6 +172,7 @@ TEST(Bin2Hex, StopsAfterAnyRecord) {
 
 TEST(Bin2Hex, StopsWhenAnotherThreadAsks) {
     const Bytes source = Counting(1 << 20);
+    std::atomic<bool> stop{false};
     std::promise<void> reached;
     teststreams::ScriptedSink sink;
     sink.onWrite = [&](teststreams::ScriptedSink& s, const std::string&) {
@@ -175,16 +181,16 @@ TEST(Bin2Hex, StopsWhenAnotherThreadAsks) {
             // Hold the run here until the request has arrived, so it can't finish first; only a
             // lost request reaches the deadline.
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-            while (!g_stopRequested && std::chrono::steady_clock::now() < deadline)
+            while (!stop && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
     };
     ResultCode rc = CONV_OK;
-    std::thread worker([&] { rc = ConvertToSink(source, 0x08000000, sink); });
+    std::thread worker([&] { rc = ConvertToSink(source, 0x08000000, sink, stop); });
     const bool arrived =
         reached.get_future().wait_for(std::chrono::minutes(1)) == std::future_status::ready;
-    RequestStop();
+    stop = true;
     worker.join();
     ASSERT_TRUE(arrived) << "the run never reached its 100th record";
     EXPECT_EQ(rc, CONV_ERR_STOPPED);
@@ -216,15 +222,15 @@ TEST(Bin2Hex, ReportsAFullDevice) {
     FILE* in = std::fopen((dir / "in.bin").c_str(), "rb");
     FILE* out = std::fopen("/dev/full", "w");
     ASSERT_NE(out, nullptr);
-    EXPECT_EQ(Bin2Hex(in, out, 0), CONV_ERR_WRITE_DEST);
+    EXPECT_EQ(Bin2Hex(in, out, 0, kNoStop), CONV_ERR_WRITE_DEST);
     std::fclose(in);
     std::fclose(out);
 }
 
 TEST(Bin2Hex, RefusesMissingStreams) {
     FILE* out = std::fopen("/dev/null", "w");
-    EXPECT_EQ(Bin2Hex(nullptr, out, 0), CONV_ERR_BAD_PARAM);
-    EXPECT_EQ(Bin2Hex(out, nullptr, 0), CONV_ERR_BAD_PARAM);
+    EXPECT_EQ(Bin2Hex(nullptr, out, 0, kNoStop), CONV_ERR_BAD_PARAM);
+    EXPECT_EQ(Bin2Hex(out, nullptr, 0, kNoStop), CONV_ERR_BAD_PARAM);
     std::fclose(out);
 }
 
@@ -234,7 +240,7 @@ TEST(Bin2Hex, ReportsAnUnreadableSource) {
     FILE* in = std::fopen((dir / "folder.bin").c_str(), "rb");
     ASSERT_NE(in, nullptr);
     FILE* out = std::fopen((dir / "out.hex").c_str(), "w");
-    EXPECT_EQ(Bin2Hex(in, out, 0x08000000), CONV_ERR_READ_SOURCE);
+    EXPECT_EQ(Bin2Hex(in, out, 0x08000000, kNoStop), CONV_ERR_READ_SOURCE);
     std::fclose(in);
     std::fclose(out);
     EXPECT_EQ(testfiles::ReadText(dir / "out.hex"), "");
@@ -248,7 +254,7 @@ TEST(Bin2Hex, ReportsAReadErrorPartWayAndKeepsTheRecordsBefore) {
     testfiles::TempDir dir;
     FILE* in = teststreams::OpenSource(source, "rb");
     FILE* out = std::fopen((dir / "out.hex").c_str(), "w");
-    EXPECT_EQ(Bin2Hex(in, out, 0x0800FFF8), CONV_ERR_READ_SOURCE);
+    EXPECT_EQ(Bin2Hex(in, out, 0x0800FFF8, kNoStop), CONV_ERR_READ_SOURCE);
     std::fclose(in);
     std::fclose(out);
     const auto written = SplitRecords(testfiles::ReadText(dir / "out.hex"));

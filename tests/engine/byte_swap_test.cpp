@@ -2,6 +2,7 @@
 #include "conversions/byte_swap.h"
 
 #include "elf_builder.h"
+#include "no_stop.h"
 #include "stream_helpers.h"
 
 #include <gtest/gtest.h>
@@ -17,24 +18,18 @@ struct SwapRun {
     Bytes out;
 };
 
-SwapRun Swap(const Bytes& in) {
+SwapRun Swap(const Bytes& in, const std::atomic<bool>& stop = kNoStop) {
     TempDir dir;
     testfiles::WriteFile(dir / "in.bin", in);
     FILE* source = std::fopen((dir / "in.bin").c_str(), "rb");
     FILE* dest = std::fopen((dir / "out.bin").c_str(), "wb");
-    const ResultCode code = SwapBytes(source, dest);
+    const ResultCode code = SwapBytes(source, dest, stop);
     std::fclose(source);
     std::fclose(dest);
     return {code, testfiles::ReadFile(dir / "out.bin")};
 }
 
-class SwapTest : public testing::Test {
-protected:
-    void SetUp() override { g_swapStopRequested = false; }
-    void TearDown() override { g_swapStopRequested = false; }
-};
-
-TEST_F(SwapTest, EveryLengthFromZeroToNine) {
+TEST(SwapTest, EveryLengthFromZeroToNine) {
     const Bytes expected[] = {
         {},
         {1},
@@ -58,7 +53,7 @@ TEST_F(SwapTest, EveryLengthFromZeroToNine) {
     EXPECT_EQ(Swap({0xAA, 0xBB, 0xCC}).out, (Bytes{0xBB, 0xAA, 0xCC}));
 }
 
-TEST_F(SwapTest, LargeFilesAcrossBlocks) {
+TEST(SwapTest, LargeFilesAcrossBlocks) {
     for (size_t length : {size_t{65536}, size_t{3 * 65536 + 7}, size_t{1 << 20}}) {
         SCOPED_TRACE(length);
         const Bytes source = Pattern(length, 0x31);
@@ -73,24 +68,25 @@ TEST_F(SwapTest, LargeFilesAcrossBlocks) {
     }
 }
 
-TEST_F(SwapTest, StopSeenAfterTheFirstUnit) {
+TEST(SwapTest, StopSeenAfterTheFirstUnit) {
     // A request already made is seen after the first complete unit, which is written.
-    g_swapStopRequested = true;
-    const SwapRun run = Swap(Pattern(100000, 1));
+    const std::atomic<bool> stop{true};
+    const SwapRun run = Swap(Pattern(100000, 1), stop);
     EXPECT_EQ(run.code, CONV_ERR_STOPPED);
     EXPECT_EQ(run.out, (Bytes{4, 3, 2, 1}));
     // Without a complete unit the flag is never tested.
-    EXPECT_EQ(Swap({0xAA, 0xBB, 0xCC}).code, CONV_OK);
+    EXPECT_EQ(Swap({0xAA, 0xBB, 0xCC}, stop).code, CONV_OK);
 }
 
-TEST_F(SwapTest, StopDuringASwap) {
+TEST(SwapTest, StopDuringASwap) {
     TempDir dir;
     const Bytes source = Pattern(8 << 20, 7);
     testfiles::WriteFile(dir / "in.bin", source);
-    elftest::StoppingReader reader(dir / "pipe.bin", 65536, g_swapStopRequested);
+    std::atomic<bool> stop{false};
+    elftest::StoppingReader reader(dir / "pipe.bin", 65536, stop);
     FILE* in = std::fopen((dir / "in.bin").c_str(), "rb");
     FILE* out = std::fopen(reader.path().c_str(), "wb");
-    EXPECT_EQ(SwapBytes(in, out), CONV_ERR_STOPPED);
+    EXPECT_EQ(SwapBytes(in, out, stop), CONV_ERR_STOPPED);
     std::fclose(in);
     std::fclose(out);
     const Bytes& written = reader.Finish();
@@ -101,10 +97,10 @@ TEST_F(SwapTest, StopDuringASwap) {
         ASSERT_EQ(written[at], source[at + 3]) << at;
 }
 
-TEST_F(SwapTest, ReadAndWriteFailures) {
+TEST(SwapTest, ReadAndWriteFailures) {
     elftest::FailingSource failing(Pattern(10, 1));
     FILE* sink = std::tmpfile();
-    EXPECT_EQ(SwapBytes(failing.get(), sink), CONV_ERR_READ_SOURCE);
+    EXPECT_EQ(SwapBytes(failing.get(), sink, kNoStop), CONV_ERR_READ_SOURCE);
     EXPECT_EQ(ftello(sink), 10); // what was read is written
     std::fclose(sink);
 
@@ -112,7 +108,7 @@ TEST_F(SwapTest, ReadAndWriteFailures) {
     std::fwrite("0123456789", 1, 10, source);
     std::rewind(source);
     FILE* full = std::fopen("/dev/full", "wb");
-    EXPECT_EQ(SwapBytes(source, full), CONV_ERR_WRITE_DEST);
+    EXPECT_EQ(SwapBytes(source, full, kNoStop), CONV_ERR_WRITE_DEST);
     std::fclose(full);
     std::fclose(source);
 }

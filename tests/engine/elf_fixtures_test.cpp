@@ -6,6 +6,7 @@
 #include "conversions/segment_table.h"
 #include "formats/elf/elf_file.h"
 
+#include "no_stop.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
@@ -118,7 +119,7 @@ TEST_P(Firmware, FactsMatchReadelf) {
 
 TEST_P(Firmware, MultipleFilesEqualTheSegmentsCutWithDd) {
     const SegmentTable table = ReadTable(Elf());
-    ASSERT_EQ(Elf2Bin(Elf(), dir / "fw.bin", 0), CONV_OK);
+    ASSERT_EQ(Elf2Bin(Elf(), dir / "fw.bin", 0, kNoStop), CONV_OK);
     for (int i = 0; i < table.count; ++i) {
         const std::string cut = dir / ("dd-" + std::to_string(i));
         ASSERT_EQ(testfiles::Run("dd status=none iflag=skip_bytes,count_bytes if=" + Elf() +
@@ -132,7 +133,7 @@ TEST_P(Firmware, MultipleFilesEqualTheSegmentsCutWithDd) {
 }
 
 TEST_P(Firmware, AllInOneEqualsObjcopyWhereLoadAndRunAddressesAgree) {
-    const ResultCode code = Elf2Bin(Elf(), dir / "all.bin", 1);
+    const ResultCode code = Elf2Bin(Elf(), dir / "all.bin", 1, kNoStop);
     if (!LoadsWhereItRuns()) {
         // The data is placed at its run address in RAM, 384 MiB above the code.
         EXPECT_EQ(code, CONV_ERR_ELF_TOO_BIG);
@@ -146,7 +147,7 @@ TEST_P(Firmware, AllInOneEqualsObjcopyWhereLoadAndRunAddressesAgree) {
 }
 
 TEST_P(Firmware, LoadAddressAllInOneEqualsObjcopy) {
-    ASSERT_EQ(Elf2Bin(Elf(), dir / "load.bin", 1, ElfPlacement::LoadAddress), CONV_OK);
+    ASSERT_EQ(Elf2Bin(Elf(), dir / "load.bin", 1, kNoStop, ElfPlacement::LoadAddress), CONV_OK);
     ASSERT_EQ(testfiles::Run("arm-none-eabi-objcopy -O binary --gap-fill 0xff " + Elf() + " " +
                              (dir / "objcopy.bin")),
               0);
@@ -163,8 +164,8 @@ Bytes HexBytes(const std::string& hex, const std::string& scratch) {
 
 TEST_P(Firmware, HexReadBackEqualsBin) {
     const SegmentTable table = ReadTable(Elf());
-    ASSERT_EQ(Elf2Hex(Elf(), dir / "fw.hex", 0), CONV_OK);
-    ASSERT_EQ(Elf2Bin(Elf(), dir / "fw.bin", 0), CONV_OK);
+    ASSERT_EQ(Elf2Hex(Elf(), dir / "fw.hex", 0, kNoStop), CONV_OK);
+    ASSERT_EQ(Elf2Bin(Elf(), dir / "fw.bin", 0, kNoStop), CONV_OK);
     for (int i = 0; i < table.count; ++i) {
         const std::string index = "-" + std::to_string(i);
         EXPECT_EQ(HexBytes(dir / ("fw" + index + ".hex"), dir / "back.bin"),
@@ -172,14 +173,14 @@ TEST_P(Firmware, HexReadBackEqualsBin) {
             << i;
     }
     if (LoadsWhereItRuns()) {
-        ASSERT_EQ(Elf2Hex(Elf(), dir / "all.hex", 1), CONV_OK);
-        ASSERT_EQ(Elf2Bin(Elf(), dir / "all.bin", 1), CONV_OK);
+        ASSERT_EQ(Elf2Hex(Elf(), dir / "all.hex", 1, kNoStop), CONV_OK);
+        ASSERT_EQ(Elf2Bin(Elf(), dir / "all.bin", 1, kNoStop), CONV_OK);
         EXPECT_EQ(HexBytes(dir / "all.hex", dir / "back.bin"), ReadFile(dir / "all.bin"));
     }
 }
 
 TEST_P(Firmware, LoadAddressHexHoldsTheDataOfObjcopysHex) {
-    ASSERT_EQ(Elf2Hex(Elf(), dir / "load.hex", 1, ElfPlacement::LoadAddress), CONV_OK);
+    ASSERT_EQ(Elf2Hex(Elf(), dir / "load.hex", 1, kNoStop, ElfPlacement::LoadAddress), CONV_OK);
     ASSERT_EQ(
         testfiles::Run("arm-none-eabi-objcopy -O ihex " + Elf() + " " + (dir / "objcopy.hex")), 0);
     const Bytes ours = HexBytes(dir / "load.hex", dir / "ours.bin");
@@ -194,7 +195,7 @@ TEST(FirmwareData, IsPlacedAtItsRunAddressNotItsLoadAddress) {
     for (const char* name : {"flash-le.elf", "flash-be.elf"}) {
         SCOPED_TRACE(name);
         TempDir dir;
-        ASSERT_EQ(Elf2Hex(Fixture(name), dir / "fw.hex", 0), CONV_OK);
+        ASSERT_EQ(Elf2Hex(Fixture(name), dir / "fw.hex", 0, kNoStop), CONV_OK);
         // The data segment (the second) is stored in flash but runs at 0x20000000.
         const std::string data = testfiles::ReadText(dir / "fw-1.hex");
         EXPECT_EQ(data.substr(0, 26), ":020000042000DA\r\n:10000000");

@@ -3,6 +3,7 @@
 #include "conversions/elf_to_bin.h"
 
 #include "elf_builder.h"
+#include "no_stop.h"
 #include "stream_helpers.h"
 
 #include <algorithm>
@@ -62,10 +63,10 @@ TEST(ElfToBin, OpensTheListedNamesThroughItsOpener) {
         return OpenPlainDestination(name, mode);
     };
     const std::string dest = dir / "fw.bin";
-    ASSERT_EQ(Elf2Bin(source, dest, 0, ElfPlacement::RunAddress, open), CONV_OK);
+    ASSERT_EQ(Elf2Bin(source, dest, 0, kNoStop, ElfPlacement::RunAddress, open), CONV_OK);
     EXPECT_EQ(opened, OutputFileNames(dest, 2, 0, ".bin"));
     opened.clear();
-    ASSERT_EQ(Elf2Bin(source, dest, 1, ElfPlacement::RunAddress, open), CONV_OK);
+    ASSERT_EQ(Elf2Bin(source, dest, 1, kNoStop, ElfPlacement::RunAddress, open), CONV_OK);
     EXPECT_EQ(opened, OutputFileNames(dest, 2, 1, ".bin"));
 }
 
@@ -96,7 +97,7 @@ ElfSpec ThreeHeaders() {
 }
 
 TEST_F(ElfToBinFiles, MultipleWritesOneFilePerHeaderInHeaderOrder) {
-    ASSERT_EQ(Elf2Bin(Source(ThreeHeaders()), dir / "fw.bin", 0), CONV_OK);
+    ASSERT_EQ(Elf2Bin(Source(ThreeHeaders()), dir / "fw.bin", 0, kNoStop), CONV_OK);
     EXPECT_EQ(Out("fw-0.bin"), Pattern(0x40, 1));
     EXPECT_TRUE(Exists("fw-1.bin"));
     EXPECT_EQ(Out("fw-1.bin"), Bytes{});
@@ -106,7 +107,7 @@ TEST_F(ElfToBinFiles, MultipleWritesOneFilePerHeaderInHeaderOrder) {
 
 TEST_F(ElfToBinFiles, MultipleCopiesLargeSegmentsAcrossBlocks) {
     const Bytes big = Pattern(3 * 65536 + 17, 3);
-    ASSERT_EQ(Elf2Bin(Source({{0x08000000, big}}), dir / "fw.bin", 0), CONV_OK);
+    ASSERT_EQ(Elf2Bin(Source({{0x08000000, big}}), dir / "fw.bin", 0, kNoStop), CONV_OK);
     EXPECT_EQ(Out("fw.bin"), big); // one header: the name as given
 }
 
@@ -134,8 +135,8 @@ TEST_F(ElfToBinFiles, NoProgramSegmentIsAnErrorAndCreatesNothing) {
         for (int allInOne : {0, 1}) {
             SCOPED_TRACE(c.source + " " + c.reason);
             ResultDetail detail;
-            EXPECT_EQ(Elf2Bin(c.source, dir / "fw.bin", allInOne, c.placement, OpenPlainDestination,
-                              &detail),
+            EXPECT_EQ(Elf2Bin(c.source, dir / "fw.bin", allInOne, kNoStop, c.placement,
+                              OpenPlainDestination, &detail),
                       CONV_ERR_NO_SEGMENT);
             EXPECT_EQ(detail.reason, c.reason);
             EXPECT_EQ(detail.header, -1);
@@ -146,7 +147,7 @@ TEST_F(ElfToBinFiles, NoProgramSegmentIsAnErrorAndCreatesNothing) {
 
 TEST_F(ElfToBinFiles, AllInOneFillsGapsWithFF) {
     const ElfSpec spec{{0x08000200, Pattern(0x10, 0x50)}, {0x08000000, Pattern(0x100, 0)}};
-    ASSERT_EQ(Elf2Bin(Source(spec), dir / "fw.bin", 1), CONV_OK);
+    ASSERT_EQ(Elf2Bin(Source(spec), dir / "fw.bin", 1, kNoStop), CONV_OK);
     EXPECT_EQ(Out("fw.bin"), Image({{0, Pattern(0x100, 0)}, {0x200, Pattern(0x10, 0x50)}}));
 }
 
@@ -157,7 +158,7 @@ TEST_F(ElfToBinFiles, AllInOnePlacesOverlappingSegmentsAtTheirAddresses) {
                        {0x10F0, Bytes(0x40, 0xCC)},
                        {0x1000, Bytes(0x8, 0xDD)},
                        {0x1200, Bytes(0x4, 0xEE)}};
-    ASSERT_EQ(Elf2Bin(Source(spec), dir / "fw.bin", 1), CONV_OK);
+    ASSERT_EQ(Elf2Bin(Source(spec), dir / "fw.bin", 1, kNoStop), CONV_OK);
     // Sorted order is A, D, B, C, E (the exchange sort leaves A before D): each entry wins the
     // bytes it shares with the entries before it.
     Bytes expected(0x100, 0xAA);
@@ -172,13 +173,13 @@ TEST_F(ElfToBinFiles, AllInOnePlacesOverlappingSegmentsAtTheirAddresses) {
 
 TEST_F(ElfToBinFiles, AllInOneStartsAtAnEmptyLowestEntry) {
     const ElfSpec spec{{0x1000, Pattern(4, 1)}, {0x0FF0, {}, PT_NOTE}};
-    ASSERT_EQ(Elf2Bin(Source(spec), dir / "fw.bin", 1), CONV_OK);
+    ASSERT_EQ(Elf2Bin(Source(spec), dir / "fw.bin", 1, kNoStop), CONV_OK);
     EXPECT_EQ(Out("fw.bin"), Image({{0x10, Pattern(4, 1)}}));
 }
 
 TEST_F(ElfToBinFiles, AllInOneOfEmptyEntriesIsAnEmptyFile) {
     const ElfSpec spec{{0x1000, {}}, {0x2000, {}}};
-    ASSERT_EQ(Elf2Bin(Source(spec), dir / "fw.bin", 1), CONV_OK);
+    ASSERT_EQ(Elf2Bin(Source(spec), dir / "fw.bin", 1, kNoStop), CONV_OK);
     EXPECT_TRUE(Exists("fw.bin"));
     EXPECT_EQ(Out("fw.bin"), Bytes{});
 }
@@ -204,7 +205,7 @@ TEST_F(ElfToBinFiles, AllInOneSizeLimit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(dir / "fw.bin");
-        EXPECT_EQ(Elf2Bin(Source(c.spec), dir / "fw.bin", 1), c.code);
+        EXPECT_EQ(Elf2Bin(Source(c.spec), dir / "fw.bin", 1, kNoStop), c.code);
         EXPECT_EQ(Exists("fw.bin"), c.code == CONV_OK);
     }
 }
@@ -244,20 +245,21 @@ ElfSpec FlashImage() {
 
 TEST_F(ElfToBinFiles, LoadAddressGivesTheFlashedImage) {
     const std::string source = Source(FlashImage());
-    EXPECT_EQ(Elf2Bin(source, dir / "run.bin", 1), CONV_ERR_ELF_TOO_BIG);
-    ASSERT_EQ(Elf2Bin(source, dir / "load.bin", 1, ElfPlacement::LoadAddress), CONV_OK);
+    EXPECT_EQ(Elf2Bin(source, dir / "run.bin", 1, kNoStop), CONV_ERR_ELF_TOO_BIG);
+    ASSERT_EQ(Elf2Bin(source, dir / "load.bin", 1, kNoStop, ElfPlacement::LoadAddress), CONV_OK);
     const Bytes data = Pattern(8, 0x40);
     EXPECT_EQ(Out("load.bin"), Image({{0, Pattern(0x20, 0)}, {0x30, data}}));
 
     // Multiple: one file per loadable header with bytes, numbered among those.
-    ASSERT_EQ(Elf2Bin(source, dir / "fw.bin", 0, ElfPlacement::LoadAddress), CONV_OK);
+    ASSERT_EQ(Elf2Bin(source, dir / "fw.bin", 0, kNoStop, ElfPlacement::LoadAddress), CONV_OK);
     EXPECT_EQ(Out("fw-0.bin"), Pattern(0x20, 0));
     EXPECT_EQ(Out("fw-1.bin"), data);
     EXPECT_FALSE(Exists("fw-2.bin"));
 }
 
 TEST_F(ElfToBinFiles, AllInOneOfExactlyTheLimit) {
-    ASSERT_EQ(Elf2Bin(Source({{0x7FFFFFF, {0xBB}}, {0, {0xAA}}}), dir / "fw.bin", 1), CONV_OK);
+    ASSERT_EQ(Elf2Bin(Source({{0x7FFFFFF, {0xBB}}, {0, {0xAA}}}), dir / "fw.bin", 1, kNoStop),
+              CONV_OK);
     ASSERT_EQ(fs::file_size(dir / "fw.bin"), MAX_ELF_IMAGE_SIZE);
     FILE* image = std::fopen((dir / "fw.bin").c_str(), "rb");
     uint8_t head[2], tail[2];
@@ -273,11 +275,11 @@ TEST_F(ElfToBinFiles, AllInOneOfExactlyTheLimit) {
 
 TEST_F(ElfToBinFiles, BigEndianFileGivesTheSameUnswappedBytes) {
     const std::string le = Source(ThreeHeaders());
-    ASSERT_EQ(Elf2Bin(le, dir / "le.bin", 0), CONV_OK);
-    ASSERT_EQ(Elf2Bin(le, dir / "le.all", 1), CONV_OK);
+    ASSERT_EQ(Elf2Bin(le, dir / "le.bin", 0, kNoStop), CONV_OK);
+    ASSERT_EQ(Elf2Bin(le, dir / "le.all", 1, kNoStop), CONV_OK);
     const std::string be = Source(BigEndianTwin(ThreeHeaders()));
-    ASSERT_EQ(Elf2Bin(be, dir / "be.bin", 0), CONV_OK);
-    ASSERT_EQ(Elf2Bin(be, dir / "be.all", 1), CONV_OK);
+    ASSERT_EQ(Elf2Bin(be, dir / "be.bin", 0, kNoStop), CONV_OK);
+    ASSERT_EQ(Elf2Bin(be, dir / "be.all", 1, kNoStop), CONV_OK);
     for (const char* index : {"-0", "-1", "-2"})
         EXPECT_EQ(Out(std::string("be") + index + ".bin"), Out(std::string("le") + index + ".bin"));
     EXPECT_EQ(Out("be.all"), Out("le.all"));
@@ -290,7 +292,7 @@ TEST_F(ElfToBinFiles, SegmentPastTheEndOfTheFileKeepsTheBytesThatExist) {
     for (int allInOne : {0, 1}) {
         SCOPED_TRACE(allInOne);
         ResultDetail detail;
-        EXPECT_EQ(Elf2Bin(Source(spec), dir / "fw.bin", allInOne, ElfPlacement::RunAddress,
+        EXPECT_EQ(Elf2Bin(Source(spec), dir / "fw.bin", allInOne, kNoStop, ElfPlacement::RunAddress,
                           OpenPlainDestination, &detail),
                   CONV_ERR_ELF_INVALID);
         EXPECT_EQ(detail.header, 1);
@@ -303,47 +305,48 @@ TEST_F(ElfToBinFiles, SegmentPastTheEndOfTheFileKeepsTheBytesThatExist) {
 
 TEST_F(ElfToBinFiles, Failures) {
     const std::string source = Source(ThreeHeaders());
-    EXPECT_EQ(Elf2Bin(dir / "missing.elf", dir / "fw.bin", 0), CONV_ERR_OPEN_SOURCE);
-    EXPECT_EQ(Elf2Bin(source, dir / "no/such/fw.bin", 1), CONV_ERR_CREATE_DEST);
-    EXPECT_EQ(Elf2Bin(dir.path().string(), dir / "fw.bin", 0), CONV_ERR_READ_SOURCE);
+    EXPECT_EQ(Elf2Bin(dir / "missing.elf", dir / "fw.bin", 0, kNoStop), CONV_ERR_OPEN_SOURCE);
+    EXPECT_EQ(Elf2Bin(source, dir / "no/such/fw.bin", 1, kNoStop), CONV_ERR_CREATE_DEST);
+    EXPECT_EQ(Elf2Bin(dir.path().string(), dir / "fw.bin", 0, kNoStop), CONV_ERR_READ_SOURCE);
 
     testfiles::WriteText(dir / "text.elf", "not an ELF file at all, just some text to read here");
-    EXPECT_EQ(Elf2Bin(dir / "text.elf", dir / "bad.bin", 1), CONV_ERR_ELF_INVALID);
+    EXPECT_EQ(Elf2Bin(dir / "text.elf", dir / "bad.bin", 1, kNoStop), CONV_ERR_ELF_INVALID);
     EXPECT_FALSE(Exists("bad.bin"));
 
     // The second file can't be created: the first stays complete, no third is made.
     fs::create_directory(dir / "fw-1.bin");
-    EXPECT_EQ(Elf2Bin(source, dir / "fw.bin", 0), CONV_ERR_CREATE_DEST);
+    EXPECT_EQ(Elf2Bin(source, dir / "fw.bin", 0, kNoStop), CONV_ERR_CREATE_DEST);
     EXPECT_EQ(Out("fw-0.bin"), Pattern(0x40, 1));
     EXPECT_FALSE(Exists("fw-2.bin"));
 }
 
 TEST_F(ElfToBinFiles, WriteFailureIsReported) {
     const std::string source = Source({{0x1000, Pattern(100, 0)}});
-    EXPECT_EQ(Elf2Bin(source, "/dev/full", 0), CONV_ERR_WRITE_DEST);
-    EXPECT_EQ(Elf2Bin(source, "/dev/full", 1), CONV_ERR_WRITE_DEST);
+    EXPECT_EQ(Elf2Bin(source, "/dev/full", 0, kNoStop), CONV_ERR_WRITE_DEST);
+    EXPECT_EQ(Elf2Bin(source, "/dev/full", 1, kNoStop), CONV_ERR_WRITE_DEST);
 }
 
 TEST(ElfCopySegment, ReadErrorAndMissingStreams) {
     FailingSource source(Pattern(0x100, 0));
     FILE* sink = std::tmpfile();
-    EXPECT_EQ(ElfCopySegment(source.get(), sink, 0x80, 0x10), CONV_OK);
-    EXPECT_EQ(ElfCopySegment(source.get(), sink, 0x200, 0), CONV_ERR_READ_SOURCE);
-    EXPECT_EQ(ElfCopySegment(nullptr, sink, 1, 0), CONV_ERR_BAD_PARAM);
-    EXPECT_EQ(ElfCopySegment(source.get(), nullptr, 1, 0), CONV_ERR_BAD_PARAM);
+    EXPECT_EQ(ElfCopySegment(source.get(), sink, 0x80, 0x10, kNoStop), CONV_OK);
+    EXPECT_EQ(ElfCopySegment(source.get(), sink, 0x200, 0, kNoStop), CONV_ERR_READ_SOURCE);
+    EXPECT_EQ(ElfCopySegment(nullptr, sink, 1, 0, kNoStop), CONV_ERR_BAD_PARAM);
+    EXPECT_EQ(ElfCopySegment(source.get(), nullptr, 1, 0, kNoStop), CONV_ERR_BAD_PARAM);
     EXPECT_EQ(ftello(sink), 0x80 + 0x100); // the readable bytes of the failed copy are kept
     std::fclose(sink);
 }
 
-TEST(ElfCopySegment, StopBeforeTheCopyIsDiscarded) {
+// The copy never clears the flag it is given: a request made before it copies nothing.
+TEST(ElfCopySegment, StopBeforeTheCopyCopiesNothing) {
     const Bytes data = Pattern(70000, 0);
     TempDir dir;
     testfiles::WriteFile(dir / "src", data);
     FILE* source = std::fopen((dir / "src").c_str(), "rb");
     FILE* sink = std::tmpfile();
-    RequestStop();
-    EXPECT_EQ(ElfCopySegment(source, sink, 70000, 0), CONV_OK);
-    EXPECT_EQ(ftello(sink), 70000);
+    const std::atomic<bool> stop{true};
+    EXPECT_EQ(ElfCopySegment(source, sink, 70000, 0, stop), CONV_ERR_STOPPED);
+    EXPECT_EQ(ftello(sink), 0);
     std::fclose(source);
     std::fclose(sink);
 }
@@ -351,8 +354,9 @@ TEST(ElfCopySegment, StopBeforeTheCopyIsDiscarded) {
 TEST_F(ElfToBinFiles, StopDuringACopy) {
     const Bytes big = Pattern(8 << 20, 5);
     const std::string source = Source({{0x08000000, big}});
-    StoppingReader reader(dir / "pipe.bin", 65536, g_stopRequested);
-    EXPECT_EQ(Elf2Bin(source, reader.path(), 0), CONV_ERR_STOPPED);
+    std::atomic<bool> stop{false};
+    StoppingReader reader(dir / "pipe.bin", 65536, stop);
+    EXPECT_EQ(Elf2Bin(source, reader.path(), 0, stop), CONV_ERR_STOPPED);
     const Bytes& written = reader.Finish();
     EXPECT_GE(written.size(), 65536u);
     EXPECT_LT(written.size(), big.size());
@@ -367,8 +371,9 @@ TEST_F(ElfToBinFiles, StopDuringAllInOne) {
     Bytes image = head;
     image.resize(0x1000, 0xFF);
     image.insert(image.end(), big.begin(), big.end());
-    StoppingReader reader(dir / "pipe.bin", 0x1000 + 65536, g_stopRequested);
-    EXPECT_EQ(Elf2Bin(source, reader.path(), 1), CONV_ERR_STOPPED);
+    std::atomic<bool> stop{false};
+    StoppingReader reader(dir / "pipe.bin", 0x1000 + 65536, stop);
+    EXPECT_EQ(Elf2Bin(source, reader.path(), 1, stop), CONV_ERR_STOPPED);
     const Bytes& written = reader.Finish();
     EXPECT_GE(written.size(), 0x1000u + 65536u);
     EXPECT_LT(written.size(), image.size());

@@ -2,6 +2,7 @@
 #include "conversions/elf_to_hex.h"
 
 #include "elf_builder.h"
+#include "no_stop.h"
 #include "stream_helpers.h"
 
 #include <filesystem>
@@ -37,7 +38,7 @@ SegmentRun HexOfSegment(const Bytes& stored, uint32_t address, uint32_t length, 
     testfiles::WriteFile(dir / "src", stored);
     FILE* source = std::fopen((dir / "src").c_str(), "rb");
     FILE* dest = std::fopen((dir / "out.hex").c_str(), "w");
-    const ResultCode code = Elf2HexSegment(source, dest, address, length, 0, end);
+    const ResultCode code = Elf2HexSegment(source, dest, address, length, 0, end, kNoStop);
     std::fclose(source);
     std::fclose(dest);
     return {code, Lines(ReadText(dir / "out.hex"))};
@@ -110,12 +111,12 @@ TEST(ElfToHexSegment, BytesPastTheEndOfTheFileAreAnError) {
 TEST(ElfToHexSegment, ReadAndWriteFailures) {
     FailingSource source(Pattern(0x20, 0));
     FILE* sink = std::tmpfile();
-    EXPECT_EQ(Elf2HexSegment(source.get(), sink, 0, 0x40, 0, true), CONV_ERR_READ_SOURCE);
+    EXPECT_EQ(Elf2HexSegment(source.get(), sink, 0, 0x40, 0, true, kNoStop), CONV_ERR_READ_SOURCE);
     std::fclose(sink);
 
     FILE* full = std::fopen("/dev/full", "w");
     FailingSource good(Pattern(0x20, 0));
-    EXPECT_EQ(Elf2HexSegment(good.get(), full, 0, 0x10, 0, true), CONV_ERR_WRITE_DEST);
+    EXPECT_EQ(Elf2HexSegment(good.get(), full, 0, 0x10, 0, true, kNoStop), CONV_ERR_WRITE_DEST);
     std::fclose(full);
 }
 
@@ -135,14 +136,14 @@ ElfSpec ThreeHeaders() {
 }
 
 TEST_F(ElfToHexFiles, MultipleWritesOneCompleteFilePerHeader) {
-    ASSERT_EQ(Elf2Hex(Source(ThreeHeaders()), dir / "fw.hex", 0), CONV_OK);
+    ASSERT_EQ(Elf2Hex(Source(ThreeHeaders()), dir / "fw.hex", 0, kNoStop), CONV_OK);
     EXPECT_EQ(Out("fw-0.hex"), (Records{":020000040800F2", ":02010000A0A1BC", ":00000001FF"}));
     EXPECT_EQ(Out("fw-1.hex"), (Records{":020000040000FA", ":00000001FF"}));
     EXPECT_EQ(Out("fw-2.hex"), (Records{":020000040800F2", ":020000000102FB", ":00000001FF"}));
 }
 
 TEST_F(ElfToHexFiles, AllInOneWritesSortedSegmentsAndOneEndRecord) {
-    ASSERT_EQ(Elf2Hex(Source(ThreeHeaders()), dir / "fw.hex", 1), CONV_OK);
+    ASSERT_EQ(Elf2Hex(Source(ThreeHeaders()), dir / "fw.hex", 1, kNoStop), CONV_OK);
     EXPECT_EQ(Out("fw.hex"), (Records{":020000040800F2", ":020000000102FB", ":020000040800F2",
                                       ":02010000A0A1BC", ":00000001FF"}));
 }
@@ -153,10 +154,11 @@ TEST_F(ElfToHexFiles, LoadAddressWritesLoadableHeadersAtTheirLoadAddress) {
                        {0x20000000, {3}, PT_LOAD, {}, {}, 0x08010000},
                        {0x08000400, {4}, PT_NOTE},
                        {0x20000100, {}, PT_LOAD, {}, {}, 0x08010001}};
-    ASSERT_EQ(Elf2Hex(Source(spec), dir / "fw.hex", 1, ElfPlacement::LoadAddress), CONV_OK);
+    ASSERT_EQ(Elf2Hex(Source(spec), dir / "fw.hex", 1, kNoStop, ElfPlacement::LoadAddress),
+              CONV_OK);
     EXPECT_EQ(Out("fw.hex"), (Records{":020000040800F2", ":020000000102FB", ":020000040801F1",
                                       ":0100000003FC", ":00000001FF"}));
-    ASSERT_EQ(Elf2Hex(Source(spec), dir / "m.hex", 0, ElfPlacement::LoadAddress), CONV_OK);
+    ASSERT_EQ(Elf2Hex(Source(spec), dir / "m.hex", 0, kNoStop, ElfPlacement::LoadAddress), CONV_OK);
     EXPECT_EQ(Out("m-1.hex"), (Records{":020000040801F1", ":0100000003FC", ":00000001FF"}));
     EXPECT_FALSE(Exists("m-2.hex"));
 }
@@ -171,8 +173,8 @@ TEST_F(ElfToHexFiles, LargeBlocksWriteTheSameBytes) {
     const std::string source = Source(spec);
     for (int allInOne : {0, 1}) {
         SCOPED_TRACE(allInOne);
-        ASSERT_EQ(Elf2Hex(source, dir / "every.hex", allInOne), CONV_OK);
-        ASSERT_EQ(Elf2Hex(source, dir / "large.hex", allInOne, ElfPlacement::RunAddress,
+        ASSERT_EQ(Elf2Hex(source, dir / "every.hex", allInOne, kNoStop), CONV_OK);
+        ASSERT_EQ(Elf2Hex(source, dir / "large.hex", allInOne, kNoStop, ElfPlacement::RunAddress,
                           HexFlush::LargeBlocks),
                   CONV_OK);
         const int files = allInOne ? 1 : 5;
@@ -183,28 +185,29 @@ TEST_F(ElfToHexFiles, LargeBlocksWriteTheSameBytes) {
                 << i;
         }
     }
-    EXPECT_EQ(Elf2Hex(source, "/dev/full", 1, ElfPlacement::RunAddress, HexFlush::LargeBlocks),
-              CONV_ERR_WRITE_DEST);
+    EXPECT_EQ(
+        Elf2Hex(source, "/dev/full", 1, kNoStop, ElfPlacement::RunAddress, HexFlush::LargeBlocks),
+        CONV_ERR_WRITE_DEST);
     // One header: Multiple writes the destination itself.
-    EXPECT_EQ(Elf2Hex(Source({{0x100, {1}}}), "/dev/full", 0, ElfPlacement::RunAddress,
+    EXPECT_EQ(Elf2Hex(Source({{0x100, {1}}}), "/dev/full", 0, kNoStop, ElfPlacement::RunAddress,
                       HexFlush::LargeBlocks),
               CONV_ERR_WRITE_DEST);
 }
 
 TEST_F(ElfToHexFiles, BigEndianFileGivesTheSameRecords) {
-    ASSERT_EQ(Elf2Hex(Source(BigEndianTwin(ThreeHeaders())), dir / "be.hex", 1), CONV_OK);
-    ASSERT_EQ(Elf2Hex(Source(ThreeHeaders()), dir / "le.hex", 1), CONV_OK);
+    ASSERT_EQ(Elf2Hex(Source(BigEndianTwin(ThreeHeaders())), dir / "be.hex", 1, kNoStop), CONV_OK);
+    ASSERT_EQ(Elf2Hex(Source(ThreeHeaders()), dir / "le.hex", 1, kNoStop), CONV_OK);
     EXPECT_EQ(Out("be.hex"), Out("le.hex"));
 }
 
 TEST_F(ElfToHexFiles, NoProgramSegmentIsAnErrorAndCreatesNothing) {
     for (int allInOne : {0, 1}) {
         ResultDetail detail;
-        EXPECT_EQ(Elf2Hex(Source({}), dir / "fw.hex", allInOne, ElfPlacement::RunAddress,
+        EXPECT_EQ(Elf2Hex(Source({}), dir / "fw.hex", allInOne, kNoStop, ElfPlacement::RunAddress,
                           HexFlush::EveryRecord, OpenPlainDestination, &detail),
                   CONV_ERR_NO_SEGMENT);
         EXPECT_EQ(detail.reason, "no program headers");
-        EXPECT_EQ(Elf2Hex(Source({{0, {}, PT_GNU_STACK}}), dir / "fw.hex", allInOne,
+        EXPECT_EQ(Elf2Hex(Source({{0, {}, PT_GNU_STACK}}), dir / "fw.hex", allInOne, kNoStop,
                           ElfPlacement::LoadAddress),
                   CONV_ERR_NO_SEGMENT);
         EXPECT_FALSE(Exists("fw.hex"));
@@ -213,15 +216,15 @@ TEST_F(ElfToHexFiles, NoProgramSegmentIsAnErrorAndCreatesNothing) {
 
 TEST_F(ElfToHexFiles, Failures) {
     const std::string source = Source(ThreeHeaders());
-    EXPECT_EQ(Elf2Hex(dir / "missing.elf", dir / "fw.hex", 0), CONV_ERR_OPEN_SOURCE);
-    EXPECT_EQ(Elf2Hex(source, dir / "no/such/fw.hex", 1), CONV_ERR_CREATE_DEST);
-    EXPECT_EQ(Elf2Hex(source, "/dev/full", 1), CONV_ERR_WRITE_DEST);
-    EXPECT_EQ(Elf2Hex(dir.path().string(), dir / "x.hex", 0), CONV_ERR_READ_SOURCE);
+    EXPECT_EQ(Elf2Hex(dir / "missing.elf", dir / "fw.hex", 0, kNoStop), CONV_ERR_OPEN_SOURCE);
+    EXPECT_EQ(Elf2Hex(source, dir / "no/such/fw.hex", 1, kNoStop), CONV_ERR_CREATE_DEST);
+    EXPECT_EQ(Elf2Hex(source, "/dev/full", 1, kNoStop), CONV_ERR_WRITE_DEST);
+    EXPECT_EQ(Elf2Hex(dir.path().string(), dir / "x.hex", 0, kNoStop), CONV_ERR_READ_SOURCE);
     EXPECT_FALSE(Exists("x.hex"));
 
     // A segment that would pass 4 GiB: Multiple leaves its file created but empty.
     const ElfSpec high{{0x100, {1}}, {0xFFFFFFFF, {1, 2}}};
-    EXPECT_EQ(Elf2Hex(Source(high), dir / "hi.hex", 0), CONV_ERR_ADDRESS_4G);
+    EXPECT_EQ(Elf2Hex(Source(high), dir / "hi.hex", 0, kNoStop), CONV_ERR_ADDRESS_4G);
     EXPECT_EQ(Out("hi-0.hex").size(), 3u);
     EXPECT_TRUE(Exists("hi-1.hex"));
     EXPECT_TRUE(Out("hi-1.hex").empty());
@@ -230,7 +233,7 @@ TEST_F(ElfToHexFiles, Failures) {
     // named is the one in the file, not its place in address order.
     const ElfSpec past{{0x200, {}, PT_LOAD, 0x40, 0x10000}, {0x100, {7}}};
     ResultDetail detail;
-    EXPECT_EQ(Elf2Hex(Source(past), dir / "past.hex", 1, ElfPlacement::RunAddress,
+    EXPECT_EQ(Elf2Hex(Source(past), dir / "past.hex", 1, kNoStop, ElfPlacement::RunAddress,
                       HexFlush::EveryRecord, OpenPlainDestination, &detail),
               CONV_ERR_ELF_INVALID);
     EXPECT_EQ(detail.header, 0);
@@ -242,8 +245,9 @@ TEST_F(ElfToHexFiles, StopDuringTheRecords) {
     const std::string source = Source({{0x08000000, Pattern(1 << 20, 0)}});
     for (HexFlush flush : {HexFlush::EveryRecord, HexFlush::LargeBlocks}) {
         SCOPED_TRACE(static_cast<int>(flush));
-        StoppingReader reader(dir / "pipe.hex", 4096, g_stopRequested);
-        EXPECT_EQ(Elf2Hex(source, reader.path(), 0, ElfPlacement::RunAddress, flush),
+        std::atomic<bool> stop{false};
+        StoppingReader reader(dir / "pipe.hex", 4096, stop);
+        EXPECT_EQ(Elf2Hex(source, reader.path(), 0, stop, ElfPlacement::RunAddress, flush),
                   CONV_ERR_STOPPED);
         const Bytes& written = reader.Finish();
         const Records lines = Lines(std::string(written.begin(), written.end()));

@@ -3,6 +3,7 @@
 
 #include "conversions/bin_to_hex.h"
 #include "conversions/hex_reader.h"
+#include "no_stop.h"
 #include "test_files.h"
 
 #include <cstdio>
@@ -59,13 +60,13 @@ struct BinToHex {
     std::string hex;
 };
 
-inline BinToHex ConvertBin(const Bytes& bin, uint32_t base,
-                           HexFlush flush = HexFlush::EveryRecord) {
+inline BinToHex ConvertBin(const Bytes& bin, uint32_t base, HexFlush flush = HexFlush::EveryRecord,
+                           const std::atomic<bool>& stop = kNoStop) {
     testfiles::TempDir dir;
     testfiles::WriteFile(dir / "in.bin", bin);
     FILE* source = std::fopen((dir / "in.bin").c_str(), "rb");
     FILE* dest = std::fopen((dir / "out.hex").c_str(), "w");
-    const ResultCode rc = Bin2Hex(source, dest, base, flush);
+    const ResultCode rc = Bin2Hex(source, dest, base, stop, flush);
     std::fclose(source);
     std::fclose(dest);
     return {rc, testfiles::ReadText(dir / "out.hex")};
@@ -76,12 +77,12 @@ struct HexToBin {
     Bytes bin;
 };
 
-inline HexToBin ConvertHex(const std::string& hex) {
+inline HexToBin ConvertHex(const std::string& hex, const std::atomic<bool>& stop = kNoStop) {
     testfiles::TempDir dir;
     testfiles::WriteText(dir / "in.hex", hex);
     FILE* source = std::fopen((dir / "in.hex").c_str(), "r");
     FILE* dest = std::fopen((dir / "out.bin").c_str(), "wb");
-    const ResultCode rc = Hex2Bin(source, dest);
+    const ResultCode rc = Hex2Bin(source, dest, stop);
     std::fclose(source);
     std::fclose(dest);
     return {rc, testfiles::ReadFile(dir / "out.bin")};
@@ -93,12 +94,12 @@ struct Extent {
     uint32_t lowest;
 };
 
-inline Extent ScanHex(const std::string& hex) {
+inline Extent ScanHex(const std::string& hex, const std::atomic<bool>& stop = kNoStop) {
     testfiles::TempDir dir;
     testfiles::WriteText(dir / "in.hex", hex);
     FILE* source = std::fopen((dir / "in.hex").c_str(), "r");
     Extent extent{CONV_OK, 0xDEADBEEF, 0xDEADBEEF};
-    extent.rc = HexScan(source, &extent.length, &extent.lowest);
+    extent.rc = HexScan(source, &extent.length, &extent.lowest, stop);
     std::fclose(source);
     return extent;
 }

@@ -2,6 +2,7 @@
 // give the same bytes; large blocks still leave complete records only after a stop or a failure.
 #include "conversions/bin_to_hex.h"
 #include "hex_fixtures.h"
+#include "no_stop.h"
 #include "scripted_streams.h"
 #include "test_files.h"
 
@@ -43,12 +44,13 @@ TEST(HexFlush, BothModesWriteTheSameBytes) {
 }
 
 // Bin2Hex in large blocks into a scripted destination.
-ResultCode ConvertToSink(const Bytes& source, uint32_t base, teststreams::ScriptedSink& sink) {
+ResultCode ConvertToSink(const Bytes& source, uint32_t base, teststreams::ScriptedSink& sink,
+                         const std::atomic<bool>& stop = kNoStop) {
     testfiles::TempDir dir;
     testfiles::WriteFile(dir / "in.bin", source);
     FILE* in = std::fopen((dir / "in.bin").c_str(), "rb");
     FILE* out = teststreams::OpenSink(sink);
-    const ResultCode rc = Bin2Hex(in, out, base, HexFlush::LargeBlocks);
+    const ResultCode rc = Bin2Hex(in, out, base, stop, HexFlush::LargeBlocks);
     std::fclose(in);
     std::fclose(out);
     return rc;
@@ -73,13 +75,14 @@ TEST(HexFlush, LargeBlocksHandOverManyRecordsAtOnce) {
 
 TEST(HexFlush, LargeBlocksStopLeavesCompleteRecordsOnly) {
     const std::string all = ConvertBin(kLarge, kBase).hex;
+    std::atomic<bool> stop{false};
     teststreams::ScriptedSink sink;
-    sink.onWrite = [](teststreams::ScriptedSink& s, const std::string&) {
+    sink.onWrite = [&stop](teststreams::ScriptedSink& s, const std::string&) {
         if (s.writes == 1)
-            RequestStop();
+            stop = true;
         return true;
     };
-    EXPECT_EQ(ConvertToSink(kLarge, kBase, sink), CONV_ERR_STOPPED);
+    EXPECT_EQ(ConvertToSink(kLarge, kBase, sink, stop), CONV_ERR_STOPPED);
     EXPECT_GT(sink.text.size(), 0u);
     EXPECT_LT(sink.text.size(), all.size());
     EXPECT_TRUE(EndsWithCompleteRecord(sink.text));
@@ -96,7 +99,8 @@ TEST(HexFlush, LargeBlocksReportAFullDevice) {
         FILE* in = std::fopen((dir / "in.bin").c_str(), "rb");
         FILE* out = std::fopen("/dev/full", "w");
         ASSERT_NE(out, nullptr);
-        EXPECT_EQ(Bin2Hex(in, out, image.base, HexFlush::LargeBlocks), CONV_ERR_WRITE_DEST);
+        EXPECT_EQ(Bin2Hex(in, out, image.base, kNoStop, HexFlush::LargeBlocks),
+                  CONV_ERR_WRITE_DEST);
         std::fclose(in);
         std::fclose(out);
     }

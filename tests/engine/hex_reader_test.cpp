@@ -1,6 +1,7 @@
 #include "conversions/hex_reader.h"
 #include "formats/hex/hex_record_decoder.h"
 #include "hex_fixtures.h"
+#include "no_stop.h"
 #include "scripted_streams.h"
 #include "test_files.h"
 
@@ -327,11 +328,11 @@ TEST(HexReader, SaysWhereAndWhy) {
         uint32_t length = 0;
         uint32_t lowest = 0;
         ResultDetail scanned;
-        EXPECT_EQ(HexScan(source, &length, &lowest, &scanned), c.rc) << c.what;
+        EXPECT_EQ(HexScan(source, &length, &lowest, kNoStop, &scanned), c.rc) << c.what;
         std::rewind(source);
         FILE* dest = std::fopen((dir / "out.bin").c_str(), "wb");
         ResultDetail converted;
-        EXPECT_EQ(Hex2Bin(source, dest, &converted), c.rc) << c.what;
+        EXPECT_EQ(Hex2Bin(source, dest, kNoStop, &converted), c.rc) << c.what;
         std::fclose(source);
         std::fclose(dest);
         for (const ResultDetail& detail : {scanned, converted}) {
@@ -355,7 +356,7 @@ TEST(Hex2Bin, AcceptsAnImageOfExactly128MiB) {
                          Lines({Record(0, 0, {0x11}), Linear(0x07FF), Record(0, 0xFFFF, {0x22})}));
     FILE* in = std::fopen((dir / "in.hex").c_str(), "r");
     FILE* out = std::fopen((dir / "out.bin").c_str(), "wb");
-    EXPECT_EQ(Hex2Bin(in, out), CONV_OK);
+    EXPECT_EQ(Hex2Bin(in, out, kNoStop), CONV_OK);
     std::fclose(in);
     std::fclose(out);
     ASSERT_EQ(std::filesystem::file_size(dir / "out.bin"), MAX_HEX_IMAGE_SIZE);
@@ -381,7 +382,7 @@ TEST(HexScan, LeavesTheStreamAfterTheEndRecord) {
     testfiles::WriteText(dir / "in.hex", head + "not read\r\n");
     FILE* in = std::fopen((dir / "in.hex").c_str(), "r");
     uint32_t length = 0, lowest = 0;
-    EXPECT_EQ(HexScan(in, &length, &lowest), CONV_OK);
+    EXPECT_EQ(HexScan(in, &length, &lowest, kNoStop), CONV_OK);
     EXPECT_EQ(ftello(in), static_cast<off_t>(head.size()));
     std::fclose(in);
 }
@@ -392,21 +393,22 @@ TEST(HexReader, RefusesMissingArguments) {
     FILE* in = std::fopen((dir / "in.hex").c_str(), "r");
     FILE* out = std::fopen((dir / "out.bin").c_str(), "wb");
     uint32_t value = 0;
-    EXPECT_EQ(HexScan(nullptr, &value, &value), CONV_ERR_BAD_PARAM);
-    EXPECT_EQ(HexScan(in, nullptr, &value), CONV_ERR_BAD_PARAM);
-    EXPECT_EQ(HexScan(in, &value, nullptr), CONV_ERR_BAD_PARAM);
-    EXPECT_EQ(Hex2Bin(nullptr, out), CONV_ERR_BAD_PARAM);
-    EXPECT_EQ(Hex2Bin(in, nullptr), CONV_ERR_BAD_PARAM);
+    EXPECT_EQ(HexScan(nullptr, &value, &value, kNoStop), CONV_ERR_BAD_PARAM);
+    EXPECT_EQ(HexScan(in, nullptr, &value, kNoStop), CONV_ERR_BAD_PARAM);
+    EXPECT_EQ(HexScan(in, &value, nullptr, kNoStop), CONV_ERR_BAD_PARAM);
+    EXPECT_EQ(Hex2Bin(nullptr, out, kNoStop), CONV_ERR_BAD_PARAM);
+    EXPECT_EQ(Hex2Bin(in, nullptr, kNoStop), CONV_ERR_BAD_PARAM);
     std::fclose(in);
     std::fclose(out);
 }
 
 // Runs Hex2Bin on a scripted source into a real file; returns the result and the file's bytes.
-hexfixtures::HexToBin ConvertScripted(teststreams::ScriptedSource& source) {
+hexfixtures::HexToBin ConvertScripted(teststreams::ScriptedSource& source,
+                                      const std::atomic<bool>& stop = kNoStop) {
     testfiles::TempDir dir;
     FILE* in = teststreams::OpenSource(source);
     FILE* out = std::fopen((dir / "out.bin").c_str(), "wb");
-    const ResultCode rc = Hex2Bin(in, out);
+    const ResultCode rc = Hex2Bin(in, out, stop);
     std::fclose(in);
     std::fclose(out);
     return {rc, testfiles::ReadFile(dir / "out.bin")};
@@ -414,22 +416,26 @@ hexfixtures::HexToBin ConvertScripted(teststreams::ScriptedSource& source) {
 
 const std::string kTwoRecords = Lines({Record(0, 0x10, {1, 2}), Record(0, 0x20, {3}), kEnd});
 
-TEST(Hex2Bin, StopRequestedBeforeTheRunIsDiscarded) {
-    g_stopRequested = true;
-    EXPECT_EQ(ConvertHex(kTwoRecords).rc, CONV_OK);
-    g_stopRequested = true;
-    EXPECT_EQ(ScanHex(kTwoRecords).rc, CONV_OK);
+// The reader never clears the flag it is given: a request made before the run stops it at its
+// first line (the window's worker clears its flag before it calls the reader).
+TEST(Hex2Bin, StopRequestedBeforeTheRunStopsIt) {
+    const std::atomic<bool> stop{true};
+    const auto out = ConvertHex(kTwoRecords, stop);
+    EXPECT_EQ(out.rc, CONV_ERR_STOPPED);
+    EXPECT_TRUE(out.bin.empty());
+    EXPECT_EQ(ScanHex(kTwoRecords, stop).rc, CONV_ERR_STOPPED);
 }
 
 TEST(Hex2Bin, StopsInEitherPassAndWritesNothing) {
     for (bool secondPass : {false, true}) {
+        std::atomic<bool> stop{false};
         teststreams::ScriptedSource source;
         source.text = kTwoRecords;
-        source.onRead = [secondPass](const teststreams::ScriptedSource& s, off_t) {
+        source.onRead = [secondPass, &stop](const teststreams::ScriptedSource& s, off_t) {
             if (s.rewound == secondPass)
-                RequestStop();
+                stop = true;
         };
-        const auto out = ConvertScripted(source);
+        const auto out = ConvertScripted(source, stop);
         EXPECT_EQ(out.rc, CONV_ERR_STOPPED) << (secondPass ? "second pass" : "scan");
         EXPECT_TRUE(out.bin.empty());
     }
@@ -468,10 +474,10 @@ TEST(HexReader, ReportsAnUnreadableSource) {
     FILE* in = std::fopen((dir / "folder.hex").c_str(), "r");
     ASSERT_NE(in, nullptr);
     uint32_t length = 0, lowest = 0;
-    EXPECT_EQ(HexScan(in, &length, &lowest), CONV_ERR_READ_SOURCE);
+    EXPECT_EQ(HexScan(in, &length, &lowest, kNoStop), CONV_ERR_READ_SOURCE);
     std::rewind(in);
     FILE* out = std::fopen((dir / "out.bin").c_str(), "wb");
-    EXPECT_EQ(Hex2Bin(in, out), CONV_ERR_READ_SOURCE);
+    EXPECT_EQ(Hex2Bin(in, out, kNoStop), CONV_ERR_READ_SOURCE);
     std::fclose(in);
     std::fclose(out);
     EXPECT_TRUE(testfiles::ReadFile(dir / "out.bin").empty());
@@ -492,7 +498,7 @@ TEST(Hex2Bin, ReportsAFullDevice) {
     FILE* in = std::fopen((dir / "in.hex").c_str(), "r");
     FILE* out = std::fopen("/dev/full", "wb");
     ASSERT_NE(out, nullptr);
-    EXPECT_EQ(Hex2Bin(in, out), CONV_ERR_WRITE_DEST);
+    EXPECT_EQ(Hex2Bin(in, out, kNoStop), CONV_ERR_WRITE_DEST);
     std::fclose(in);
     std::fclose(out);
 }

@@ -1,6 +1,7 @@
 // The S-record reader's rules and errors, and the writer's record types, widths and refusals;
 // the byte-for-byte comparison with SRecord and binutils is in the morvane-cli tests.
 #include "formats/srec/srec_image.h"
+#include "no_stop.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ struct Read {
 Read ReadText(const std::string& text) {
     Read read;
     FILE* stream = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
-    read.code = ReadSrecImage(stream, read.image, &read.detail);
+    read.code = ReadSrecImage(stream, read.image, kNoStop, &read.detail);
     std::fclose(stream);
     return read;
 }
@@ -28,7 +29,7 @@ std::string WriteText(const MemoryImage& image, const SrecImageOptions& options,
     char* buffer = nullptr;
     size_t size = 0;
     FILE* stream = open_memstream(&buffer, &size);
-    const ResultCode written = WriteSrecImage(image, stream, options, detail);
+    const ResultCode written = WriteSrecImage(image, stream, options, kNoStop, detail);
     std::fclose(stream);
     if (code)
         *code = written;

@@ -75,13 +75,13 @@ inline HexContents ReadHex(const std::string& path) {
     HexContents hex;
     FILE* in = std::fopen(path.c_str(), "r");
     fuzzinput::Check(in != nullptr, "a HEX output can't be opened");
-    hex.code = HexScan(in, &hex.length, &hex.lowest);
+    hex.code = HexScan(in, &hex.length, &hex.lowest, fuzzinput::kNoStop);
     if (hex.code == CONV_OK && hex.length <= kMaxModelImage) {
         std::rewind(in);
         char* buffer = nullptr;
         size_t size = 0;
         FILE* out = open_memstream(&buffer, &size);
-        hex.code = Hex2Bin(in, out);
+        hex.code = Hex2Bin(in, out, fuzzinput::kNoStop);
         std::fclose(out);
         hex.image.assign(buffer, buffer + size);
         std::free(buffer);

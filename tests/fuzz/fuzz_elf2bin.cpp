@@ -51,12 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const elfmodel::Table table = elfmodel::ReadTable(data, size);
 
     const std::string source = workspace.WriteSource(data, size);
-    const ResultCode multiple = Elf2Bin(source, workspace.Path("out.bin"), 0);
+    const ResultCode multiple = Elf2Bin(source, workspace.Path("out.bin"), 0, fuzzinput::kNoStop);
     if (table.code != CONV_OK) {
         Check(multiple == table.code, "Elf2Bin and ElfReadSegments disagree");
         Check(workspace.Outputs().empty(), "a file was made for a bad ELF header");
         workspace.WriteSource(data, size);
-        Check(Elf2Bin(source, workspace.Path("out.bin"), 1) == table.code,
+        Check(Elf2Bin(source, workspace.Path("out.bin"), 1, fuzzinput::kNoStop) == table.code,
               "Elf2Bin and ElfReadSegments disagree");
         Check(workspace.Outputs().empty(), "a file was made for a bad ELF header");
         return 0;
@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (table.segments.count == 0) {
         Check(multiple == CONV_ERR_NO_SEGMENT, "a file without program headers was converted");
         workspace.WriteSource(data, size);
-        Check(Elf2Bin(source, workspace.Path("out.bin"), 1) == CONV_ERR_NO_SEGMENT,
+        Check(Elf2Bin(source, workspace.Path("out.bin"), 1, fuzzinput::kNoStop) ==
+                  CONV_ERR_NO_SEGMENT,
               "a file without program headers was converted");
         Check(workspace.Outputs().empty(), "a file was made without program headers");
         return 0;
@@ -99,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     workspace.WriteSource(data, size);
-    const ResultCode allInOne = Elf2Bin(source, workspace.Path("out.bin"), 1);
+    const ResultCode allInOne = Elf2Bin(source, workspace.Path("out.bin"), 1, fuzzinput::kNoStop);
     CheckAllInOne(workspace, expected == CONV_ERR_ELF_TOO_BIG ? nullptr : &image, expected,
                   allInOne);
     return 0;

@@ -108,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const elfmodel::Table table = elfmodel::ReadTable(data, size);
     for (int allInOne = 0; allInOne <= 1; ++allInOne) {
         const std::string source = workspace.WriteSource(data, size);
-        const ResultCode code = Elf2Hex(source, workspace.Path("out.hex"), allInOne);
+        const ResultCode code =
+            Elf2Hex(source, workspace.Path("out.hex"), allInOne, fuzzinput::kNoStop);
         if (table.code != CONV_OK) {
             Check(code == table.code, "Elf2Hex and ElfReadSegments disagree");
             Check(workspace.Outputs().empty(), "a file was made for a bad ELF header");

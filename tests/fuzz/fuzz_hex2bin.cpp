@@ -24,13 +24,13 @@ constexpr uint32_t kMaxFuzzImage = 1 << 20;
 Conversion CheckedConversion(const std::string& text) {
     fuzzinput::MemoryFile source(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     uint32_t length = 0, lowest = 0;
-    const ResultCode scan = HexScan(source.get(), &length, &lowest);
+    const ResultCode scan = HexScan(source.get(), &length, &lowest, fuzzinput::kNoStop);
     if (scan == CONV_OK && length > kMaxFuzzImage && length <= MAX_HEX_IMAGE_SIZE)
         return {CONV_OK, length, 0};
 
     std::rewind(source.get());
     fuzzinput::HashingSink sink;
-    const ResultCode code = Hex2Bin(source.get(), sink.get());
+    const ResultCode code = Hex2Bin(source.get(), sink.get(), fuzzinput::kNoStop);
     sink.Close();
     if (scan != CONV_OK)
         Check(code == scan, "Hex2Bin and HexScan disagree");

@@ -20,7 +20,7 @@ Scan CheckedScan(const std::string& text) {
     fuzzinput::MemoryFile stream(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     constexpr uint32_t kUntouched = 0xDEADBEEF;
     uint32_t length = kUntouched, lowest = kUntouched;
-    const ResultCode code = HexScan(stream.get(), &length, &lowest);
+    const ResultCode code = HexScan(stream.get(), &length, &lowest, fuzzinput::kNoStop);
     Check(code == CONV_OK || code == CONV_ERR_HEX_INVALID || code == CONV_ERR_ADDRESS_4G,
           "HexScan gave an undocumented result");
     if (code == CONV_OK)

@@ -4,7 +4,8 @@
 #include <cstring>
 #include <sys/stat.h>
 
-ResultCode ReadBinImage(FILE* source, uint64_t base, MemoryImage& image, ResultDetail* detail) {
+ResultCode ReadBinImage(FILE* source, uint64_t base, MemoryImage& image,
+                        const std::atomic<bool>& stop, ResultDetail* detail) {
     ImageRange range{base, {}};
     // A file's size is known up front; a pipe's is not.
     struct stat status;
@@ -14,7 +15,7 @@ ResultCode ReadBinImage(FILE* source, uint64_t base, MemoryImage& image, ResultD
     for (;;) {
         // Polled before each read, so that a source that waits for data (a terminal) is not
         // read again once a stop has been asked for.
-        if (g_stopRequested.load(std::memory_order_relaxed))
+        if (stop.load(std::memory_order_relaxed))
             return CONV_ERR_STOPPED;
         const size_t got = std::fread(block, 1, sizeof block, source);
         if (got == 0)
@@ -31,12 +32,13 @@ ResultCode ReadBinImage(FILE* source, uint64_t base, MemoryImage& image, ResultD
     return CONV_OK;
 }
 
-ResultCode WriteBinImage(const MemoryImage& image, FILE* dest, uint8_t fill) {
+ResultCode WriteBinImage(const MemoryImage& image, FILE* dest, uint8_t fill,
+                         const std::atomic<bool>& stop) {
     uint8_t block[64 * 1024];
     std::memset(block, fill, sizeof block);
     // Written a block at a time, with the stop flag polled before each.
-    auto put = [dest](const uint8_t* bytes, size_t n) -> ResultCode {
-        if (g_stopRequested.load(std::memory_order_relaxed))
+    auto put = [dest, &stop](const uint8_t* bytes, size_t n) -> ResultCode {
+        if (stop.load(std::memory_order_relaxed))
             return CONV_ERR_STOPPED;
         return std::fwrite(bytes, 1, n, dest) == n ? CONV_OK : CONV_ERR_WRITE_DEST;
     };

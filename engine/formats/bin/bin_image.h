@@ -1,7 +1,7 @@
 // Raw binary images as memory images: read at a base address, written from the lowest address
 // with a fill byte in the gaps.
-// The readers and writers poll g_stopRequested (never clearing it) and give CONV_ERR_STOPPED
-// once it is raised.
+// The reader and the writer poll the stop flag they are given and give CONV_ERR_STOPPED once it
+// is raised.
 #pragma once
 
 #include "core/result_detail.h"
@@ -12,7 +12,8 @@
 
 // Reads all of `source` ("rb") into one range at `base`.
 ResultCode ReadBinImage(FILE* source, uint64_t base, MemoryImage& image,
-                        ResultDetail* detail = nullptr);
+                        const std::atomic<bool>& stop, ResultDetail* detail = nullptr);
 
 // Writes the image from its lowest address to its end, `fill` where no byte is held.
-ResultCode WriteBinImage(const MemoryImage& image, FILE* dest, uint8_t fill);
+ResultCode WriteBinImage(const MemoryImage& image, FILE* dest, uint8_t fill,
+                         const std::atomic<bool>& stop);

@@ -12,7 +12,7 @@ std::string Format(const char* format, auto... values) {
 }
 
 ResultCode ReadBytes(FILE* source, uint64_t offset, uint64_t size, uint64_t address,
-                     MemoryImage& part, ResultDetail* detail) {
+                     MemoryImage& part, const std::atomic<bool>& stop, ResultDetail* detail) {
     if (address + size < address)
         return Refused(CONV_ERR_ADDRESS_4G, detail, {.reason = "bytes run past the end of memory"});
     ImageRange range{address, {}};
@@ -21,7 +21,7 @@ ResultCode ReadBytes(FILE* source, uint64_t offset, uint64_t size, uint64_t addr
     // A size claimed past the end of the file must not be allocated before it is read.
     uint8_t block[64 * 1024];
     for (uint64_t left = size; left > 0;) {
-        if (g_stopRequested.load(std::memory_order_relaxed))
+        if (stop.load(std::memory_order_relaxed))
             return CONV_ERR_STOPPED;
         const size_t wanted = static_cast<size_t>(std::min<uint64_t>(left, sizeof block));
         const size_t got = std::fread(block, 1, wanted, source);
@@ -55,15 +55,16 @@ bool InSegment(const ElfSectionHeader& section, const ElfProgramHeader& header) 
 } // namespace
 
 ResultCode ReadElfParts(FILE* source, ElfImagePlacement placement, ElfFileFacts& facts,
-                        std::vector<MemoryImage>& parts, ResultDetail* detail) {
+                        std::vector<MemoryImage>& parts, const std::atomic<bool>& stop,
+                        ResultDetail* detail) {
     parts.clear();
     if (ResultCode code = ElfReadFacts(source, facts, ELF_MAX_PROGRAM_HEADERS, detail))
         return code;
     if (placement == ElfImagePlacement::RunAddresses) {
         for (const ElfProgramHeader& header : facts.headers) {
             MemoryImage& part = parts.emplace_back();
-            if (ResultCode code =
-                    ReadBytes(source, header.offset, header.filesz, header.vaddr, part, detail))
+            if (ResultCode code = ReadBytes(source, header.offset, header.filesz, header.vaddr,
+                                            part, stop, detail))
                 return code;
         }
         return CONV_OK;
@@ -102,7 +103,7 @@ ResultCode ReadElfParts(FILE* source, ElfImagePlacement placement, ElfFileFacts&
                 *part = index;
         }
         if (ResultCode code = ReadBytes(source, section.offset, section.size, address,
-                                        parts[static_cast<size_t>(index)], detail))
+                                        parts[static_cast<size_t>(index)], stop, detail))
             return code;
     }
     if (anySection)
@@ -111,7 +112,7 @@ ResultCode ReadElfParts(FILE* source, ElfImagePlacement placement, ElfFileFacts&
         if (header.type != PT_LOAD || header.filesz == 0)
             continue;
         if (ResultCode code = ReadBytes(source, header.offset, header.filesz, loadAddress(header),
-                                        parts.emplace_back(), detail))
+                                        parts.emplace_back(), stop, detail))
             return code;
     }
     return CONV_OK;

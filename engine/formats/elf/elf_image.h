@@ -1,6 +1,5 @@
 // ELF/AXF files (32-bit and 64-bit, either byte order) as memory images.
-// The reader polls g_stopRequested (never clearing it) and gives CONV_ERR_STOPPED once it is
-// raised.
+// The reader polls the stop flag it is given and gives CONV_ERR_STOPPED once it is raised.
 #pragma once
 
 #include "core/result_detail.h"
@@ -23,7 +22,8 @@ enum class ElfImagePlacement {
 
 // Reads the facts and the parts of `source` ("rb"). The image's start address is e_entry.
 ResultCode ReadElfParts(FILE* source, ElfImagePlacement placement, ElfFileFacts& facts,
-                        std::vector<MemoryImage>& parts, ResultDetail* detail = nullptr);
+                        std::vector<MemoryImage>& parts, const std::atomic<bool>& stop,
+                        ResultDetail* detail = nullptr);
 
 // Whether a loadable program header of `facts` has a load address (p_paddr) other than 0; where
 // none has, the run addresses are the load addresses.

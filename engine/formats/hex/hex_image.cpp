@@ -18,37 +18,30 @@ std::string Hex(uint64_t value) {
     return text;
 }
 
-bool IsBlank(const char* line, size_t length) {
-    for (size_t i = 0; i < length; ++i) {
-        if (line[i] != '\r' && line[i] != '\n' && line[i] != ' ' && line[i] != '\t')
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
-ResultCode ReadHexImage(FILE* source, MemoryImage& image, ResultDetail* detail) {
+ResultCode ReadHexImage(FILE* source, MemoryImage& image, const std::atomic<bool>& stop,
+                        ResultDetail* detail) {
     HexLineReader reader(source);
     if (!reader.ready())
         return Refused(CONV_ERR_INTERNAL, detail, {.reason = "out of memory"});
     uint32_t base = 0;
     uint64_t lineNumber = 0;
+    bool recordSeen = false;
     HexRecord record;
     const char* line;
     size_t length;
     while (reader.Next(&line, &length)) {
         ++lineNumber;
-        if (g_stopRequested.load(std::memory_order_relaxed))
+        if (stop.load(std::memory_order_relaxed))
             return CONV_ERR_STOPPED;
-        if (IsBlank(line, length))
-            continue;
+        // Lines that are not records (comments, blank lines) are passed over, as srec_cat does.
         if (line[0] != ':')
-            return Refused(CONV_ERR_HEX_INVALID, detail,
-                           {.line = lineNumber, .reason = "not an Intel HEX record"});
+            continue;
         if (!DecodeHexRecord(line, length, &record))
             return Refused(CONV_ERR_HEX_INVALID, detail,
                            {.line = lineNumber, .reason = DescribeHexRecordFault(line, length)});
+        recordSeen = true;
         base = NextAddressBase(record, line, length, base);
         switch (record.type) {
         case HEX_DATA: {
@@ -81,11 +74,14 @@ ResultCode ReadHexImage(FILE* source, MemoryImage& image, ResultDetail* detail) 
     }
     if (reader.failed())
         return CONV_ERR_READ_SOURCE;
+    // Text without a single record is no HEX file at all.
+    if (!recordSeen)
+        return Refused(CONV_ERR_HEX_INVALID, detail, {.reason = "no record at all"});
     return CONV_OK;
 }
 
 ResultCode WriteHexImage(const MemoryImage& image, FILE* dest, const HexImageOptions& options,
-                         ResultDetail* detail) {
+                         const std::atomic<bool>& stop, ResultDetail* detail) {
     if (image.end() > kAddressSpace)
         return Refused(CONV_ERR_ADDRESS_4G, detail,
                        {.reason = "Intel HEX holds no data above 0xFFFFFFFF"});
@@ -98,7 +94,7 @@ ResultCode WriteHexImage(const MemoryImage& image, FILE* dest, const HexImageOpt
     ForEachImageRecord(image, options.recordLength, 0x10000,
                        [&](uint64_t address, const uint8_t* bytes, unsigned count) {
                            unsigned room = 0;
-                           if (g_stopRequested.load(std::memory_order_relaxed)) {
+                           if (stop.load(std::memory_order_relaxed)) {
                                code = CONV_ERR_STOPPED;
                                return false;
                            }

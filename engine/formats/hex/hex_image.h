@@ -1,6 +1,6 @@
 // Intel HEX files as memory images, over the record decoder and the HEX writer.
-// The readers and writers poll g_stopRequested (never clearing it) and give CONV_ERR_STOPPED
-// once it is raised.
+// The reader and the writer poll the stop flag they are given and give CONV_ERR_STOPPED once it
+// is raised.
 #pragma once
 
 #include "core/result_detail.h"
@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <cstdio>
 
-// Reads every record of `source` ("r") up to the end record. Blank lines are passed over;
-// anything else that is not a valid record, and data that overlaps earlier data, is an error
-// naming its line. Type-03 and type-05 records set the image's start address.
-ResultCode ReadHexImage(FILE* source, MemoryImage& image, ResultDetail* detail = nullptr);
+// Reads every record of `source` ("r") up to the end record. Lines that do not start with ':'
+// (blank lines, comments) are passed over; a record that is not valid, and data that overlaps
+// earlier data, is an error naming its line. Type-03 and type-05 records set the image's start
+// address.
+ResultCode ReadHexImage(FILE* source, MemoryImage& image, const std::atomic<bool>& stop,
+                        ResultDetail* detail = nullptr);
 
 struct HexImageOptions {
     unsigned recordLength = 16; // 1 to 255 data bytes per record
@@ -23,4 +25,4 @@ struct HexImageOptions {
 // window boundary, the type-05 record and the end record; CR LF line endings. Data above
 // 0xFFFFFFFF is refused.
 ResultCode WriteHexImage(const MemoryImage& image, FILE* dest, const HexImageOptions& options,
-                         ResultDetail* detail = nullptr);
+                         const std::atomic<bool>& stop, ResultDetail* detail = nullptr);

@@ -110,7 +110,8 @@ private:
 
 } // namespace
 
-ResultCode ReadSrecImage(FILE* source, MemoryImage& image, ResultDetail* detail) {
+ResultCode ReadSrecImage(FILE* source, MemoryImage& image, const std::atomic<bool>& stop,
+                         ResultDetail* detail) {
     HexLineReader reader(source);
     if (!reader.ready())
         return Refused(CONV_ERR_INTERNAL, detail, {.reason = "out of memory"});
@@ -121,7 +122,7 @@ ResultCode ReadSrecImage(FILE* source, MemoryImage& image, ResultDetail* detail)
     size_t length;
     while (reader.Next(&line, &length)) {
         ++lineNumber;
-        if (g_stopRequested.load(std::memory_order_relaxed))
+        if (stop.load(std::memory_order_relaxed))
             return CONV_ERR_STOPPED;
         while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r'))
             --length;
@@ -167,7 +168,7 @@ ResultCode ReadSrecImage(FILE* source, MemoryImage& image, ResultDetail* detail)
 }
 
 ResultCode WriteSrecImage(const MemoryImage& image, FILE* dest, const SrecImageOptions& options,
-                          ResultDetail* detail) {
+                          const std::atomic<bool>& stop, ResultDetail* detail) {
     const bool withStart = options.writeStart && image.start.has_value();
     uint64_t highest = image.empty() ? 0 : image.end() - 1;
     if (withStart)
@@ -195,7 +196,7 @@ ResultCode WriteSrecImage(const MemoryImage& image, FILE* dest, const SrecImageO
     const unsigned dataType = width - 1; // S1, S2, S3
     ok = ok && ForEachImageRecord(image, options.recordLength, 0,
                                   [&](uint64_t address, const uint8_t* bytes, unsigned count) {
-                                      stopped = g_stopRequested.load(std::memory_order_relaxed);
+                                      stopped = stop.load(std::memory_order_relaxed);
                                       ++records;
                                       return !stopped && out->Record(dataType, width,
                                                                      static_cast<uint32_t>(address),

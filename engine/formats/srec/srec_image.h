@@ -1,6 +1,6 @@
 // Motorola S-record files as memory images.
-// The readers and writers poll g_stopRequested (never clearing it) and give CONV_ERR_STOPPED
-// once it is raised.
+// The reader and the writer poll the stop flag they are given and give CONV_ERR_STOPPED once it
+// is raised.
 #pragma once
 
 #include "core/result_detail.h"
@@ -14,7 +14,8 @@
 // be lower case, lines end in LF or CR LF, blank lines are passed over, and the S5/S6 count
 // record may be missing; where it is given it must match. Odd digits, a byte count that
 // disagrees with the line, a bad checksum and data given twice are errors naming their line.
-ResultCode ReadSrecImage(FILE* source, MemoryImage& image, ResultDetail* detail = nullptr);
+ResultCode ReadSrecImage(FILE* source, MemoryImage& image, const std::atomic<bool>& stop,
+                         ResultDetail* detail = nullptr);
 
 struct SrecImageOptions {
     unsigned addressBytes = 0;  // 2, 3 or 4 (S1, S2, S3); 0 chooses from the highest address
@@ -32,4 +33,4 @@ constexpr unsigned SrecMaxRecordLength(unsigned addressBytes) {
 // the width (S9 for S1, S8 for S2, S7 for S3; start address 0 when the image names none and the
 // width is fixed by data); LF line endings. Data or a start beyond the chosen width is refused.
 ResultCode WriteSrecImage(const MemoryImage& image, FILE* dest, const SrecImageOptions& options,
-                          ResultDetail* detail = nullptr);
+                          const std::atomic<bool>& stop, ResultDetail* detail = nullptr);
