@@ -1,5 +1,6 @@
 #include "merge_command.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -30,6 +31,20 @@ const char* FormatName(ImageFormat format) {
     return "bin";
 }
 
+const char* InputFormatName(InputFormat format) {
+    switch (format) {
+    case InputFormat::Elf:
+        return "elf";
+    case InputFormat::Hex:
+        return "hex";
+    case InputFormat::Srec:
+        return "srec";
+    case InputFormat::Bin:
+        break;
+    }
+    return "bin";
+}
+
 const char* OverlapName(OverlapPolicy policy) {
     return policy == OverlapPolicy::First  ? "first"
            : policy == OverlapPolicy::Last ? "last"
@@ -46,6 +61,13 @@ std::vector<std::string> MergeCommandArguments(const ImageRecipe& recipe) {
         words.push_back(name);
         words.push_back(value);
     };
+    // --from names the format of every input: given when all inputs name the same.
+    const auto from = recipe.inputs.empty() ? std::nullopt : recipe.inputs.front().format;
+    const bool sameFrom =
+        std::all_of(recipe.inputs.begin(), recipe.inputs.end(),
+                    [&](const ImageInput& input) { return input.format == from; });
+    if (from && sameFrom)
+        option("--from", InputFormatName(*from));
     if (recipe.to && FormatOfExtension(recipe.output) != recipe.to)
         option("--to", FormatName(*recipe.to));
     if (recipe.overlap != OverlapPolicy::Error)

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-// "merge", OUT, every IN[@ADDR], then the options that differ from their defaults.
+// "merge", OUT, every IN[@ADDR], then the options that differ from their defaults. Inputs that
+// name different formats have no --from that says so: the format of the first one is left out.
 std::vector<std::string> MergeCommandArguments(const ImageRecipe& recipe);
 
 // `word` as a POSIX shell reads it back unchanged: bare when it holds only safe characters,

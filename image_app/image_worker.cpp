@@ -54,8 +54,6 @@ private:
 
 void ImageWorker::cancel() {
     cancel_ = true;
-    // Until the engine's operations take a stop flag, they poll the process-wide one.
-    g_stopRequested = true;
 }
 
 uint64_t ImageWorker::progress() const {
@@ -66,14 +64,7 @@ uint64_t ImageWorker::progress() const {
 
 void ImageWorker::begin() {
     cancel_ = false;
-    g_stopRequested = false;
     done_ = 0;
-}
-
-void ImageWorker::end() {
-    // A stop asked for this job must not stop the next engine call of the process.
-    if (cancel_.exchange(false))
-        g_stopRequested = false;
 }
 
 void ImageWorker::build(quint64 job, const ImageRecipe& recipe) {
@@ -84,19 +75,17 @@ void ImageWorker::build(quint64 job, const ImageRecipe& recipe) {
     for (const ImageInput& input : recipe.inputs) {
         if (cancelled())
             break;
-        summaries.push_back(SummarizeInput(input, recipe.base, &sink));
+        summaries.push_back(SummarizeInput(input, recipe.base, cancel_, &sink));
     }
     if (cancelled()) {
-        end();
         emit built(job, {}, nullptr, tr("Stopped"));
         return;
     }
     auto image = std::make_shared<MemoryImage>();
-    const ImageOutcome outcome = BuildImage(recipe, *image, &sink);
+    const ImageOutcome outcome = BuildImage(recipe, *image, cancel_, &sink);
     const QString failure = cancelled()           ? tr("Stopped")
                             : outcome.succeeded() ? QString()
                                                   : Failure(outcome);
-    end();
     emit built(job, summaries, failure.isEmpty() ? image : nullptr, failure);
 }
 
@@ -105,13 +94,12 @@ void ImageWorker::save(quint64 job, const ImageRecipe& recipe, const QString& pa
     emit started(job, InputBytes(recipe));
     Sink sink(*this);
     MemoryImage image;
-    ImageOutcome outcome = BuildImage(recipe, image, &sink);
+    ImageOutcome outcome = BuildImage(recipe, image, cancel_, &sink);
     if (outcome.succeeded() && !cancelled())
-        outcome = SaveImage(recipe, image, path.toStdString());
+        outcome = SaveImage(recipe, image, path.toStdString(), cancel_);
     const QString failure = cancelled()           ? tr("Stopped; %1 was not changed").arg(path)
                             : outcome.succeeded() ? QString()
                                                   : Failure(outcome);
-    end();
     emit saved(job, path, failure);
 }
 
@@ -123,12 +111,11 @@ void ImageWorker::compare(quint64 job, ImagePointer image, const QString& path, 
     MemoryImage other;
     ResultDetail detail;
     const ResultCode code =
-        ReadImageInput({file, std::nullopt}, uint32_t(base), other, &detail, &sink);
+        ReadImageInput({file, std::nullopt}, uint32_t(base), other, cancel_, &detail, &sink);
     const QString failure = cancelled() ? tr("Stopped")
                             : code != CONV_OK
                                 ? QString::fromStdString(FailureLine(file, code, detail))
                                 : QString();
-    end();
     if (!failure.isEmpty()) {
         emit compared(job, {}, failure);
         return;

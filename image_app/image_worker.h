@@ -50,8 +50,6 @@ private:
     class Sink;
     // Clears the stop request for a new job.
     void begin();
-    // Lets go of a stop asked for the job that ends.
-    void end();
     bool cancelled() const { return cancel_.load(); }
 
     std::atomic<bool> cancel_{false}; // the one stop flag of the worker's jobs

@@ -4,13 +4,13 @@
 #include "image/memory_image.h"
 
 InputSummary SummarizeInput(const ImageInput& input, std::optional<uint32_t> base,
-                            PipelineSink* sink) {
+                            const std::atomic<bool>& stop, PipelineSink* sink) {
     InputSummary summary;
     summary.input = input;
-    summary.format = FormatOfContent(input.path);
+    summary.format = input.format.value_or(FormatOfContent(input.path));
     MemoryImage image;
     ResultDetail detail;
-    const ResultCode code = ReadImageInput(input, base, image, &detail, sink);
+    const ResultCode code = ReadImageInput(input, base, image, stop, &detail, sink);
     if (code != CONV_OK) {
         summary.failure = FailureLine(input.path, code, detail);
         return summary;

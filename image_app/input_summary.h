@@ -6,6 +6,7 @@
 #include "image/image_recipe.h"
 #include "image/pipeline_sink.h"
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,9 +20,9 @@ struct InputSummary {
     std::string failure;             // "FILE:LINE: MESSAGE (REASON)" when it can't be read
 };
 
-// Reads `input` (a BIN input at `base` when it has no address of its own).
+// Reads `input` (a BIN input at `base` when it has no address of its own); `stop` stops it.
 InputSummary SummarizeInput(const ImageInput& input, std::optional<uint32_t> base,
-                            PipelineSink* sink = nullptr);
+                            const std::atomic<bool>& stop, PipelineSink* sink = nullptr);
 
 // The text of a failure as morvane-cli prints it after its name: "FILE:LINE: MESSAGE (REASON)".
 std::string FailureLine(const std::string& subject, ResultCode code, const ResultDetail& detail);

@@ -16,14 +16,14 @@ ImageOutcome FileFailure(const std::string& path, ResultCode code) {
 
 } // namespace
 
-ImageOutcome SaveImage(const ImageRecipe& recipe, const MemoryImage& image,
-                       const std::string& path) {
+ImageOutcome SaveImage(const ImageRecipe& recipe, const MemoryImage& image, const std::string& path,
+                       const std::atomic<bool>& stop) {
     ImageRecipe target = recipe;
     target.output = path;
     AtomicOutput output;
     if (!output.Open(path, "wb"))
         return FileFailure(path, CONV_ERR_CREATE_DEST);
-    const ImageOutcome written = WriteImage(target, image, output.stream());
+    const ImageOutcome written = WriteImage(target, image, output.stream(), stop);
     if (!written.succeeded())
         return written; // the temporary file goes with `output`
     if (!output.Commit())

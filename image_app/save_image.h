@@ -6,8 +6,9 @@
 #include "image/image_recipe.h"
 #include "image/memory_image.h"
 
+#include <atomic>
 #include <string>
 
-// Writes `image` as `recipe` says (format, record layout) to `path`.
-ImageOutcome SaveImage(const ImageRecipe& recipe, const MemoryImage& image,
-                       const std::string& path);
+// Writes `image` as `recipe` says (format, record layout) to `path`; `stop` stops the writing.
+ImageOutcome SaveImage(const ImageRecipe& recipe, const MemoryImage& image, const std::string& path,
+                       const std::atomic<bool>& stop);

@@ -2,6 +2,7 @@
 // the very bytes the window saves.
 #include "image_fixtures.h"
 #include "merge_command.h"
+#include "no_stop.h"
 
 #include "image/image_pipeline.h"
 
@@ -92,6 +93,18 @@ TEST(CommandLine, BuildsWhatTheWindowSaves) {
     }
     {
         ImageRecipe r;
+        r.inputs = {app, patch};
+        r.inputs[0].format = r.inputs[1].format = InputFormat::Srec;
+        r.inputs[0].path = "my patch.s19";
+        r.output = "twice.hex";
+        r.to = ImageFormat::Hex;
+        r.overlap = OverlapPolicy::Last;
+        cases.push_back({"--from", r,
+                         "morvane-cli merge twice.hex 'my patch.s19' 'my patch.s19' --from srec "
+                         "--overlap last"});
+    }
+    {
+        ImageRecipe r;
         r.inputs = {boot};
         r.output = "boot.bin.out";
         r.to = ImageFormat::Bin;
@@ -108,8 +121,8 @@ TEST(CommandLine, BuildsWhatTheWindowSaves) {
         EXPECT_EQ(MergeCommandLine(c.recipe), c.command);
         // The window's build and save.
         MemoryImage image;
-        ASSERT_TRUE(BuildImage(c.recipe, image).succeeded());
-        ASSERT_TRUE(SaveImage(c.recipe, image, dir / "window.out").succeeded());
+        ASSERT_TRUE(BuildImage(c.recipe, image, kNoStop).succeeded());
+        ASSERT_TRUE(SaveImage(c.recipe, image, dir / "window.out", kNoStop).succeeded());
         // The command, run by a shell.
         const std::string line = MergeCommandLine(c.recipe, MORVANE_CLI);
         ASSERT_EQ(testfiles::Run(line), 0) << line;

@@ -2,6 +2,7 @@
 // chooses, so that every fixture shows what it holds.
 #pragma once
 
+#include "no_stop.h"
 #include "save_image.h"
 #include "test_files.h"
 
@@ -27,7 +28,7 @@ inline void WriteImageFile(const std::string& path, ImageFormat format, uint64_t
     image.start = start;
     ImageRecipe recipe;
     recipe.to = format;
-    ASSERT_TRUE(SaveImage(recipe, image, path).succeeded()) << path;
+    ASSERT_TRUE(SaveImage(recipe, image, path, kNoStop).succeeded()) << path;
 }
 
 } // namespace fixtures

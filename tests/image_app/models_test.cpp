@@ -6,6 +6,7 @@
 #include "image_fixtures.h"
 #include "inputs_model.h"
 #include "map_layout.h"
+#include "no_stop.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ TEST(InputsTable, ShowsEachFormat) {
     std::vector<InputSummary> summaries;
     for (const Case& c : cases) {
         model.append(c.input);
-        summaries.push_back(SummarizeInput(c.input, std::nullopt));
+        summaries.push_back(SummarizeInput(c.input, std::nullopt, kNoStop));
     }
     model.setSummaries(summaries);
     ASSERT_EQ(model.rowCount(), 3);
@@ -70,17 +71,19 @@ TEST(InputsTable, ShowsEachFormat) {
 TEST(InputsTable, ShowsAnElfAndTheFailureOfABadInput) {
     TempDir dir;
     testfiles::WriteText(dir / "bad.hex", ":10000000000102030405060708090A0B0C0D0E0F77\n");
-    const InputSummary elf = SummarizeInput({MORVANE_ELF_DIR "/flash-le.elf", {}}, std::nullopt);
+    const InputSummary elf =
+        SummarizeInput({MORVANE_ELF_DIR "/flash-le.elf", {}}, std::nullopt, kNoStop);
     EXPECT_EQ(elf.format, InputFormat::Elf);
     EXPECT_FALSE(elf.ranges.empty());
     EXPECT_TRUE(elf.failure.empty()) << elf.failure;
 
-    const InputSummary bad = SummarizeInput({dir / "bad.hex", {}}, std::nullopt);
+    const InputSummary bad = SummarizeInput({dir / "bad.hex", {}}, std::nullopt, kNoStop);
     EXPECT_EQ(bad.format, InputFormat::Hex);
     // The file and line, as morvane-cli names them.
     EXPECT_EQ(bad.failure.rfind(dir / "bad.hex" + ":1: ", 0), 0u) << bad.failure;
 
-    const InputSummary bin = SummarizeInput({dir / "bad.hex" + ".missing", {}}, std::nullopt);
+    const InputSummary bin =
+        SummarizeInput({dir / "bad.hex" + ".missing", {}}, std::nullopt, kNoStop);
     EXPECT_FALSE(bin.failure.empty());
 }
 

@@ -4,6 +4,7 @@
 #include "image_fixtures.h"
 #include "image_map.h"
 #include "main_window.h"
+#include "no_stop.h"
 #include "waits.h"
 
 #include <QSignalSpy>
@@ -132,6 +133,35 @@ TEST_F(WindowTest, AFailingSaveLeavesTheOldFile) {
         << window.problem().toStdString();
 }
 
+// Cancel stops the job the worker runs, which then says so and holds no image.
+TEST(Worker, CancelStopsTheBuild) {
+    TempDir dir;
+    fixtures::WriteImageFile(dir / "app.hex", ImageFormat::Hex, 0x08004000,
+                             fixtures::Pattern(0x3000, 9));
+    ImageWorker worker;
+    QString failure;
+    ImagePointer built = std::make_shared<MemoryImage>();
+    // Cancel as the job starts: the readers see the flag at their first poll.
+    QObject::connect(&worker, &ImageWorker::started, [&] { worker.cancel(); });
+    QObject::connect(
+        &worker, &ImageWorker::built,
+        [&](quint64, const std::vector<InputSummary>&, ImagePointer image, const QString& text) {
+            built = image;
+            failure = text;
+        });
+    ImageRecipe recipe;
+    recipe.inputs = {{dir / "app.hex", {}}};
+    worker.build(1, recipe);
+    EXPECT_EQ(failure, "Stopped");
+    EXPECT_FALSE(built);
+    // The next job starts afresh.
+    QObject::disconnect(&worker, &ImageWorker::started, nullptr, nullptr);
+    worker.build(2, recipe);
+    EXPECT_EQ(failure, "");
+    ASSERT_TRUE(built);
+    EXPECT_EQ(built->byteCount(), 0x3000u);
+}
+
 // A folder the user may not write to. As root, the save runs as nobody, for whom the mode counts.
 TEST(SaveImage, AnUnwritableFolderLeavesTheOldFile) {
     TempDir dir;
@@ -145,7 +175,7 @@ TEST(SaveImage, AnUnwritableFolderLeavesTheOldFile) {
     ImageRecipe recipe;
     recipe.to = ImageFormat::Hex;
     const auto save = [&] {
-        const ImageOutcome outcome = SaveImage(recipe, image, dir / "locked/fw.hex");
+        const ImageOutcome outcome = SaveImage(recipe, image, dir / "locked/fw.hex", kNoStop);
         return outcome.code == CONV_ERR_CREATE_DEST && outcome.subject == dir / "locked/fw.hex" &&
                outcome.detail.reason == "Permission denied";
     };
