@@ -34,7 +34,9 @@ QString Failure(const ImageOutcome& outcome) {
 // Tells the worker which file the engine reads, so that progress() can ask how far it is.
 class ImageWorker::Sink : public PipelineSink {
 public:
-    explicit Sink(ImageWorker& worker) : worker_(worker) {}
+    // With `inputs`, it keeps what each of them holds as the pipeline reads it.
+    explicit Sink(ImageWorker& worker, const std::vector<ImageInput>* inputs = nullptr)
+        : worker_(worker), inputs_(inputs) {}
     void InputOpened(FILE* input) override {
         const std::lock_guard lock(worker_.fileMutex_);
         worker_.file_ = fileno(input);
@@ -46,10 +48,17 @@ public:
             worker_.done_ += uint64_t(status.st_size);
         worker_.file_ = -1;
     }
+    void InputRead(const MemoryImage& part) override {
+        if (inputs_ && parts.size() < inputs_->size())
+            parts.push_back(SummaryOf((*inputs_)[parts.size()], part));
+    }
     void Writing(uint64_t) override {}
+
+    std::vector<InputSummary> parts; // the inputs read by the pipeline, in order
 
 private:
     ImageWorker& worker_;
+    const std::vector<ImageInput>* inputs_;
 };
 
 void ImageWorker::cancel() {
@@ -69,23 +78,21 @@ void ImageWorker::begin() {
 
 void ImageWorker::build(quint64 job, const ImageRecipe& recipe) {
     begin();
-    emit started(job, 2 * InputBytes(recipe));
-    Sink sink(*this);
-    std::vector<InputSummary> summaries;
-    for (const ImageInput& input : recipe.inputs) {
-        if (cancelled())
-            break;
-        summaries.push_back(SummarizeInput(input, recipe.base, cancel_, &sink));
-    }
+    emit started(job, InputBytes(recipe));
+    // One read of each input: the pipeline tells the sink what each one holds.
+    Sink sink(*this, &recipe.inputs);
+    auto image = std::make_shared<MemoryImage>();
+    const ImageOutcome outcome = BuildImage(recipe, *image, cancel_, &sink);
+    std::vector<InputSummary> summaries = std::move(sink.parts);
+    // A build that stopped at an input (bad, or overlapping) leaves the rest for the table and
+    // the map to read one by one.
+    for (size_t i = summaries.size(); i < recipe.inputs.size() && !cancelled(); ++i)
+        summaries.push_back(SummarizeInput(recipe.inputs[i], recipe.base, cancel_));
     if (cancelled()) {
         emit built(job, {}, nullptr, tr("Stopped"));
         return;
     }
-    auto image = std::make_shared<MemoryImage>();
-    const ImageOutcome outcome = BuildImage(recipe, *image, cancel_, &sink);
-    const QString failure = cancelled()           ? tr("Stopped")
-                            : outcome.succeeded() ? QString()
-                                                  : Failure(outcome);
+    const QString failure = outcome.succeeded() ? QString() : Failure(outcome);
     emit built(job, summaries, failure.isEmpty() ? image : nullptr, failure);
 }
 

@@ -29,7 +29,7 @@ public:
     uint64_t progress() const;
 
 public slots:
-    // Reads every input for the table and the map, then builds the image the recipe describes.
+    // Builds the image the recipe describes, with what each input holds for the table and map.
     void build(quint64 job, const ImageRecipe& recipe);
     // Builds the image again from its files and saves it to `path`.
     void save(quint64 job, const ImageRecipe& recipe, const QString& path);

@@ -3,26 +3,29 @@
 #include "core/failure_text.h"
 #include "image/memory_image.h"
 
-InputSummary SummarizeInput(const ImageInput& input, std::optional<uint32_t> base,
-                            const std::atomic<bool>& stop, PipelineSink* sink) {
+InputSummary SummaryOf(const ImageInput& input, const MemoryImage& part) {
     InputSummary summary;
     summary.input = input;
     summary.format = input.format.value_or(FormatOfContent(input.path));
-    MemoryImage image;
-    ResultDetail detail;
-    const ResultCode code = ReadImageInput(input, base, image, stop, &detail, sink);
-    if (code != CONV_OK) {
-        summary.failure = FailureLine(input.path, code, detail);
-        return summary;
-    }
-    for (const ImageRange& range : image.ranges()) {
+    for (const ImageRange& range : part.ranges()) {
         if (!summary.ranges.empty() && summary.ranges.back().end == range.address)
             summary.ranges.back().end = range.end();
         else
             summary.ranges.push_back({range.address, range.end()});
     }
-    summary.size = image.byteCount();
-    summary.start = image.start;
+    summary.size = part.byteCount();
+    summary.start = part.start;
+    return summary;
+}
+
+InputSummary SummarizeInput(const ImageInput& input, std::optional<uint32_t> base,
+                            const std::atomic<bool>& stop, PipelineSink* sink) {
+    MemoryImage part;
+    ResultDetail detail;
+    const ResultCode code = ReadImageInput(input, base, part, stop, &detail, sink);
+    InputSummary summary = SummaryOf(input, part);
+    if (code != CONV_OK)
+        summary.failure = FailureLine(input.path, code, detail);
     return summary;
 }
 

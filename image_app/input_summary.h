@@ -20,6 +20,9 @@ struct InputSummary {
     std::string failure;             // "FILE:LINE: MESSAGE (REASON)" when it can't be read
 };
 
+// What `part`, read from `input`, holds.
+InputSummary SummaryOf(const ImageInput& input, const MemoryImage& part);
+
 // Reads `input` (a BIN input at `base` when it has no address of its own); `stop` stops it.
 InputSummary SummarizeInput(const ImageInput& input, std::optional<uint32_t> base,
                             const std::atomic<bool>& stop, PipelineSink* sink = nullptr);

@@ -63,6 +63,26 @@ TEST_F(WindowTest, ShowsInputsMapAndBytes) {
             .arg(QString::fromStdString(dir.path().string())));
 }
 
+// A refused overlap: the window says where, and the map still shows both inputs and the overlap.
+TEST_F(WindowTest, ShowsARefusedOverlap) {
+    fixtures::WriteImageFile(dir / "patch.hex", ImageFormat::Hex, 0x08004100,
+                             fixtures::Pattern(0x10, 1));
+    RunJob([&] {
+        window.addInputs(
+            {{dir / "app.hex", {}}, {dir / "patch.hex", {}}, {dir / "boot.bin", 0x08000000}});
+    });
+    EXPECT_TRUE(
+        window.problem().startsWith(QString::fromStdString(dir / "patch.hex") + ": overlaps "))
+        << window.problem().toStdString();
+    EXPECT_FALSE(window.image());
+    ASSERT_EQ(window.inputs().summaries().size(), 3u);
+    EXPECT_EQ(window.inputs().summaries()[2].size, 0x2000u); // read after the refusal
+    bool overlap = false;
+    for (const MapSegment& segment : window.map().segments())
+        overlap |= segment.kind == MapSegment::Kind::Overlap && segment.span.start == 0x08004100;
+    EXPECT_TRUE(overlap);
+}
+
 TEST_F(WindowTest, SavesWhatItsCommandBuilds) {
     Open();
     ImageRecipe settings;
