@@ -65,7 +65,7 @@ expect grep -qx 'License: Expat' "$root/usr/share/doc/morvane/copyright"
 mime=$scratch/mime
 mkdir -p "$mime/packages"
 cp /usr/share/mime/packages/freedesktop.org.xml "$root/usr/share/mime/packages/morvane-image.xml" "$mime/packages/"
-expect update-mime-database "$mime"
+expect sh -c "update-mime-database '$mime' 2>/dev/null"
 printf ':020000040800F2\n' >"$scratch/firmware"
 printf 'S00600004844521B\n' >"$scratch/records"
 content_type() {
