@@ -13,12 +13,7 @@ source "$(dirname "$0")/e2e_lib.sh"
 start_x
 cd "$work" || exit 1
 
-eval "$(dbus-launch --sh-syntax)"
-pids+=("$DBUS_SESSION_BUS_PID")
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-    >/dev/null || fail "no accessibility bus"
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-export QT_QPA_PLATFORMTHEME= # Qt's own file dialog, the same on every machine
+start_accessibility_bus
 export XDG_CONFIG_HOME=$work/config
 
 # An 8 KiB bootloader and a 20,000-byte application after it, in Intel HEX (objcopy's).
@@ -105,7 +100,7 @@ type_text "$work/fw.s19"
 # Return closes the completion list that offers the existing file, then accepts the name; Qt's
 # dialog then asks before it replaces the file: Yes.
 wait_for eval '[ -z "$(windows_named "Save Image As")" ] || { keys alt+y Return; false; }'
-check "the window says which line of which file is bad" wait_named Problem "Problem: app.hex:1: Error: The supplied HEX file is invalid. (checksum 00, expected 38)"
+check "the window says which line of which file is bad" wait_named Problem "Problem: app.hex:1: Error: The supplied HEX file is invalid. (checksum 00, the record needs 38)"
 echo "$found"
 check "the old file stays byte for byte" cmp fw.s19 keep.s19
 
