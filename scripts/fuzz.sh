@@ -12,8 +12,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
-all=(fuzz_hex_scan fuzz_hex2bin fuzz_hex_image fuzz_srec_image fuzz_elf_segments fuzz_elf2bin
-     fuzz_elf2hex fuzz_pipeline)
+all=(fuzz_hex_scan fuzz_hex2bin fuzz_hex_image fuzz_srec_image fuzz_elf_segments fuzz_elf_image
+     fuzz_elf2bin fuzz_elf2hex fuzz_pipeline)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 for target in "${targets[@]}"; do

@@ -134,4 +134,15 @@ TEST(ElfLoadImage, NothingToPlaceIsRefusedWithItsReason) {
     }
 }
 
+// A 64-bit file cut inside its ELF header (past the 32-bit header's size): found by fuzzing,
+// where the reason was missing.
+TEST(ElfLoadImage, ACutSixtyFourBitHeaderSaysSo) {
+    Bytes file(59, 0);
+    const uint8_t ident[] = {0x7F, 'E', 'L', 'F', 2 /* ELFCLASS64 */, 1 /* ELFDATA2LSB */, 1};
+    std::copy(std::begin(ident), std::end(ident), file.begin());
+    const LoadImage image = Read(file);
+    EXPECT_EQ(image.code, CONV_ERR_ELF_INVALID);
+    EXPECT_EQ(image.detail.reason, "shorter than an ELF header");
+}
+
 } // namespace

@@ -84,7 +84,8 @@ ResultCode ElfReadFacts(FILE* stream, ElfFileFacts& facts, size_t maxHeaders,
     if (wide) {
         if (ResultCode code = ReadExactly(stream, header + sizeof(Elf32_Ehdr),
                                           sizeof(Elf64_Ehdr) - sizeof(Elf32_Ehdr)))
-            return code;
+            return code == CONV_ERR_ELF_INVALID ? Invalid(detail, "shorter than an ELF header")
+                                                : code;
     }
     const FieldReader fields(header, facts.bigEndian);
     facts.type = fields.Half(offsetof(Elf32_Ehdr, e_type));
