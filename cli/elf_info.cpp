@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
-#include <elf.h>
+#include "formats/elf/elf_definitions.h"
 #include <memory>
 #include <vector>
 

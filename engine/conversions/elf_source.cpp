@@ -1,6 +1,7 @@
 #include "conversions/elf_source.h"
 
-#include <elf.h>
+#include "formats/elf/elf_definitions.h"
+#include "os/open_file.h"
 
 std::string NoSegmentReason(const ElfFileFacts& facts) {
     if (!facts.headers.empty())
@@ -13,7 +14,7 @@ ResultCode
 WithElfSource(const std::string& sourcePath, ElfPlacement placement,
               const std::function<ResultCode(FILE* source, SegmentTable& segments)>& convert,
               ResultDetail* detail) {
-    FILE* source = std::fopen(sourcePath.c_str(), "rb");
+    FILE* source = OpenFile(sourcePath, "rb");
     if (!source)
         return CONV_ERR_OPEN_SOURCE;
     SegmentTable segments;
@@ -50,7 +51,7 @@ ResultCode ShortSegmentResult(FILE* source) {
 }
 
 FILE* OpenPlainDestination(const std::string& name, const char* mode) {
-    return std::fopen(name.c_str(), mode);
+    return OpenFile(name, mode);
 }
 
 ResultCode WriteDestination(const std::string& path, const char* mode,

@@ -1,7 +1,7 @@
 #include "core/path_checks.h"
+#include "os/file_kind.h"
 
 #include <filesystem>
-#include <sys/stat.h>
 
 bool SamePaths(const std::string& source, const std::string& dest) {
     if (source == dest)
@@ -11,8 +11,7 @@ bool SamePaths(const std::string& source, const std::string& dest) {
 }
 
 bool NamesNoFile(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0)
-        return false; // nothing there yet, or out of reach: opening it reports that
-    return S_ISDIR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode);
+    // Nothing there yet, or out of reach (Missing): opening it reports that.
+    const FileKind kind = KindOfPath(path);
+    return kind == FileKind::Directory || kind == FileKind::Pipe || kind == FileKind::Socket;
 }

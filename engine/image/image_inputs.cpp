@@ -8,7 +8,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <elf.h>
+#include "formats/elf/elf_definitions.h"
+#include "os/open_file.h"
 #include <memory>
 
 namespace {
@@ -45,7 +46,7 @@ private:
 } // namespace
 
 InputFormat FormatOfContent(const std::string& path) {
-    Stream file(std::fopen(path.c_str(), "rb"));
+    Stream file(OpenFile(path, "rb"));
     if (!file)
         return InputFormat::Bin;
     unsigned char start[256];
@@ -76,7 +77,7 @@ ResultCode ReadImageInput(const ImageInput& input, std::optional<uint32_t> base,
         return Refused(CONV_ERR_BAD_PARAM, detail,
                        {.reason = "read as BIN, it needs an address: give IN@ADDR or --base ADDR"});
     Stream source(
-        std::fopen(input.path.c_str(),
+        OpenFile(input.path,
                    format == InputFormat::Hex || format == InputFormat::Srec ? "r" : "rb"));
     if (!source)
         return CONV_ERR_OPEN_SOURCE;

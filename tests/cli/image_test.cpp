@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <elf.h>
+#include "formats/elf/elf_definitions.h"
 
 #include <string>
 #include <vector>

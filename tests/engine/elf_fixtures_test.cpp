@@ -8,6 +8,7 @@
 
 #include "no_stop.h"
 #include "test_files.h"
+#include "windows_skips.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -59,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Images, Firmware,
                          });
 
 TEST_P(Firmware, TableMatchesReadelf) {
+    SKIP_ON_WINDOWS("its oracles are binutils and dd, Linux programs");
     const SegmentTable table = ReadTable(Elf());
     std::istringstream listing(Capture("arm-none-eabi-readelf -lW " + Elf()));
     int i = 0;
@@ -78,6 +80,7 @@ TEST_P(Firmware, TableMatchesReadelf) {
 }
 
 TEST_P(Firmware, FactsMatchReadelf) {
+    SKIP_ON_WINDOWS("its oracles are binutils and dd, Linux programs");
     ElfFileFacts facts;
     FILE* stream = std::fopen(Elf().c_str(), "rb");
     ASSERT_EQ(ElfReadFacts(stream, facts), CONV_OK);
@@ -118,6 +121,7 @@ TEST_P(Firmware, FactsMatchReadelf) {
 }
 
 TEST_P(Firmware, MultipleFilesEqualTheSegmentsCutWithDd) {
+    SKIP_ON_WINDOWS("its oracles are binutils and dd, Linux programs");
     const SegmentTable table = ReadTable(Elf());
     ASSERT_EQ(Elf2Bin(Elf(), dir / "fw.bin", 0, kNoStop), CONV_OK);
     for (int i = 0; i < table.count; ++i) {
@@ -133,6 +137,7 @@ TEST_P(Firmware, MultipleFilesEqualTheSegmentsCutWithDd) {
 }
 
 TEST_P(Firmware, AllInOneEqualsObjcopyWhereLoadAndRunAddressesAgree) {
+    SKIP_ON_WINDOWS("its oracles are binutils and dd, Linux programs");
     const ResultCode code = Elf2Bin(Elf(), dir / "all.bin", 1, kNoStop);
     if (!LoadsWhereItRuns()) {
         // The data is placed at its run address in RAM, 384 MiB above the code.
@@ -147,6 +152,7 @@ TEST_P(Firmware, AllInOneEqualsObjcopyWhereLoadAndRunAddressesAgree) {
 }
 
 TEST_P(Firmware, LoadAddressAllInOneEqualsObjcopy) {
+    SKIP_ON_WINDOWS("its oracles are binutils and dd, Linux programs");
     ASSERT_EQ(Elf2Bin(Elf(), dir / "load.bin", 1, kNoStop, ElfPlacement::LoadAddress), CONV_OK);
     ASSERT_EQ(testfiles::Run("arm-none-eabi-objcopy -O binary --gap-fill 0xff " + Elf() + " " +
                              (dir / "objcopy.bin")),
@@ -180,6 +186,7 @@ TEST_P(Firmware, HexReadBackEqualsBin) {
 }
 
 TEST_P(Firmware, LoadAddressHexHoldsTheDataOfObjcopysHex) {
+    SKIP_ON_WINDOWS("its oracles are binutils and dd, Linux programs");
     ASSERT_EQ(Elf2Hex(Elf(), dir / "load.hex", 1, kNoStop, ElfPlacement::LoadAddress), CONV_OK);
     ASSERT_EQ(
         testfiles::Run("arm-none-eabi-objcopy -O ihex " + Elf() + " " + (dir / "objcopy.hex")), 0);

@@ -5,6 +5,7 @@
 #include "elf_builder.h"
 #include "no_stop.h"
 #include "stream_helpers.h"
+#include "windows_skips.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -327,6 +328,7 @@ TEST_F(ElfToBinFiles, WriteFailureIsReported) {
 }
 
 TEST(ElfCopySegment, ReadErrorAndMissingStreams) {
+    SKIP_ON_WINDOWS("it needs fopencookie or a named pipe");
     FailingSource source(Pattern(0x100, 0));
     FILE* sink = std::tmpfile();
     EXPECT_EQ(ElfCopySegment(source.get(), sink, 0x80, 0x10, kNoStop), CONV_OK);
@@ -352,6 +354,7 @@ TEST(ElfCopySegment, StopBeforeTheCopyCopiesNothing) {
 }
 
 TEST_F(ElfToBinFiles, StopDuringACopy) {
+    SKIP_ON_WINDOWS("it needs fopencookie or a named pipe");
     const Bytes big = Pattern(8 << 20, 5);
     const std::string source = Source({{0x08000000, big}});
     std::atomic<bool> stop{false};
@@ -364,6 +367,7 @@ TEST_F(ElfToBinFiles, StopDuringACopy) {
 }
 
 TEST_F(ElfToBinFiles, StopDuringAllInOne) {
+    SKIP_ON_WINDOWS("it needs fopencookie or a named pipe");
     // The stop comes during the second segment, after the gap before it has been filled.
     const Bytes head = Pattern(0x10, 1);
     const Bytes big = Pattern(8 << 20, 5);

@@ -18,7 +18,7 @@ struct Layout {
 Layout Read(const std::string& text) {
     testfiles::TempDir dir;
     testfiles::WriteText(dir / "in.hex", text);
-    FILE* stream = std::fopen((dir / "in.hex").c_str(), "r");
+    FILE* stream = std::fopen((dir / "in.hex").c_str(), "rb");
     Layout result{CONV_OK, {}};
     result.code = HexReadLayout(stream, result.layout);
     std::fclose(stream);

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
-#include <elf.h>
+#include "formats/elf/elf_definitions.h"
 
 static_assert(ELF_PT_LOAD == PT_LOAD);
 

@@ -1,0 +1,16 @@
+// What a path or an open stream names, as the operating system sees it.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+enum class FileKind { Missing, Regular, Directory, Pipe, Socket, Device };
+
+// Follows links; Missing also when the path is out of reach (opening it reports why).
+FileKind KindOfPath(const std::string& path);
+FileKind KindOfStream(FILE* stream);
+
+// The size of a regular file open as `stream`; nothing for pipes, terminals and devices.
+std::optional<uint64_t> RegularFileSize(FILE* stream);

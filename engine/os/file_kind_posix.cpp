@@ -1,0 +1,34 @@
+#include "os/file_kind.h"
+
+#include <sys/stat.h>
+
+namespace {
+FileKind KindOf(mode_t mode) {
+    if (S_ISREG(mode))
+        return FileKind::Regular;
+    if (S_ISDIR(mode))
+        return FileKind::Directory;
+    if (S_ISFIFO(mode))
+        return FileKind::Pipe;
+    if (S_ISSOCK(mode))
+        return FileKind::Socket;
+    return FileKind::Device;
+}
+} // namespace
+
+FileKind KindOfPath(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? KindOf(info.st_mode) : FileKind::Missing;
+}
+
+FileKind KindOfStream(FILE* stream) {
+    struct stat info {};
+    return fstat(fileno(stream), &info) == 0 ? KindOf(info.st_mode) : FileKind::Missing;
+}
+
+std::optional<uint64_t> RegularFileSize(FILE* stream) {
+    struct stat info {};
+    if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return static_cast<uint64_t>(info.st_size);
+}
