@@ -21,6 +21,7 @@ enum Option : unsigned {
     kJson = 8,
     kImage = 16,
     kMerge = 32,
+    kFrom = 64,
 };
 
 // The operand count of a command that takes any number of operands, at least two.
@@ -73,14 +74,14 @@ const CommandSpec kCommands[] = {
      "Copies the BIN image SRC to DST with the bytes of every 4-byte unit reversed; a shorter\n"
      "tail of 3 bytes has its first two exchanged, of 2 bytes both, of 1 byte none.\n",
      ""},
-    {"convert", CommandKind::Convert, 2, kImage, "IN[@ADDR] OUT [OPTIONS]",
+    {"convert", CommandKind::Convert, 2, kImage | kFrom, "IN[@ADDR] OUT [OPTIONS]",
      "any image to BIN, Intel HEX or S-records, with crop, fill and checksums",
-     "Converts IN into OUT. IN is told by its content: ELF/AXF (its bytes at their load\n"
-     "addresses), Intel HEX, Motorola S-records, or else a BIN image placed at ADDR or --base.\n"
-     "OUT's format comes from its extension or --to. Crop, fill and checksums are applied in\n"
-     "that order.\n",
+     "Converts IN into OUT. IN is told by its content, or named by --from: ELF/AXF (its bytes\n"
+     "at their load addresses), Intel HEX, Motorola S-records, or else a BIN image placed at\n"
+     "ADDR or --base. OUT's format comes from its extension or --to. Crop, fill and checksums\n"
+     "are applied in that order.\n",
      IMAGE_OPTION_HELP},
-    {"merge", CommandKind::Merge, kManyOperands, kImage | kMerge,
+    {"merge", CommandKind::Merge, kManyOperands, kImage | kMerge | kFrom,
      "OUT IN[@ADDR]... [--overlap error|first|last] [OPTIONS]",
      "several images into one: bootloader and application, with crop, fill and checksums",
      "Merges the inputs, each told by its content as for convert, into OUT. Where two inputs\n"
@@ -88,14 +89,17 @@ const CommandSpec kCommands[] = {
      "input's bytes and last the later one's. The start address is the first input's that has\n"
      "one.\n",
      "  --overlap error|first|last what shared addresses do (default: error)\n"},
-    {"info", CommandKind::Info, 1, kJson, "FILE [--json]",
+    {"info", CommandKind::Info, 1, kJson | kFrom, "FILE [--json] [--from elf|hex|srec]",
      "what a HEX, S-record or ELF/AXF file holds",
-     "Reports what FILE holds, telling ELF/AXF, S-records and Intel HEX apart by their content.\n"
+     "Reports what FILE holds, telling ELF/AXF, S-records and Intel HEX apart by their content\n"
+     "(or reading it as --from says).\n"
      "For HEX: the base address and total length, every range of data and the gaps between\n"
      "them, the records of each type and the start address. For S-records: every range of\n"
      "data, the start address and the records of each type. For ELF/AXF: class, byte order,\n"
      "machine and every program header, and what All In One will make of them.\n",
-     "  --json           the same facts as one JSON object\n"},
+     "  --json           the same facts as one JSON object\n"
+     "  --from elf|hex|srec\n"
+     "                   read FILE as this format, whatever its content looks like\n"},
 };
 
 const CommandSpec* FindCommand(std::string_view name) {
@@ -246,6 +250,19 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             invocation.loadAddress = true;
         } else if (name == "--json" && (allowed & kJson)) {
             invocation.json = true;
+        } else if (name == "--from" && (allowed & kFrom)) {
+            if (!hasValue) {
+                if (i + 1 >= arguments.size())
+                    return Wrong("--from needs a format", spec);
+                value = arguments[++i];
+            }
+            const bool info = spec->kind == CommandKind::Info;
+            invocation.from = InputFormatByName(value);
+            if (!invocation.from || (info && *invocation.from == InputFormat::Bin))
+                return Wrong(info ? "--from takes elf, hex or srec"
+                                  : "--from takes bin, hex, srec or elf",
+                             spec);
+            continue;
         } else if (const ImageOptionKind image = allowed & kImage
                                                      ? ImageOptionOf(name, allowed & kMerge)
                                                      : ImageOptionKind::None;
@@ -282,8 +299,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         ImageRecipe& image = invocation.image;
         const bool merge = spec->kind == CommandKind::Merge;
         image.output = merge ? operands[0] : operands[1];
-        for (size_t k = merge ? 1 : 0; k < (merge ? operands.size() : 1); ++k)
+        for (size_t k = merge ? 1 : 0; k < (merge ? operands.size() : 1); ++k) {
             image.inputs.push_back(ParseImageInput(operands[k]));
+            image.inputs.back().format = invocation.from;
+        }
         if (auto reason = CheckImageOptions(image))
             return Wrong(*reason, spec);
     } else {

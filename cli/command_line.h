@@ -5,6 +5,7 @@
 #include "image_options.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 enum class CommandKind { Hex2Bin, Bin2Hex, Elf2Bin, Elf2Hex, Swap, Info, Convert, Merge };
@@ -24,7 +25,8 @@ struct Invocation {
     bool loadAddress = false;
     bool json = false;
     bool quiet = false;
-    ImageRecipe image; // convert and merge
+    std::optional<InputFormat> from; // --from: what the inputs are, else told by their content
+    ImageRecipe image;               // convert and merge
 };
 
 struct CommandLine {

@@ -145,7 +145,7 @@ ResultCode RunElfJob(const ConversionPlan& plan, Outputs& outputs, ResultDetail*
     const bool toHex = plan.kind == CommandKind::Elf2Hex;
     // Progress is the size of the files written so far against what they will hold (a HEX
     // record line carries 16 bytes in 45 characters).
-    const SegmentTable& table = plan.table;
+    const SegmentTable& table = plan.elf->segments();
     uint64_t total = plan.allInOne && !toHex ? MergedImageSize(table) : 0;
     for (int i = 0; i < table.count && (!plan.allInOne || toHex); ++i)
         total += table.lengths[i];
@@ -159,10 +159,10 @@ ResultCode RunElfJob(const ConversionPlan& plan, Outputs& outputs, ResultDetail*
             [&] {
                 // A build script wants speed and nobody watches the file grow: the HEX
                 // writer hands its records over in large blocks.
-                return toHex ? Elf2Hex(plan.source, plan.dest, plan.allInOne, StopFlag(),
-                                       plan.placement, HexFlush::LargeBlocks, open, detail)
-                             : Elf2Bin(plan.source, plan.dest, plan.allInOne, StopFlag(),
-                                       plan.placement, open, detail);
+                return toHex
+                           ? Elf2Hex(*plan.elf, plan.dest, plan.allInOne, StopFlag(),
+                                     HexFlush::LargeBlocks, open, detail)
+                           : Elf2Bin(*plan.elf, plan.dest, plan.allInOne, StopFlag(), open, detail);
             },
         .progress =
             [&] {
@@ -268,7 +268,8 @@ Outcome RunAnyJob(const ConversionPlan& plan, Outputs& outputs) {
         return RunElfImageJob(plan, outputs);
     ResultDetail detail;
     const ResultCode code = RunJob(plan, outputs, &detail);
-    if (code == CONV_ERR_ELF_TOO_BIG && plan.placement == ElfPlacement::RunAddress)
+    // Here every program header is at its run address: say where load addresses help.
+    if (code == CONV_ERR_ELF_TOO_BIG)
         detail.reason = LoadAddressHint(plan.source);
     const bool aboutDest = code == CONV_ERR_CREATE_DEST || code == CONV_ERR_WRITE_DEST;
     return Outcome::Of(aboutDest ? outputs.current() : plan.source, code, detail);

@@ -5,6 +5,7 @@
 #include "core/text_and_streams.h"
 #include "formats/elf/elf_image.h"
 #include "json_writer.h"
+#include "stop_signals.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -98,32 +99,50 @@ std::string FlagsText(uint32_t flags) {
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
-// A 64-bit file goes through the memory image, which places the headers that hold file bytes at
-// their full addresses: every header at run addresses, the loadable ones at load addresses (run
-// addresses where every load address is 0).
-MergedImage WideMergedImageOf(const ElfFileFacts& facts, ElfPlacement placement) {
-    const bool atLoad = placement == ElfPlacement::LoadAddress;
-    const bool paddrUsed = ElfLoadAddressesUsed(facts);
+// A 64-bit file goes through the memory image, which places every header that holds file bytes
+// at its full run address.
+MergedImage WideMergedImageAtRun(const ElfFileFacts& facts) {
     uint64_t low = UINT64_MAX;
     uint64_t end = 0;
     for (const ElfProgramHeader& header : facts.headers) {
-        if (header.filesz == 0 || (atLoad && header.type != ELF_PT_LOAD))
+        if (header.filesz == 0)
             continue;
-        const uint64_t at = atLoad && paddrUsed ? header.paddr : header.vaddr;
-        low = std::min(low, at);
-        end = std::max(end, at + std::min(header.filesz, UINT64_MAX - at));
+        low = std::min(low, header.vaddr);
+        end = std::max(end, header.vaddr + std::min(header.filesz, UINT64_MAX - header.vaddr));
     }
     return end == 0 ? MergedImage{0, 0} : MergedImage{end - low, end};
 }
 
-MergedImage MergedImageOf(const ElfFileFacts& facts, ElfPlacement placement) {
+MergedImage MergedImageAtRun(const ElfFileFacts& facts) {
     if (facts.is64())
-        return WideMergedImageOf(facts, placement);
+        return WideMergedImageAtRun(facts);
     SegmentTable table;
     table.count = MAX_SEGMENTS;
-    if (ElfPlaceSegments(facts, placement, table) != CONV_OK)
+    if (ElfPlaceSegments(facts, table) != CONV_OK)
         return {};
     return {MergedImageSize(table)};
+}
+
+// The runs of bytes of the merged image (touching ranges joined) and the pieces behind each.
+std::vector<LoadRange> LoadRangesOf(const MemoryImage& image,
+                                    const std::vector<ElfLoadPiece>& pieces) {
+    std::vector<LoadRange> ranges;
+    for (const ImageRange& range : image.ranges()) {
+        if (!ranges.empty() && ranges.back().address + ranges.back().size == range.address)
+            ranges.back().size += range.bytes.size();
+        else
+            ranges.push_back({range.address, range.bytes.size(), {}});
+    }
+    for (LoadRange& range : ranges) {
+        for (const ElfLoadPiece& piece : pieces) {
+            if (piece.address < range.address + range.size &&
+                range.address < piece.address + piece.size)
+                range.sections.push_back(piece.name.empty()
+                                             ? "program header " + std::to_string(piece.header)
+                                             : piece.name);
+        }
+    }
+    return ranges;
 }
 
 bool AddressesDiffer(const ElfFileFacts& facts) {
@@ -212,10 +231,15 @@ ResultCode ReadElfInfo(const std::string& path, ElfInfo& info, ResultDetail* det
     Stream stream(std::fopen(path.c_str(), "rb"));
     if (!stream)
         return CONV_ERR_OPEN_SOURCE;
-    if (ResultCode code = ElfReadFacts(stream.get(), info.facts, ELF_MAX_PROGRAM_HEADERS, detail))
+    std::vector<MemoryImage> parts;
+    std::vector<ElfLoadPiece> pieces;
+    if (ResultCode code = ReadElfParts(stream.get(), ElfImagePlacement::LoadAddresses, info.facts,
+                                       parts, StopFlag(), detail, &pieces))
         return code;
-    info.atRunAddresses = MergedImageOf(info.facts, ElfPlacement::RunAddress);
-    info.atLoadAddresses = MergedImageOf(info.facts, ElfPlacement::LoadAddress);
+    const MemoryImage image = MergeElfParts(std::move(parts), info.facts);
+    info.atRunAddresses = MergedImageAtRun(info.facts);
+    info.atLoadAddresses = {image.end() - image.lowest(), image.end()};
+    info.loadRanges = LoadRangesOf(image, pieces);
     return CONV_OK;
 }
 
@@ -225,6 +249,18 @@ std::string ElfInfoText(const std::string& path, const ElfInfo& info) {
     text += Format("%-17s%s\n", "Class:", ClassName(facts.fileClass).c_str());
     text += Format("%-17s%s\n", "Byte order:", facts.bigEndian ? "big endian" : "little endian");
     text += Format("%-17s%s (%u)\n", "Machine:", MachineName(facts.machine).c_str(), facts.machine);
+    text += Format("%-17s0x%llX bytes from 0x%08llX (elf2bin --all-in-one --load-address)\n",
+                   "Load image:", (unsigned long long)*info.atLoadAddresses.size,
+                   (unsigned long long)(info.loadRanges.empty() ? 0 : info.loadRanges[0].address));
+    text += "  Load range               Size        Sections\n";
+    for (const LoadRange& range : info.loadRanges) {
+        std::string names;
+        for (const std::string& name : range.sections)
+            names += (names.empty() ? "" : " ") + name;
+        text += Format("  0x%08llX-0x%08llX  0x%08llX  %s\n", (unsigned long long)range.address,
+                       (unsigned long long)(range.address + range.size - 1),
+                       (unsigned long long)range.size, names.c_str());
+    }
     text += Format("%-17s%zu\n", "Program headers:", facts.headers.size());
     if (!facts.headers.empty())
         text += "  #  Type          Offset      Run addr    Load addr   File size   Mem size    "
@@ -262,6 +298,18 @@ std::string ElfInfoJson(const std::string& path, const ElfInfo& info) {
         json.Key("fileSize").Number(h.filesz);
         json.Key("memorySize").Number(h.memsz);
         json.Key("flags").Number(h.flags);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.Key("loadRanges").BeginArray();
+    for (const LoadRange& range : info.loadRanges) {
+        json.BeginObject();
+        json.Key("address").Number(range.address);
+        json.Key("size").Number(range.size);
+        json.Key("sections").BeginArray();
+        for (const std::string& name : range.sections)
+            json.String(name);
+        json.EndArray();
         json.EndObject();
     }
     json.EndArray();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The size of the All In One image of one placement; none when the file has more program
 // headers than the conversions take.
@@ -18,13 +19,23 @@ struct MergedImage {
     bool past4G() const { return end > uint64_t{1} << 32; }
 };
 
+// One run of bytes of the image at load addresses, with the sections whose bytes it holds.
+struct LoadRange {
+    uint64_t address = 0;
+    uint64_t size = 0;
+    std::vector<std::string> sections; // "program header N" where the file has no sections
+};
+
 struct ElfInfo {
     ElfFileFacts facts;
     MergedImage atRunAddresses;
-    MergedImage atLoadAddresses;
+    MergedImage atLoadAddresses; // what elf2bin --all-in-one --load-address writes
+    std::vector<LoadRange> loadRanges;
 };
 
-// Reads the ELF/AXF file at `path` ("rb"); `detail`, when given, says where and why it is bad.
+// Reads the ELF/AXF file at `path` ("rb") through the reader and the load-address rule the
+// conversions use, so it refuses what they refuse; `detail`, when given, says where and why it
+// is bad.
 ResultCode ReadElfInfo(const std::string& path, ElfInfo& info, ResultDetail* detail = nullptr);
 
 // What to do when All In One is too big at run addresses but `loadSize` bytes at load addresses:

@@ -77,6 +77,8 @@ std::optional<ChecksumRequest> ParseChecksum(std::string_view text) {
 } // namespace
 
 const char* const IMAGE_OPTION_HELP =
+    "  --from bin|hex|srec|elf    read every input as this format, whatever its content looks\n"
+    "                             like (a BIN image that starts with ':' or 'S' and a digit)\n"
     "  --to bin|hex|srec          the output format, when OUT's extension does not tell it\n"
     "                             (.bin; .hex, .ihx; .s19, .s28, .s37, .srec, .mot)\n"
     "  --base ADDR                where a BIN input without @ADDR starts\n"
@@ -96,8 +98,9 @@ const char* const IMAGE_OPTION_HELP =
     "                             crc32-mpeg2, crc16-ccitt, crc16-xmodem, crc16-modbus, sum8,\n"
     "                             stm32crc (the STM32 CRC unit over 32-bit words)\n"
     "RANGE is START-END (END excluded) or START+LENGTH; ADDR and BYTE are 0x... hexadecimal or\n"
-    "decimal. An input is an ELF/AXF file, Intel HEX, Motorola S-records or, when none of\n"
-    "these, a BIN image that needs @ADDR or --base.\n";
+    "decimal. An input is an ELF/AXF file, Intel HEX, Motorola S-records (comment lines may\n"
+    "come before the first record) or, when none of these, a BIN image that needs @ADDR or\n"
+    "--base.\n";
 
 ImageOptionKind ImageOptionOf(std::string_view name, bool merge) {
     for (const OptionSpec& spec : kOptions) {
@@ -185,7 +188,7 @@ ImageInput ParseImageInput(std::string_view operand) {
         if (const auto address = Address(operand.substr(at + 1)))
             return {std::string(operand.substr(0, at)), address};
     }
-    return {std::string(operand), std::nullopt};
+    return {std::string(operand)};
 }
 
 std::optional<std::string> CheckImageOptions(const ImageRecipe& options) {

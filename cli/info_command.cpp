@@ -66,7 +66,7 @@ Outcome Print(const Invocation& invocation, const char* format,
 Outcome RunInfo(const Invocation& invocation) {
     if (ResultCode code = CheckSource(invocation.source))
         return Outcome::Of(invocation.source, code);
-    switch (FormatOfContent(invocation.source)) {
+    switch (invocation.from ? *invocation.from : FormatOfContent(invocation.source)) {
     case InputFormat::Elf:
         return Print(invocation, "elf", ReadElfInfo, ElfInfoText, ElfInfoJson);
     case InputFormat::Srec:

@@ -19,47 +19,36 @@ bool IsElf(CommandKind kind) {
     return kind == CommandKind::Elf2Bin || kind == CommandKind::Elf2Hex;
 }
 
-// Whether an ELF conversion goes through the memory image: a 64-bit file, or load addresses.
-bool NeedsElfImage(const Invocation& invocation) {
-    if (invocation.loadAddress)
-        return true;
-    Stream source(std::fopen(invocation.source.c_str(), "rb"));
-    ElfFileFacts facts;
-    return source && ElfReadFacts(source.get(), facts) == CONV_OK && facts.is64();
-}
-
-// Reads the program headers: the segment table as the job window reads it, or the memory
-// image's parts. Sets `count`, the number of headers the conversion takes.
+// Reads the program headers once: the segment table as the job window reads it, or the memory
+// image's parts for a 64-bit file or load addresses. Sets `count`, the number of outputs the
+// conversion can make.
 Outcome ReadElfHeaders(const Invocation& invocation, ConversionPlan& plan, int& count) {
-    Stream source(std::fopen(invocation.source.c_str(), plan.sourceMode));
-    if (!source)
+    plan.elf = std::make_shared<ElfSource>(invocation.source);
+    const ElfSource& elf = *plan.elf;
+    if (elf.result() == CONV_ERR_OPEN_SOURCE)
         return Outcome::Of(invocation.source, CONV_ERR_OPEN_SOURCE);
+    plan.elfImage = invocation.loadAddress || elf.facts().is64();
     if (!plan.elfImage) {
-        plan.table.count = MAX_SEGMENTS;
-        ResultDetail detail;
-        if (ResultCode code = ElfReadSegments(source.get(), plan.table, plan.placement, &detail))
-            return Outcome::Of(invocation.source, code, detail);
-        count = plan.table.count;
+        if (elf.result() != CONV_OK)
+            return Outcome::Of(invocation.source, elf.result(), elf.detail());
+        count = elf.segments().count;
         return Outcome::Success();
     }
     ResultDetail detail;
-    if (ResultCode code = ReadElfParts(source.get(),
-                                       invocation.loadAddress ? ElfImagePlacement::LoadAddresses
-                                                              : ElfImagePlacement::RunAddresses,
-                                       plan.facts, plan.parts, StopFlag(), &detail))
+    const ResultCode code = ReadElfParts(elf.stream(),
+                                         invocation.loadAddress ? ElfImagePlacement::LoadAddresses
+                                                                : ElfImagePlacement::RunAddresses,
+                                         plan.facts, plan.parts, StopFlag(), &detail);
+    plan.elf.reset(); // the parts hold every byte
+    if (code != CONV_OK)
         return Outcome::Of(invocation.source, code, detail);
     count = static_cast<int>(plan.parts.size());
-    if (count == 0)
-        return Outcome::Of(invocation.source, CONV_ERR_NO_SEGMENT,
-                           {.reason = NoSegmentReason(plan.facts)});
     return Outcome::Success();
 }
 
 // The program headers and the Multiple / All In One choice: a file with fewer than two headers
 // is converted as Multiple, as in the window.
 Outcome PlanElfChoice(const Invocation& invocation, ConversionPlan& plan, int& count) {
-    plan.placement = invocation.loadAddress ? ElfPlacement::LoadAddress : ElfPlacement::RunAddress;
-    plan.elfImage = NeedsElfImage(invocation);
     if (Outcome read = ReadElfHeaders(invocation, plan, count); !read.succeeded())
         return read;
     if (count > 1 && invocation.choice == SegmentChoice::Unset)

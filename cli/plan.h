@@ -3,12 +3,13 @@
 #pragma once
 
 #include "command_line.h"
-#include "conversions/segment_table.h"
+#include "conversions/elf_source.h"
 #include "failure.h"
 #include "formats/elf/elf_file.h"
 #include "image/memory_image.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,8 @@ struct ConversionPlan {
     const char* destMode = "wb";
     uint32_t baseAddress = 0; // bin2hex
     int allInOne = 0;         // elf2bin, elf2hex: 0 Multiple, 1 All In One
-    ElfPlacement placement = ElfPlacement::RunAddress;
-    SegmentTable table; // elf2bin, elf2hex: the source's table, for the progress
+    // elf2bin, elf2hex: the source, read once; its table is the one the job writes.
+    std::shared_ptr<ElfSource> elf;
     // elf2bin, elf2hex of a 64-bit file or at load addresses: the file goes through the memory
     // image, one part per output, already merged for All In One.
     bool elfImage = false;

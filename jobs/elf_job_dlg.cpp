@@ -1,8 +1,7 @@
 #include "elf_job_dlg.h"
 
+#include "conversions/elf_source.h"
 #include "segment_choice_dlg.h"
-
-#include <cstdio>
 
 ResultCode CElfJobDlg::PrepareJob() {
     JobState& job = State();
@@ -10,14 +9,16 @@ ResultCode CElfJobDlg::PrepareJob() {
     job.sourcePath = m_sourcePath;
     job.destPath = m_destPath;
 
-    FILE* stream = std::fopen(job.sourcePath.c_str(), Kind().sourceMode);
-    if (stream == nullptr)
-        return CONV_ERR_OPEN_SOURCE;
-    job.segments.count = MAX_SEGMENTS;
-    job.result = ElfReadSegments(stream, job.segments);
-    std::fclose(stream);
-    if (job.result != CONV_OK)
+    // The window keeps no reading of its own: the job closes the source when it ends.
+    std::shared_ptr<ElfSource> source = std::move(m_elfSource);
+    if (!source)
+        source = std::make_shared<ElfSource>(m_sourcePath);
+    job.segments = source->segments();
+    // A file without program headers starts its job, which reports it.
+    job.result = source->result();
+    if (job.result != CONV_OK && job.result != CONV_ERR_NO_SEGMENT)
         return job.result;
+    job.elfSource = std::move(source);
 
     // The question comes before the job window, which shows once it has been answered.
     if (job.segments.count > 1) {

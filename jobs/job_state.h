@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 class CWinThread;
+class ElfSource;
 
 struct JobState {
     FILE* source = nullptr;   // BIN2HEX, HEX2BIN, Swap, the reports: opened by the window
@@ -20,7 +22,8 @@ struct JobState {
     uint32_t baseAddress = 0; // BIN2HEX: input; HEX info: output (the lowest data address)
     uint32_t totalLength = 0; // HEX info: output
     SegmentTable segments;    // ELF2BIN, ELF2HEX: read by the set-up; ELF info: output
-    int allInOne = 0;         // ELF2BIN, ELF2HEX: 0 Multiple, 1 All In One
+    std::shared_ptr<ElfSource> elfSource; // ELF2BIN, ELF2HEX: the source the set-up read
+    int allInOne = 0;                     // ELF2BIN, ELF2HEX: 0 Multiple, 1 All In One
     ResultCode result = CONV_OK;
     bool finished = false;        // the window has seen the worker's end
     CWinThread* thread = nullptr; // from the set-up until the completion step

@@ -2,6 +2,7 @@
 
 #include "conversions/bin_to_hex.h"
 #include "conversions/byte_swap.h"
+#include "conversions/elf_source.h"
 #include "conversions/elf_to_bin.h"
 #include "conversions/elf_to_hex.h"
 #include "conversions/hex_reader.h"
@@ -44,13 +45,17 @@ unsigned Hex2BinThreadProc(void*) {
 unsigned Elf2BinThreadProc(void*) {
     const std::atomic<bool>& stop = PauseThenStart(kConversionDelayMs);
     JobState& job = g_elf2binJob;
-    return Finish(job, Elf2Bin(job.sourcePath, job.destPath, job.allInOne, stop));
+    const ResultCode code = Elf2Bin(*job.elfSource, job.destPath, job.allInOne, stop);
+    job.elfSource.reset(); // written: the job lets go of the source
+    return Finish(job, code);
 }
 
 unsigned Elf2HexThreadProc(void*) {
     const std::atomic<bool>& stop = PauseThenStart(kConversionDelayMs);
     JobState& job = g_elf2hexJob;
-    return Finish(job, Elf2Hex(job.sourcePath, job.destPath, job.allInOne, stop));
+    const ResultCode code = Elf2Hex(*job.elfSource, job.destPath, job.allInOne, stop);
+    job.elfSource.reset(); // written: the job lets go of the source
+    return Finish(job, code);
 }
 
 unsigned SwapThreadProc(void*) {

@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets with clang (AddressSanitizer, LeakSanitizer, UndefinedBehavior-
 # Sanitizer, the engine instrumented for coverage) and runs each for a bounded time.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     (default: 60 seconds, every target in turn)
-# Seeds: tests/fuzz/seeds/{hex,elf} and the bad-input corpus tests/data/bad/{hex,elf}. The corpus
+# Seeds: tests/fuzz/seeds/{hex,elf,pipeline} and the bad-input corpus tests/data/bad/{hex,elf}. The corpus
 # grown by earlier runs is kept in build-fuzz/corpus/TARGET, logs in build-fuzz/logs, findings
 # (the inputs that failed) in build-fuzz/findings.
 # Exit status: 0 when no target found anything, 1 when a target found a crash, a leak, a failed
@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
-all=(fuzz_hex_scan fuzz_hex2bin fuzz_elf_segments fuzz_elf2bin fuzz_elf2hex)
+all=(fuzz_hex_scan fuzz_hex2bin fuzz_elf_segments fuzz_elf2bin fuzz_elf2hex fuzz_pipeline)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 for target in "${targets[@]}"; do
@@ -30,7 +30,8 @@ if ! flock "$build/.build-lock" bash -c '
   exit 2
 fi
 
-# The ELF targets write their files in a private folder under TMPDIR; memory is faster than disk.
+# The ELF and pipeline targets write their files in a private folder under TMPDIR; memory is
+# faster than disk.
 [ -w /dev/shm ] && export TMPDIR=/dev/shm
 
 status=0
@@ -38,10 +39,13 @@ summary=()
 for target in "${targets[@]}"; do
   case $target in
     fuzz_hex*) kind=hex ;;
+    fuzz_pipeline) kind=pipeline ;;
     *) kind=elf ;;
   esac
   seeds=(tests/fuzz/seeds/$kind)
   [ -d tests/data/bad/$kind ] && seeds+=(tests/data/bad/$kind)
+  dict=()
+  [ -f tests/fuzz/$kind.dict ] && dict=(-dict=tests/fuzz/$kind.dict)
   corpus=$build/corpus/$target
   log=$build/logs/$target.$(date +%Y%m%d-%H%M%S).log
   mkdir -p "$corpus"
@@ -51,7 +55,7 @@ for target in "${targets[@]}"; do
   set +e
   timeout -k 30 $((seconds + 600)) "$build/tests/fuzz/$target" "$corpus" "${seeds[@]}" \
     -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -max_len=16384 \
-    -dict=tests/fuzz/$kind.dict -print_final_stats=1 \
+    "${dict[@]}" -print_final_stats=1 \
     -artifact_prefix="$build/findings/$target-" >"$log" 2>&1
   rc=$?
   set -e

@@ -11,7 +11,7 @@ packages=(
   binutils binutils-arm-none-eabi binutils-riscv64-unknown-elf binutils-avr
   binutils-aarch64-linux-gnu gcc-arm-none-eabi libnewlib-arm-none-eabi srecord strace time
   dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   weston qt6-wayland
   dpkg-dev lintian appstream gzip
 )

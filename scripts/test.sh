@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Builds Morvane and runs every test: the whole suite (engine, windows, end-to-end under Xvfb),
-# the engine tests under AddressSanitizer and UndefinedBehaviorSanitizer, the job windows under
+# Builds Morvane and runs every test, the fast gates first: the format check, a build with the
+# engine's and morvane-cli's warnings as errors, the unit tests (engine, morvane-cli, windows
+# offscreen); then the rest of the suite (end-to-end under Xvfb and Wayland, packaging), the
+# engine tests under AddressSanitizer and UndefinedBehaviorSanitizer, the job windows under
 # ThreadSanitizer, and each fuzz target for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+scripts/format-check.sh
 cmake --preset default
 cmake --build --preset default
-ctest --preset default
+ctest --preset default --label-regex '^unit$'
+ctest --preset default --label-exclude '^unit$'
 scripts/sanitize.sh
 scripts/tsan.sh
 scripts/fuzz.sh 60

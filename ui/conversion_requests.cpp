@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 void CMainDlg::RunRequest(const RequestCommand& command) {
@@ -41,9 +42,11 @@ void CMainDlg::RunRequest(const RequestCommand& command) {
         // Every file the job may write is checked as the typed destination is: none may be
         // the source, none may be a folder, FIFO or socket (a FIFO would block the job, a folder
         // opens as a file here), and one question covers all that exist.
-        const std::vector<std::string> outputs = RequestOutputNames(
-            request.source, request.dest,
-            command.conversion->engineOpensFiles ? command.conversion->extension : nullptr);
+        const char* multipleExtension =
+            command.conversion->engineOpensFiles ? command.conversion->extension : nullptr;
+        request.elf = RequestElfSource(request.source, multipleExtension);
+        const std::vector<std::string> outputs =
+            RequestOutputNames(request.dest, multipleExtension, request.elf.get());
         for (const std::string& output : outputs) {
             if (SamePaths(request.source, output)) {
                 AfxMessageBox(command.conversion->identicalError, MB_OK);
@@ -64,7 +67,8 @@ void CMainDlg::RunRequest(const RequestCommand& command) {
         AfxMessageBox(ResultMessage(CONV_ERR_READ_SOURCE), MB_OK);
         return;
     }
-    const INT_PTR result = command.runJob(request);
+    // The job takes the request's reading of the source and lets it go when it ends.
+    const INT_PTR result = command.runJob(std::move(request));
     if (result != 0)
         AfxMessageBox(ResultMessage(ResultCode(result)), MB_OK);
 }

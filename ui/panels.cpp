@@ -10,17 +10,20 @@
 #include "swap_dlg.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 // Makes the job window, hands over what it takes, and runs it; returns its result.
-template <class JobWindow> INT_PTR RunJob(const Request& request) {
+template <class JobWindow> INT_PTR RunJob(Request request) {
     JobWindow job;
     job.m_sourcePath = request.source;
     if constexpr (requires { job.m_destPath; })
         job.m_destPath = request.dest;
     if constexpr (requires { job.m_baseAddress; })
         job.m_baseAddress = request.baseAddress;
+    if constexpr (requires { job.m_elfSource; })
+        job.m_elfSource = std::move(request.elf);
     return job.DoModal();
 }
 

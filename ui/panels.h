@@ -9,15 +9,19 @@
 #include "win_defs.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
+
+class ElfSource;
 
 // What a request hands to its job window.
 struct Request {
     std::string source;
     std::string dest;
     uint32_t baseAddress = 0;
+    std::shared_ptr<ElfSource> elf; // the ELF/AXF conversions: the source as the checks read it
 };
 
 // The file dialog's filter and default extension for one kind of file.
@@ -49,7 +53,7 @@ struct RequestCommand {
     const char* sourceNote;
     const char* destNote;
     const ConversionRow* conversion;
-    INT_PTR (*runJob)(const Request& request);
+    INT_PTR (*runJob)(Request request);
 };
 
 struct Panel {

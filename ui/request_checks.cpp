@@ -10,16 +10,19 @@ bool DestinationExists(const std::string& dest) {
     return stat(dest.c_str(), &info) == 0;
 }
 
-std::vector<std::string> RequestOutputNames(const std::string& source, const std::string& dest,
+std::shared_ptr<ElfSource> RequestElfSource(const std::string& source,
                                             const char* multipleExtension) {
-    std::vector<std::string> names{dest};
     if (multipleExtension == nullptr || NamesNoFile(source))
+        return nullptr;
+    return std::make_shared<ElfSource>(source);
+}
+
+std::vector<std::string> RequestOutputNames(const std::string& dest, const char* multipleExtension,
+                                            const ElfSource* elf) {
+    std::vector<std::string> names{dest};
+    if (elf == nullptr || elf->result() != CONV_OK)
         return names;
-    int count = 0;
-    WithElfSource(source, ElfPlacement::RunAddress, [&](FILE*, SegmentTable& segments) {
-        count = segments.count;
-        return CONV_OK;
-    });
+    const int count = elf->segments().count;
     // The list the job writes in Multiple mode; All In One writes the typed name.
     for (const std::string& name : OutputFileNames(dest, count, 0, multipleExtension)) {
         if (name != dest)

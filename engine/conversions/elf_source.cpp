@@ -1,36 +1,34 @@
 #include "conversions/elf_source.h"
-
-#include "formats/elf/elf_definitions.h"
 #include "os/open_file.h"
 
-std::string NoSegmentReason(const ElfFileFacts& facts) {
-    if (!facts.headers.empty())
-        return "no loadable program header with bytes in the file";
-    return facts.type == ET_REL ? "no program headers: an object file, link it first"
-                                : "no program headers";
+ElfSource::ElfSource(const std::string& path) : stream_(OpenFile(path, "rb")) {
+    if (stream_ == nullptr) {
+        result_ = CONV_ERR_OPEN_SOURCE;
+        return;
+    }
+    segments_.count = MAX_SEGMENTS;
+    result_ = ElfReadSegments(stream_, segments_, &detail_, &facts_);
+    if (result_ == CONV_OK && segments_.count == 0) {
+        result_ = CONV_ERR_NO_SEGMENT;
+        detail_ = {.reason = NoSegmentReason(facts_)};
+    }
+}
+
+ElfSource::~ElfSource() {
+    if (stream_ != nullptr)
+        std::fclose(stream_);
 }
 
 ResultCode
-WithElfSource(const std::string& sourcePath, ElfPlacement placement,
+WithElfSource(ElfSource& source,
               const std::function<ResultCode(FILE* source, SegmentTable& segments)>& convert,
               ResultDetail* detail) {
-    FILE* source = OpenFile(sourcePath, "rb");
-    if (!source)
-        return CONV_ERR_OPEN_SOURCE;
-    SegmentTable segments;
-    segments.count = MAX_SEGMENTS;
-    ResultCode code = ElfReadSegments(source, segments, placement, detail);
-    if (code == CONV_OK && segments.count == 0) {
-        code = CONV_ERR_NO_SEGMENT;
-        // The table has read them already; read again only to say why it came out empty.
-        ElfFileFacts facts;
-        if (detail != nullptr && ElfReadFacts(source, facts) == CONV_OK)
-            *detail = {.reason = NoSegmentReason(facts)};
-    } else if (code == CONV_OK) {
-        code = convert(source, segments);
+    if (source.result() != CONV_OK) {
+        if (detail != nullptr)
+            *detail = source.detail();
+        return source.result();
     }
-    std::fclose(source);
-    return code;
+    return convert(source.stream(), source.segments());
 }
 
 ResultCode SegmentResult(ResultCode code, const SegmentTable& segments, int index,

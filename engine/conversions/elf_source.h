@@ -10,19 +10,44 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
-// Opens the ELF/AXF file ("rb"), reads its table placed as `placement` asks and hands both to
-// `convert`; the source is closed on every way out. CONV_ERR_OPEN_SOURCE when it can't be
-// opened; a bad table gives ElfReadSegments' result and `convert` is not called, and so does an
-// empty one, with CONV_ERR_NO_SEGMENT: a file without program headers (an object file not
-// linked yet), or without a loadable one that has bytes. `detail`, when given, says why.
-// Why a file gives no entry to convert: no program headers (an object file, when its type says
-// so), or none loadable with bytes.
-std::string NoSegmentReason(const ElfFileFacts& facts);
+// An ELF/AXF file opened for one conversion, with its segment table read once: the table a
+// request checks (names, counts, the Multiple / All In One question) is the table its job
+// writes. The file is closed with the object.
+class ElfSource {
+public:
+    // Opens `path` ("rb") and reads its table with ElfReadSegments. A file that can't be opened
+    // gives CONV_ERR_OPEN_SOURCE; a bad table gives ElfReadSegments' result.
+    explicit ElfSource(const std::string& path);
+    ~ElfSource();
+    ElfSource(const ElfSource&) = delete;
+    ElfSource& operator=(const ElfSource&) = delete;
 
+    // CONV_OK, or why the file can't be converted, with `detail()` saying where and why. A table
+    // without entries is CONV_ERR_NO_SEGMENT: a file without program headers (an object file
+    // not linked yet).
+    ResultCode result() const { return result_; }
+    const ResultDetail& detail() const { return detail_; }
+    FILE* stream() const { return stream_; }
+    const ElfFileFacts& facts() const { return facts_; }
+    // The table, in program-header order until a job sorts it for All In One.
+    SegmentTable& segments() { return segments_; }
+    const SegmentTable& segments() const { return segments_; }
+
+private:
+    FILE* stream_ = nullptr;
+    ResultCode result_ = CONV_OK;
+    ResultDetail detail_;
+    ElfFileFacts facts_;
+    SegmentTable segments_;
+};
+
+// Hands the source's stream and table to `convert` when the source is good; otherwise returns
+// its result, with its detail in `detail` when given.
 ResultCode
-WithElfSource(const std::string& sourcePath, ElfPlacement placement,
+WithElfSource(ElfSource& source,
               const std::function<ResultCode(FILE* source, SegmentTable& segments)>& convert,
               ResultDetail* detail = nullptr);
 

@@ -104,10 +104,17 @@ ResultCode ElfCopySegment(FILE* source, FILE* dest, uint32_t length, uint32_t of
 }
 
 ResultCode Elf2Bin(const std::string& sourcePath, const std::string& destPath, int allInOne,
-                   const std::atomic<bool>& stop, ElfPlacement placement,
-                   const DestinationOpener& open, ResultDetail* detail) {
+                   const std::atomic<bool>& stop, const DestinationOpener& open,
+                   ResultDetail* detail) {
+    ElfSource source(sourcePath);
+    return Elf2Bin(source, destPath, allInOne, stop, open, detail);
+}
+
+ResultCode Elf2Bin(ElfSource& elf, const std::string& destPath, int allInOne,
+                   const std::atomic<bool>& stop, const DestinationOpener& open,
+                   ResultDetail* detail) {
     return WithElfSource(
-        sourcePath, placement,
+        elf,
         [&](FILE* source, SegmentTable& segments) {
             if (allInOne != 0)
                 return Elf2BinAllInOne(source, segments, destPath, stop, open, detail);

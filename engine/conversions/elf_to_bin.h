@@ -23,12 +23,18 @@ uint64_t MergedImageSize(const SegmentTable& table);
 ResultCode ElfCopySegment(FILE* source, FILE* dest, uint32_t length, uint32_t offset,
                           const std::atomic<bool>& stop);
 
-// A whole ELF2BIN job; allInOne is 0 for Multiple, 1 for All In One. `placement` chooses the
-// program headers and their addresses (see ElfPlacement); the files, named by OutputFileNames,
-// are opened through `open`. A file without an entry to convert gives CONV_ERR_NO_SEGMENT.
-// `detail`, when given, receives the program header and the reason of a bad file. `stop` is
-// tested as ElfCopySegment tests it.
+// A whole ELF2BIN job from the source a request has read; allInOne is 0 for Multiple, 1 for All
+// In One. Every program header is an entry, at its run address; the files, named by
+// OutputFileNames, are opened through `open`. A file without an entry to convert gives
+// CONV_ERR_NO_SEGMENT. `detail`, when given, receives the program header and the reason of a bad
+// file. `stop` is tested as ElfCopySegment tests it.
+ResultCode Elf2Bin(ElfSource& source, const std::string& destPath, int allInOne,
+                   const std::atomic<bool>& stop,
+                   const DestinationOpener& open = OpenPlainDestination,
+                   ResultDetail* detail = nullptr);
+
+// The same job, opening `sourcePath` itself.
 ResultCode Elf2Bin(const std::string& sourcePath, const std::string& destPath, int allInOne,
-                   const std::atomic<bool>& stop, ElfPlacement placement = ElfPlacement::RunAddress,
+                   const std::atomic<bool>& stop,
                    const DestinationOpener& open = OpenPlainDestination,
                    ResultDetail* detail = nullptr);

@@ -76,10 +76,17 @@ ResultCode Elf2HexSegment(FILE* source, FILE* dest, uint32_t address, uint32_t l
 }
 
 ResultCode Elf2Hex(const std::string& sourcePath, const std::string& destPath, int allInOne,
-                   const std::atomic<bool>& stop, ElfPlacement placement, HexFlush flush,
-                   const DestinationOpener& open, ResultDetail* detail) {
+                   const std::atomic<bool>& stop, HexFlush flush, const DestinationOpener& open,
+                   ResultDetail* detail) {
+    ElfSource source(sourcePath);
+    return Elf2Hex(source, destPath, allInOne, stop, flush, open, detail);
+}
+
+ResultCode Elf2Hex(ElfSource& elf, const std::string& destPath, int allInOne,
+                   const std::atomic<bool>& stop, HexFlush flush, const DestinationOpener& open,
+                   ResultDetail* detail) {
     return WithElfSource(
-        sourcePath, placement,
+        elf,
         [&](FILE* source, SegmentTable& segments) {
             if (allInOne != 0)
                 return WriteDestination(destPath, kRow.destMode, open, [&](FILE* dest) {

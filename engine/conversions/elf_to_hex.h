@@ -18,13 +18,18 @@
 ResultCode Elf2HexSegment(FILE* source, FILE* dest, uint32_t address, uint32_t length,
                           uint32_t offset, bool writeEnd, const std::atomic<bool>& stop);
 
-// A whole ELF2HEX job; allInOne is 0 for Multiple, 1 for All In One. `placement` chooses the
-// program headers and their addresses (see ElfPlacement), `flush` when records reach the files;
-// the files, named by OutputFileNames, are opened through `open`. A file without an entry to
-// convert gives CONV_ERR_NO_SEGMENT. `detail`, when given, receives the program header and the
-// reason of a bad file. `stop` is tested as Elf2HexSegment tests it.
+// A whole ELF2HEX job from the source a request has read; allInOne is 0 for Multiple, 1 for All
+// In One. Every program header is an entry, at its run address; `flush` says when records reach
+// the files, which are named by OutputFileNames and opened through `open`. A file without an
+// entry to convert gives CONV_ERR_NO_SEGMENT. `detail`, when given, receives the program header
+// and the reason of a bad file. `stop` is tested as Elf2HexSegment tests it.
+ResultCode Elf2Hex(ElfSource& source, const std::string& destPath, int allInOne,
+                   const std::atomic<bool>& stop, HexFlush flush = HexFlush::EveryRecord,
+                   const DestinationOpener& open = OpenPlainDestination,
+                   ResultDetail* detail = nullptr);
+
+// The same job, opening `sourcePath` itself.
 ResultCode Elf2Hex(const std::string& sourcePath, const std::string& destPath, int allInOne,
-                   const std::atomic<bool>& stop, ElfPlacement placement = ElfPlacement::RunAddress,
-                   HexFlush flush = HexFlush::EveryRecord,
+                   const std::atomic<bool>& stop, HexFlush flush = HexFlush::EveryRecord,
                    const DestinationOpener& open = OpenPlainDestination,
                    ResultDetail* detail = nullptr);

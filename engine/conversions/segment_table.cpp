@@ -3,45 +3,28 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-bool IsPlaced(const ElfProgramHeader& header, ElfPlacement placement) {
-    return placement == ElfPlacement::RunAddress ||
-           (header.type == ELF_PT_LOAD && header.filesz != 0);
-}
-
-} // namespace
-
-ResultCode ElfPlaceSegments(const ElfFileFacts& facts, ElfPlacement placement,
-                            SegmentTable& table) {
-    const auto placed =
-        std::count_if(facts.headers.begin(), facts.headers.end(),
-                      [placement](const auto& h) { return IsPlaced(h, placement); });
-    if (placed > table.count)
+ResultCode ElfPlaceSegments(const ElfFileFacts& facts, SegmentTable& table) {
+    if (facts.headers.size() > static_cast<size_t>(std::max(table.count, 0)))
         return CONV_ERR_TOO_MANY_SEGMENTS;
     table.count = 0;
     for (size_t h = 0; h < facts.headers.size(); ++h) {
         const ElfProgramHeader& header = facts.headers[h];
-        if (!IsPlaced(header, placement))
-            continue;
         const int i = table.count++;
         table.headers[i] = static_cast<int32_t>(h);
-        table.addresses[i] = static_cast<uint32_t>(
-            placement == ElfPlacement::RunAddress ? header.vaddr : header.paddr);
+        table.addresses[i] = static_cast<uint32_t>(header.vaddr);
         table.lengths[i] = static_cast<uint32_t>(header.filesz);
         table.offsets[i] = static_cast<uint32_t>(header.offset);
     }
     return CONV_OK;
 }
 
-ResultCode ElfReadSegments(FILE* stream, SegmentTable& table, ElfPlacement placement,
-                           ResultDetail* detail) {
-    // At run addresses every header is an entry, so a file with too many is refused unread.
-    const size_t most = placement == ElfPlacement::RunAddress
-                            ? static_cast<size_t>(std::max(table.count, 0))
-                            : ELF_MAX_PROGRAM_HEADERS;
-    ElfFileFacts facts;
-    const ResultCode read = ElfReadFacts(stream, facts, most, detail);
+ResultCode ElfReadSegments(FILE* stream, SegmentTable& table, ResultDetail* detail,
+                           ElfFileFacts* readFacts) {
+    // Every header is an entry, so a file with too many is refused unread.
+    ElfFileFacts own;
+    ElfFileFacts& facts = readFacts ? *readFacts : own;
+    const ResultCode read =
+        ElfReadFacts(stream, facts, static_cast<size_t>(std::max(table.count, 0)), detail);
     // The window and its table take 32-bit files only.
     if (facts.is64()) {
         if (detail != nullptr)
@@ -51,7 +34,7 @@ ResultCode ElfReadSegments(FILE* stream, SegmentTable& table, ElfPlacement place
     // A table cut short still gives its count and the entries before the cut.
     if (read != CONV_OK && facts.headers.empty())
         return read;
-    const ResultCode placed = ElfPlaceSegments(facts, placement, table);
+    const ResultCode placed = ElfPlaceSegments(facts, table);
     return read != CONV_OK ? read : placed;
 }
 

@@ -9,35 +9,27 @@
 
 constexpr int MAX_SEGMENTS = 16;
 
-// One entry per placed program header; index i of the three arrays is one segment.
+// One entry per program header; index i of the arrays is one segment.
 struct SegmentTable {
     int32_t count = 0;                     // on entry to ElfReadSegments: the capacity
-    uint32_t addresses[MAX_SEGMENTS] = {}; // where the bytes go (p_vaddr or p_paddr)
+    uint32_t addresses[MAX_SEGMENTS] = {}; // where the bytes go: p_vaddr, the run address
     uint32_t lengths[MAX_SEGMENTS] = {};   // p_filesz
     uint32_t offsets[MAX_SEGMENTS] = {};   // p_offset
     int32_t headers[MAX_SEGMENTS] = {};    // the program header's index in the file
 };
 
-// Which program headers become entries, and at which address.
-enum class ElfPlacement {
-    // Every program header, whatever its type or size, at its run address (p_vaddr).
-    RunAddress,
-    // The loadable headers (PT_LOAD) with bytes in the file, at their load address (p_paddr):
-    // the image a programmer flashes.
-    LoadAddress,
-};
-
-// Fills `table` from `facts` in program-header order. More entries than `table.count` (the
-// capacity) gives CONV_ERR_TOO_MANY_SEGMENTS and leaves the table as it was.
-ResultCode ElfPlaceSegments(const ElfFileFacts& facts, ElfPlacement placement, SegmentTable& table);
+// Fills `table` from `facts` in program-header order: every program header, whatever its type
+// or size, at its run address. (The image at load addresses is laid out by ElfLoadPieces.) More
+// entries than `table.count` (the capacity) gives CONV_ERR_TOO_MANY_SEGMENTS and leaves the table
+// as it was.
+ResultCode ElfPlaceSegments(const ElfFileFacts& facts, SegmentTable& table);
 
 // Reads the program headers of `stream` ("rb") with ElfReadFacts and places them in `table`.
-// `table.count` must hold the capacity (MAX_SEGMENTS) on entry. At run addresses the capacity is
-// checked before any program header is read, and a table cut short still sets the count.
-// `detail`, when given, receives what ElfReadFacts finds wrong.
-ResultCode ElfReadSegments(FILE* stream, SegmentTable& table,
-                           ElfPlacement placement = ElfPlacement::RunAddress,
-                           ResultDetail* detail = nullptr);
+// `table.count` must hold the capacity (MAX_SEGMENTS) on entry; it is checked before any program
+// header is read, and a table cut short still sets the count. `detail`, when given, receives what
+// ElfReadFacts finds wrong. `facts`, when given, receives what ElfReadFacts read.
+ResultCode ElfReadSegments(FILE* stream, SegmentTable& table, ResultDetail* detail = nullptr,
+                           ElfFileFacts* facts = nullptr);
 
 // Orders entries 0 to count-1 by ascending unsigned address (exchange sort, fixed order).
 void SortSegments(SegmentTable& table);

@@ -14,6 +14,19 @@
 
 namespace {
 
+// How much of an input's start is looked at: room for a few comment lines before the first
+// record line.
+constexpr size_t kLookedAt = 4096;
+
+bool IsBlank(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// A character of a comment line: printable ASCII or a tab.
+bool IsText(unsigned char c) {
+    return (c >= 0x20 && c < 0x7F) || c == '\t';
+}
+
 const char* FormatName(InputFormat format) {
     switch (format) {
     case InputFormat::Elf:
@@ -49,25 +62,32 @@ InputFormat FormatOfContent(const std::string& path) {
     Stream file(OpenFile(path, "rb"));
     if (!file)
         return InputFormat::Bin;
-    unsigned char start[256];
+    unsigned char start[kLookedAt];
     const size_t size = std::fread(start, 1, sizeof start, file.get());
     if (size >= SELFMAG && std::memcmp(start, ELFMAG, SELFMAG) == 0)
         return InputFormat::Elf;
     size_t at = size >= 3 && std::memcmp(start, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
-    while (at < size &&
-           (start[at] == ' ' || start[at] == '\t' || start[at] == '\r' || start[at] == '\n'))
-        ++at;
-    if (at < size && start[at] == ':')
-        return InputFormat::Hex;
-    if (at + 1 < size && (start[at] == 'S' || start[at] == 's') && start[at + 1] >= '0' &&
-        start[at + 1] <= '9')
-        return InputFormat::Srec;
-    return InputFormat::Bin;
+    for (;;) {
+        while (at < size && IsBlank(start[at]))
+            ++at;
+        if (at == size)
+            return InputFormat::Bin;
+        if (start[at] == ':')
+            return InputFormat::Hex;
+        if (at + 1 < size && (start[at] == 'S' || start[at] == 's') && start[at + 1] >= '0' &&
+            start[at + 1] <= '9')
+            return InputFormat::Srec;
+        // A comment line is passed over; any other byte makes the input BIN.
+        for (; at < size && start[at] != '\n' && start[at] != '\r'; ++at) {
+            if (!IsText(start[at]))
+                return InputFormat::Bin;
+        }
+    }
 }
 
 ResultCode ReadImageInput(const ImageInput& input, std::optional<uint32_t> base, MemoryImage& image,
                           const std::atomic<bool>& stop, ResultDetail* detail, PipelineSink* sink) {
-    const InputFormat format = FormatOfContent(input.path);
+    const InputFormat format = input.format ? *input.format : FormatOfContent(input.path);
     if (format != InputFormat::Bin && input.address)
         return Refused(CONV_ERR_BAD_PARAM, detail,
                        {.reason = std::string(FormatName(format)) +

@@ -1,4 +1,4 @@
-// Reading the inputs of an image, each told by its content.
+// Reading the inputs of an image, each read as its format says or else told by its content.
 #pragma once
 
 #include "core/result_detail.h"
@@ -9,10 +9,9 @@
 #include <optional>
 #include <string>
 
-enum class InputFormat { Elf, Hex, Srec, Bin };
-
-// ELF magic, then the first character that is not blank (after a UTF-8 byte-order mark): ':'
-// for Intel HEX, 'S' and a digit for S-records; anything else is BIN.
+// ELF magic, else the first line (after a UTF-8 byte-order mark and blank lines) within the first
+// 4 KiB that starts with ':' for Intel HEX, or 'S' and a digit for S-records, where only lines of
+// printable text (comments) come before it; anything else is BIN.
 InputFormat FormatOfContent(const std::string& path);
 
 // Reads `input` into `image`: ELF/AXF at its load addresses with its entry point as start,

@@ -9,13 +9,18 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class ImageFormat { Bin, Hex, Srec };
 
+// What an input is read as.
+enum class InputFormat { Elf, Hex, Srec, Bin };
+
 struct ImageInput {
     std::string path;
-    std::optional<uint32_t> address; // IN@ADDR: where a BIN input starts
+    std::optional<uint32_t> address = std::nullopt;   // IN@ADDR: where a BIN input starts
+    std::optional<InputFormat> format = std::nullopt; // --from; else told by the content
 };
 
 // A checksum of `range` stored at `address`: --checksum ALGO:START-END@ADDR[:le|:be].
@@ -42,6 +47,9 @@ struct ImageRecipe {
     OverlapPolicy overlap = OverlapPolicy::Error;
     std::vector<ChecksumRequest> checksums;
 };
+
+// The input format named `name` ("bin", "hex", "srec", "elf", any case).
+std::optional<InputFormat> InputFormatByName(std::string_view name);
 
 // The format of `path` by its extension (.bin, .hex/.ihx, .s19/.s28/.s37/.srec/.mot), if known.
 std::optional<ImageFormat> FormatOfExtension(const std::string& path);

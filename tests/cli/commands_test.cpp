@@ -10,7 +10,10 @@
 #include "conversions/elf_to_hex.h"
 #include "conversions/hex_reader.h"
 #include "core/conversion_table.h"
+#include "core/output_names.h"
 #include "core/result.h"
+#include "formats/bin/bin_image.h"
+#include "formats/elf/elf_image.h"
 #include "no_stop.h"
 
 #include <gtest/gtest.h>
@@ -64,22 +67,48 @@ std::function<ResultCode(const TempDir&)> SwapJob(const char* source, const char
     };
 }
 
+enum class Placement { Run, Load };
+constexpr Placement kRun = Placement::Run;
+constexpr Placement kLoad = Placement::Load;
+
+// At load addresses the engine's ELF image reader gives the parts, one BIN file each (merged for
+// All In One), named as Multiple mode names them.
+ResultCode Elf2BinAtLoadAddresses(const std::string& source, const std::string& dest,
+                                  int allInOne) {
+    FILE* in = std::fopen(source.c_str(), "rb");
+    if (!in)
+        return CONV_ERR_OPEN_SOURCE;
+    ElfFileFacts facts;
+    std::vector<MemoryImage> parts;
+    ResultCode code = ReadElfParts(in, ElfImagePlacement::LoadAddresses, facts, parts, kNoStop);
+    std::fclose(in);
+    if (code == CONV_OK && allInOne) {
+        MemoryImage merged = MergeElfParts(std::move(parts), facts);
+        parts.clear();
+        parts.push_back(std::move(merged));
+    }
+    const std::vector<std::string> names =
+        OutputFileNames(dest, static_cast<int>(parts.size()), 0, ".bin");
+    for (size_t i = 0; i < parts.size() && code == CONV_OK; ++i) {
+        FILE* out = std::fopen(names[i].c_str(), "wb");
+        code = WriteBinImage(parts[i], out, 0xFF, kNoStop);
+        std::fclose(out);
+    }
+    return code;
+}
+
 std::function<ResultCode(const TempDir&)> Elf2BinJob(const char* source, const char* dest,
-                                                     int allInOne, ElfPlacement placement) {
+                                                     int allInOne, Placement placement) {
     return [=](const TempDir& dir) {
-        return Elf2Bin(dir / source, dir / dest, allInOne, kNoStop, placement);
+        return placement == kRun ? Elf2Bin(dir / source, dir / dest, allInOne, kNoStop)
+                                 : Elf2BinAtLoadAddresses(dir / source, dir / dest, allInOne);
     };
 }
 
 std::function<ResultCode(const TempDir&)> Elf2HexJob(const char* source, const char* dest,
-                                                     int allInOne, ElfPlacement placement) {
-    return [=](const TempDir& dir) {
-        return Elf2Hex(dir / source, dir / dest, allInOne, kNoStop, placement);
-    };
+                                                     int allInOne, Placement) {
+    return [=](const TempDir& dir) { return Elf2Hex(dir / source, dir / dest, allInOne, kNoStop); };
 }
-
-constexpr ElfPlacement kRun = ElfPlacement::RunAddress;
-constexpr ElfPlacement kLoad = ElfPlacement::LoadAddress;
 
 struct Case {
     std::vector<std::string> arguments;

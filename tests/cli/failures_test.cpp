@@ -158,6 +158,34 @@ TEST(Failures, BadSourcesSayWhereAndWhy) {
     }
 }
 
+// An object file, as the assembler writes it (no program headers and an entry size of 0), gets
+// the same line from every command that reads ELF/AXF files, info included.
+TEST(Failures, ObjectFileGetsOneReasonEverywhere) {
+    TempDir dir;
+    WriteFolder(dir);
+    testfiles::Bytes object = testfiles::ReadFile(dir / "x.o");
+    clitest::PutLittle(object, 42, 0, 2); // e_phentsize
+    testfiles::WriteFile(dir / "as.o", object);
+    const std::vector<std::vector<std::string>> calls = {
+        {"elf2bin", "as.o", "out.bin"},
+        {"elf2bin", "as.o", "out.bin", "--load-address"},
+        {"elf2hex", "as.o", "out.hex"},
+        {"elf2hex", "as.o", "out.hex", "--load-address"},
+        {"convert", "as.o", "out.bin"},
+        {"merge", "out.hex", "as.o"},
+        {"info", "as.o"},
+    };
+    for (const auto& call : calls) {
+        const clitest::Outcome got = clitest::Run(dir, call);
+        EXPECT_EQ(got.status, 1) << testing::PrintToString(call);
+        EXPECT_EQ(got.err, Line("as.o", kNoSegment + std::string(" (no program headers: an "
+                                                                 "object file, link it first)")))
+            << testing::PrintToString(call);
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.bin"));
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.hex"));
+    }
+}
+
 // info --json gives the failure as fields too, beside the error line.
 TEST(Failures, InfoJsonCarriesWhereAndWhy) {
     TempDir dir;

@@ -72,6 +72,17 @@ TEST(ImageFailures, DestinationUntouched) {
          {"convert", "small.bin@0x10000", "out.bin", "--to", "srec", "--srec-address-bytes", "2"},
          "morvane-cli: out.bin: Error: The address exceeds the 4G addressing limitation. (address "
          "0x00010013 does not fit S-records of 2 address bytes)\n"},
+        {"--from hex on text without a record",
+         {"convert", "small.bin", "out.bin", "--from", "hex"},
+         "morvane-cli: small.bin: Error: The supplied HEX file is invalid. (no record at all)\n"},
+        {"--from elf on a HEX file",
+         {"convert", "gaps.hex", "out.bin", "--from", "elf"},
+         "morvane-cli: gaps.hex: Error: The supplied ELF/AXF file is invalid. (no ELF magic "
+         "number)\n"},
+        {"--from bin without an address",
+         {"convert", "gaps.hex", "out.bin", "--from", "bin"},
+         "morvane-cli: gaps.hex: Error: Input parameter is invalid. (read as BIN, it needs an "
+         "address: give IN@ADDR or --base ADDR)\n"},
         {"output is an input",
          {"merge", "out.bin", "small.bin@0", "out.bin@0x100"},
          "morvane-cli: out.bin: is also an input: write the output to another file\n"},
@@ -110,6 +121,11 @@ TEST(ImageFailures, WrongUsage) {
         {{"merge", "out.bin"}, "OUT and at least one IN are needed"},
         {{"merge", "out.bin", "a.bin@0", "--overlap", "middle"}, "error, first or last"},
         {{"convert", "a.bin@0", "out.bin", "--base", "012"}, "bad address"},
+        {{"convert", "a.bin@0", "out.bin", "--from", "ihex"}, "--from takes bin, hex, srec or elf"},
+        {{"merge", "out.bin", "a.bin@0", "--from"}, "--from needs a format"},
+        {{"info", "a.bin", "--from", "bin"}, "--from takes elf, hex or srec"},
+        {{"hex2bin", "a.hex", "out.bin", "--from", "hex"}, "unknown option '--from'"},
+
     };
     for (const Case& c : cases) {
         TempDir dir;

@@ -3,11 +3,12 @@
 // crop and fill, the checksums, and objcopy's --load-address image on five architectures.
 #include "cli_driver.h"
 #include "cli_inputs.h"
+#include "formats/elf/elf_definitions.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include "formats/elf/elf_definitions.h"
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -225,6 +226,52 @@ TEST(ImageOracles, CropAndFillAgainstSrecCat) {
     }
 }
 
+// What content sniffing would get wrong: a BIN image that starts as a record line is read as BIN
+// with --from bin, and a HEX file with a comment line before its records is HEX, --base or not.
+TEST(ImageOracles, FromNamesWhatTheContentWouldMislead) {
+    TempDir dir;
+    WriteImageInputs(dir);
+    for (const std::string& start : {std::string(":10"), std::string("S1")}) {
+        Bytes bin(start.begin(), start.end());
+        const Bytes rest = clitest::PatternBytes(300);
+        bin.insert(bin.end(), rest.begin(), rest.end());
+        testfiles::WriteFile(dir / "look-alike.bin", bin);
+        const std::string oracle = "srec_cat look-alike.bin -binary -offset 0x08000000";
+
+        Ours(dir, {"convert", "look-alike.bin@0x08000000", "ours.hex", "--from", "bin"});
+        EXPECT_EQ(WithoutCarriageReturns(testfiles::ReadText(dir / "ours.hex")),
+                  Shell(dir, oracle + " -o - -Intel -Output_Block_Size 16"))
+            << start;
+        Ours(dir, {"merge", "ours.s37", "--from=bin", "look-alike.bin", "--base", "0x08000000"});
+        EXPECT_EQ(testfiles::ReadText(dir / "ours.s37"),
+                  Shell(dir, oracle + " -o - -Motorola -header '' -Address_Length 4"))
+            << start;
+        Shell(dir, oracle + " -o look-alike.srec -Motorola && objcopy -I srec -O binary "
+                            "look-alike.srec objcopy.bin");
+        Ours(dir, {"convert", "look-alike.bin", "ours.bin", "--from", "bin", "--base", "0"});
+        EXPECT_EQ(testfiles::ReadFile(dir / "ours.bin"), testfiles::ReadFile(dir / "objcopy.bin"))
+            << start;
+    }
+
+    testfiles::WriteText(dir / "commented.hex", "; built by make, do not edit\r\n\r\n" +
+                                                    testfiles::ReadText(dir / "in.hex"));
+    const std::string oracle =
+        Shell(dir, "srec_cat in.hex -Intel -o - -Intel -Output_Block_Size 16");
+    const std::vector<std::vector<std::string>> calls = {
+        {"convert", "commented.hex", "ours.hex"},
+        {"convert", "commented.hex", "ours.hex", "--base", "0x08000000"},
+        {"convert", "commented.hex", "ours.hex", "--from", "hex"},
+        {"merge", "ours.hex", "commented.hex", "--base", "0x20000000"},
+    };
+    for (const std::vector<std::string>& call : calls) {
+        Ours(dir, call);
+        EXPECT_EQ(WithoutCarriageReturns(testfiles::ReadText(dir / "ours.hex")), oracle)
+            << call.size();
+    }
+    EXPECT_EQ(Shell(dir, "srec_cat commented.hex -Intel -o - -Intel -Output_Block_Size 16"),
+              oracle);
+}
+
 TEST(ImageOracles, ChecksumsAgainstCheckValuesAndSrecCat) {
     struct Case {
         std::string checksum;
@@ -305,6 +352,125 @@ TEST(ImageOracles, LoadAddressIsObjcopysImage) {
         Ours(dir, {"convert", "ours.hex", "back.bin"});
         EXPECT_EQ(testfiles::ReadFile(dir / "back.bin"), image) << fixture.name;
     }
+}
+
+// The flashable image of four toolchains' files (tests/data/toolchains, with the images their
+// project made), byte for byte through every command that writes it, and info's size of it. The
+// ARM compiler's AXF gives its data sections their run address in RAM and keeps their bytes in
+// the flash segment; MCUXpresso's one segment starts with the ELF headers.
+TEST(ImageOracles, LoadAddressImageOfEveryToolchain) {
+    struct Toolchain {
+        const char* elf;
+        const char* image;   // the expected image, BIN or S-records
+        const char* address; // where it starts
+    };
+    const Toolchain toolchains[] = {
+        {"keil.out", "keil.bin", "0x08000400"},
+        {"iar.out", "iar.bin", "0x0027F400"},
+        {"gcc.elf", "gcc.bin", "0x00000000"},
+        {"mcuxpresso.axf", "mcuxpresso.s19", "0x80002000"},
+    };
+    for (const Toolchain& toolchain : toolchains) {
+        SCOPED_TRACE(toolchain.elf);
+        TempDir dir;
+        for (const char* name : {toolchain.elf, toolchain.image})
+            testfiles::WriteFile(
+                dir / name, testfiles::ReadFile(std::string(TOOLCHAIN_TEST_DATA) + "/" + name));
+        const std::string image(toolchain.image);
+        if (image.ends_with(".s19"))
+            Shell(dir, "srec_cat " + image + " -offset -" + toolchain.address +
+                           " -o expected.bin -binary");
+        else
+            Shell(dir, "cp " + image + " expected.bin");
+        const Bytes expected = testfiles::ReadFile(dir / "expected.bin");
+        ASSERT_FALSE(expected.empty());
+
+        Ours(dir, {"elf2bin", toolchain.elf, "elf2bin.bin", "--all-in-one", "--load-address"});
+        EXPECT_EQ(testfiles::ReadFile(dir / "elf2bin.bin"), expected);
+        Ours(dir, {"convert", toolchain.elf, "convert.bin"});
+        EXPECT_EQ(testfiles::ReadFile(dir / "convert.bin"), expected);
+        Ours(dir, {"convert", toolchain.elf, "convert.hex"});
+        // srec_cat reads the HEX back, gaps filled as the image's are.
+        Shell(dir, "srec_cat '(' convert.hex -intel -fill 0xFF -over convert.hex -intel ')' "
+                   "-offset -" +
+                       std::string(toolchain.address) + " -o back.bin -binary");
+        EXPECT_EQ(testfiles::ReadFile(dir / "back.bin"), expected);
+        Ours(dir, {"elf2hex", toolchain.elf, "elf2hex.hex", "--all-in-one", "--load-address"});
+        Ours(dir, {"convert", "elf2hex.hex", "elf2hex.bin"});
+        EXPECT_EQ(testfiles::ReadFile(dir / "elf2hex.bin"), expected);
+
+        const clitest::Outcome info = clitest::Run(dir, {"info", "--json", toolchain.elf});
+        EXPECT_EQ(info.status, 0) << info.err;
+        EXPECT_NE(
+            info.out.find("\"loadAddresses\":{\"size\":" + std::to_string(expected.size()) + ","),
+            std::string::npos)
+            << info.out;
+        const clitest::Outcome text = clitest::Run(dir, {"info", toolchain.elf});
+        char line[80];
+        std::snprintf(line, sizeof line, "Load image:      0x%zX bytes from %s", expected.size(),
+                      toolchain.address);
+        EXPECT_NE(text.out.find(line), std::string::npos) << text.out;
+    }
+}
+
+// info names the sections behind each load range, so that a user sees why a byte lands where it
+// does: the ARM compiler's RW data lands after its code in flash.
+TEST(ImageOracles, InfoNamesTheSectionsOfEachLoadRange) {
+    TempDir dir;
+    testfiles::WriteFile(dir / "keil.out",
+                         testfiles::ReadFile(std::string(TOOLCHAIN_TEST_DATA) + "/keil.out"));
+    const clitest::Outcome text = clitest::Run(dir, {"info", "keil.out"});
+    EXPECT_NE(text.out.find("  0x08000400-0x080005FF  0x00000200  FLASH_CONFIG\n"
+                            "  0x08001000-0x08001167  0x00000168  VECTOR_ROM\n"
+                            "  0x08001200-0x08004CEF  0x00003AF0  ER_m_text RW_m_data RW_m_data\n"),
+              std::string::npos)
+        << text.out;
+    const clitest::Outcome json = clitest::Run(dir, {"info", "--json", "keil.out"});
+    EXPECT_NE(json.out.find("{\"address\":134222336,\"size\":15088,\"sections\":[\"ER_m_text\","
+                            "\"RW_m_data\",\"RW_m_data\"]}"),
+              std::string::npos)
+        << json.out;
+}
+
+// info is the commands' own reading: on every ELF/AXF file of the tests, good or bad, its size of
+// the load-address image is what elf2bin --all-in-one --load-address writes, and what it refuses
+// that command refuses with the same line.
+TEST(ImageOracles, InfoAgreesWithTheLoadAddressImageOnEveryElfFile) {
+    const std::string data = std::string(ELF_TEST_DATA) + "/..";
+    int files = 0;
+    for (const char* folder : {"elf", "toolchains", "bad/elf"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(data + "/" + folder)) {
+            const std::string name = entry.path().filename();
+            std::string bytes = testfiles::ReadText(entry.path());
+            if (!bytes.starts_with("\x7F"
+                                   "ELF"))
+                continue;
+            SCOPED_TRACE(std::string(folder) + "/" + name);
+            ++files;
+            TempDir dir;
+            testfiles::WriteFile(dir / name, testfiles::ReadFile(entry.path()));
+            const clitest::Outcome info = clitest::Run(dir, {"info", "--json", name});
+            const clitest::Outcome command =
+                clitest::Run(dir, {"elf2bin", name, "out.bin", "--all-in-one", "--load-address"});
+            if (info.status != 0) {
+                EXPECT_EQ(command.status, 1);
+                EXPECT_EQ(command.err, info.err);
+                continue;
+            }
+            const std::string key = "\"loadAddresses\":{\"size\":";
+            const size_t at = info.out.find(key);
+            ASSERT_NE(at, std::string::npos) << info.out;
+            const std::string size =
+                info.out.substr(at + key.size(), info.out.find(',', at) - at - key.size());
+            if (info.out.compare(at + key.size() + size.size(), 18, ",\"overLimit\":true}") == 0) {
+                EXPECT_EQ(command.status, 1);
+                continue;
+            }
+            EXPECT_EQ(command.status, 0) << command.err;
+            EXPECT_EQ(std::to_string(std::filesystem::file_size(dir / "out.bin")), size);
+        }
+    }
+    EXPECT_GT(files, 30);
 }
 
 // A 64-bit file through the run-address conversions: one file per program header, as readelf

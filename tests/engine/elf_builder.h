@@ -3,9 +3,11 @@
 
 #include "test_files.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -36,11 +38,22 @@ struct Segment {
     std::optional<uint32_t> loadAddress; // p_paddr when it differs from p_vaddr
 };
 
+// A section header, written after the contents with a section-name table of its own.
+struct Section {
+    std::string name;
+    uint32_t type;  // 1 PROGBITS, 8 NOBITS
+    uint32_t flags; // 2 ALLOC
+    uint32_t address;
+    uint32_t offset; // in the file: see DataOffset
+    uint32_t size;
+};
+
 struct ElfSpec {
     ElfSpec() = default;
     ElfSpec(std::initializer_list<Segment> list) : segments(list) {}
     std::vector<Segment> segments;
-    uint8_t encoding = 1; // 1 little-endian; any other value is read as big-endian
+    std::vector<Section> sections; // none: no section-header table
+    uint8_t encoding = 1;          // 1 little-endian; any other value is read as big-endian
     uint16_t phentsize = kProgramHeaderSize;
     std::optional<uint16_t> phnum; // e_phnum when it differs from the number of segments
 };
@@ -89,14 +102,17 @@ inline Bytes BuildElf(const ElfSpec& spec) {
     out.Word(1);  // e_version
     out.Word(0);  // e_entry
     out.Word(static_cast<uint32_t>(kElfHeaderSize));
-    out.Word(0); // e_shoff
+    const size_t shoffAt = out.bytes.size();
+    out.Word(0); // e_shoff, set below when there are sections
     out.Word(0); // e_flags
     out.Half(static_cast<uint16_t>(kElfHeaderSize));
     out.Half(spec.phentsize);
     out.Half(phnum);
     out.Half(40); // e_shentsize
-    out.Half(0);  // e_shnum
-    out.Half(0);  // e_shstrndx
+    const uint16_t shnum =
+        spec.sections.empty() ? 0 : static_cast<uint16_t>(spec.sections.size() + 2);
+    out.Half(shnum);
+    out.Half(shnum == 0 ? 0 : static_cast<uint16_t>(shnum - 1)); // e_shstrndx: the last
 
     uint32_t dataOffset =
         static_cast<uint32_t>(kElfHeaderSize + kProgramHeaderSize * spec.segments.size());
@@ -117,7 +133,47 @@ inline Bytes BuildElf(const ElfSpec& spec) {
         if (!s.offset)
             out.Append(s.data);
     }
+    if (spec.sections.empty())
+        return out.bytes;
+    // The names, then the table: a null section, the sections, the name table.
+    std::string names(1, '\0');
+    std::vector<uint32_t> nameAt;
+    for (const Section& section : spec.sections) {
+        nameAt.push_back(static_cast<uint32_t>(names.size()));
+        names += section.name + '\0';
+    }
+    const uint32_t namesName = static_cast<uint32_t>(names.size());
+    names += std::string(".shstrtab") + '\0';
+    const uint32_t namesOffset = static_cast<uint32_t>(out.bytes.size());
+    out.Append(Bytes(names.begin(), names.end()));
+    const uint32_t shoff = static_cast<uint32_t>(out.bytes.size());
+    auto header = [&out](uint32_t name, uint32_t type, uint32_t flags, uint32_t address,
+                         uint32_t offset, uint32_t size) {
+        for (uint32_t word : {name, type, flags, address, offset, size, 0u, 0u, 4u, 0u})
+            out.Word(word);
+    };
+    header(0, 0, 0, 0, 0, 0);
+    for (size_t i = 0; i < spec.sections.size(); ++i) {
+        const Section& section = spec.sections[i];
+        header(nameAt[i], section.type, section.flags, section.address, section.offset,
+               section.size);
+    }
+    header(namesName, 3, 0, 0, namesOffset, static_cast<uint32_t>(names.size()));
+    ElfWriter shoffField(spec.encoding != 1);
+    shoffField.Word(shoff);
+    std::copy(shoffField.bytes.begin(), shoffField.bytes.end(), out.bytes.begin() + shoffAt);
     return out.bytes;
+}
+
+// The file offset of segment `index`'s contents, as BuildElf stores them.
+inline uint32_t DataOffset(const ElfSpec& spec, size_t index) {
+    uint32_t offset =
+        static_cast<uint32_t>(kElfHeaderSize + kProgramHeaderSize * spec.segments.size());
+    for (size_t i = 0; i < index; ++i) {
+        if (!spec.segments[i].offset)
+            offset += static_cast<uint32_t>(spec.segments[i].data.size());
+    }
+    return offset;
 }
 
 // The same file in the other byte order: header and program headers converted, contents not.

@@ -4,7 +4,10 @@
 #include "conversions/elf_to_bin.h"
 #include "conversions/elf_to_hex.h"
 #include "conversions/segment_table.h"
+#include "formats/bin/bin_image.h"
 #include "formats/elf/elf_file.h"
+#include "formats/elf/elf_image.h"
+#include "formats/hex/hex_image.h"
 
 #include "no_stop.h"
 #include "test_files.h"
@@ -21,6 +24,23 @@ using testfiles::TempDir;
 
 std::string Fixture(const std::string& name) {
     return std::string(ELF_TEST_DATA) + "/" + name;
+}
+
+// The All In One image at load addresses, as elf2bin and elf2hex --load-address write it.
+ResultCode WriteLoadImage(const std::string& elf, const std::string& dest, bool hex) {
+    FILE* source = std::fopen(elf.c_str(), "rb");
+    ElfFileFacts facts;
+    std::vector<MemoryImage> parts;
+    ResultCode code = ReadElfParts(source, ElfImagePlacement::LoadAddresses, facts, parts, kNoStop);
+    std::fclose(source);
+    if (code != CONV_OK)
+        return code;
+    const MemoryImage image = MergeElfParts(std::move(parts), facts);
+    FILE* out = std::fopen(dest.c_str(), hex ? "w" : "wb");
+    code = hex ? WriteHexImage(image, out, {MAX_HEX_RECORD_DATA, false}, kNoStop)
+               : WriteBinImage(image, out, 0xFF, kNoStop);
+    std::fclose(out);
+    return code;
 }
 
 std::string Capture(const std::string& command) {
@@ -153,7 +173,7 @@ TEST_P(Firmware, AllInOneEqualsObjcopyWhereLoadAndRunAddressesAgree) {
 
 TEST_P(Firmware, LoadAddressAllInOneEqualsObjcopy) {
     SKIP_ON_WINDOWS("its oracles are binutils and dd, Linux programs");
-    ASSERT_EQ(Elf2Bin(Elf(), dir / "load.bin", 1, kNoStop, ElfPlacement::LoadAddress), CONV_OK);
+    ASSERT_EQ(WriteLoadImage(Elf(), dir / "load.bin", false), CONV_OK);
     ASSERT_EQ(testfiles::Run("arm-none-eabi-objcopy -O binary --gap-fill 0xff " + Elf() + " " +
                              (dir / "objcopy.bin")),
               0);
@@ -187,7 +207,7 @@ TEST_P(Firmware, HexReadBackEqualsBin) {
 
 TEST_P(Firmware, LoadAddressHexHoldsTheDataOfObjcopysHex) {
     SKIP_ON_WINDOWS("its oracles are binutils and dd, Linux programs");
-    ASSERT_EQ(Elf2Hex(Elf(), dir / "load.hex", 1, kNoStop, ElfPlacement::LoadAddress), CONV_OK);
+    ASSERT_EQ(WriteLoadImage(Elf(), dir / "load.hex", true), CONV_OK);
     ASSERT_EQ(
         testfiles::Run("arm-none-eabi-objcopy -O ihex " + Elf() + " " + (dir / "objcopy.hex")), 0);
     const Bytes ours = HexBytes(dir / "load.hex", dir / "ours.bin");

@@ -64,10 +64,10 @@ TEST(ElfToBin, OpensTheListedNamesThroughItsOpener) {
         return OpenPlainDestination(name, mode);
     };
     const std::string dest = dir / "fw.bin";
-    ASSERT_EQ(Elf2Bin(source, dest, 0, kNoStop, ElfPlacement::RunAddress, open), CONV_OK);
+    ASSERT_EQ(Elf2Bin(source, dest, 0, kNoStop, open), CONV_OK);
     EXPECT_EQ(opened, OutputFileNames(dest, 2, 0, ".bin"));
     opened.clear();
-    ASSERT_EQ(Elf2Bin(source, dest, 1, kNoStop, ElfPlacement::RunAddress, open), CONV_OK);
+    ASSERT_EQ(Elf2Bin(source, dest, 1, kNoStop, open), CONV_OK);
     EXPECT_EQ(opened, OutputFileNames(dest, 2, 1, ".bin"));
 }
 
@@ -97,6 +97,22 @@ ElfSpec ThreeHeaders() {
     return {{0x2000, Pattern(0x40, 1)}, {0, {}, PT_GNU_STACK}, {0x1000, Pattern(5, 7)}};
 }
 
+// The table a request checks is the table its job writes: a source replaced on disk in between
+// (a build renaming a new image into place) changes neither the names nor the bytes.
+TEST_F(ElfToBinFiles, TheJobWritesTheReadingTheRequestChecked) {
+    const std::string path = dir / "fw.elf";
+    testfiles::WriteFile(path, BuildElf(ThreeHeaders()));
+    ElfSource source(path);
+    ASSERT_EQ(source.result(), CONV_OK);
+    ASSERT_EQ(OutputFileNames(dir / "fw.bin", source.segments().count, 0, ".bin").size(), 3u);
+    testfiles::WriteFile(dir / "new.elf", BuildElf({{0x100, Pattern(9, 0x70)}}));
+    fs::rename(dir / "new.elf", path);
+    ASSERT_EQ(Elf2Bin(source, dir / "fw.bin", 0, kNoStop), CONV_OK);
+    EXPECT_EQ(Out("fw-0.bin"), Pattern(0x40, 1));
+    EXPECT_EQ(Out("fw-2.bin"), Pattern(5, 7));
+    EXPECT_FALSE(Exists("fw.bin"));
+}
+
 TEST_F(ElfToBinFiles, MultipleWritesOneFilePerHeaderInHeaderOrder) {
     ASSERT_EQ(Elf2Bin(Source(ThreeHeaders()), dir / "fw.bin", 0, kNoStop), CONV_OK);
     EXPECT_EQ(Out("fw-0.bin"), Pattern(0x40, 1));
@@ -113,32 +129,26 @@ TEST_F(ElfToBinFiles, MultipleCopiesLargeSegmentsAcrossBlocks) {
 }
 
 // Nothing to convert is no success: no program headers at all (an object file not linked, or an
-// executable without them), or at load addresses no loadable header with bytes.
+// executable without them). The load-address image says the same (elf_load_image_test).
 TEST_F(ElfToBinFiles, NoProgramSegmentIsAnErrorAndCreatesNothing) {
     Bytes object = BuildElf({});
     object[16] = 1; // e_type ET_REL
     testfiles::WriteFile(dir / "x.o", object);
-    const std::string onlyStack = Source({{0, {}, PT_GNU_STACK}, {0x100, {}, PT_LOAD}});
     testfiles::WriteFile(dir / "none.elf", BuildElf({}));
     const struct {
         std::string source;
-        ElfPlacement placement;
         const char* reason;
     } cases[] = {
-        {dir / "none.elf", ElfPlacement::RunAddress, "no program headers"},
-        {dir / "x.o", ElfPlacement::RunAddress,
-         "no program headers: an object file, link it first"},
-        {dir / "x.o", ElfPlacement::LoadAddress,
-         "no program headers: an object file, link it first"},
-        {onlyStack, ElfPlacement::LoadAddress, "no loadable program header with bytes in the file"},
+        {dir / "none.elf", "no program headers"},
+        {dir / "x.o", "no program headers: an object file, link it first"},
     };
     for (const auto& c : cases) {
         for (int allInOne : {0, 1}) {
             SCOPED_TRACE(c.source + " " + c.reason);
             ResultDetail detail;
-            EXPECT_EQ(Elf2Bin(c.source, dir / "fw.bin", allInOne, kNoStop, c.placement,
-                              OpenPlainDestination, &detail),
-                      CONV_ERR_NO_SEGMENT);
+            EXPECT_EQ(
+                Elf2Bin(c.source, dir / "fw.bin", allInOne, kNoStop, OpenPlainDestination, &detail),
+                CONV_ERR_NO_SEGMENT);
             EXPECT_EQ(detail.reason, c.reason);
             EXPECT_EQ(detail.header, -1);
             EXPECT_FALSE(Exists("fw.bin"));
@@ -235,29 +245,6 @@ TEST(ElfToBin, MergedImageSize) {
     }
 }
 
-// Code in flash, initialised data stored after it (load address) but run in RAM, a note and an
-// empty loadable header (.bss).
-ElfSpec FlashImage() {
-    return {{0x08000000, Pattern(0x20, 0)},
-            {0x20000000, Pattern(8, 0x40), PT_LOAD, {}, {}, 0x08000030},
-            {0x08000400, Pattern(4, 0x80), PT_NOTE},
-            {0x20000100, {}, PT_LOAD, {}, {}, 0x08000038}};
-}
-
-TEST_F(ElfToBinFiles, LoadAddressGivesTheFlashedImage) {
-    const std::string source = Source(FlashImage());
-    EXPECT_EQ(Elf2Bin(source, dir / "run.bin", 1, kNoStop), CONV_ERR_ELF_TOO_BIG);
-    ASSERT_EQ(Elf2Bin(source, dir / "load.bin", 1, kNoStop, ElfPlacement::LoadAddress), CONV_OK);
-    const Bytes data = Pattern(8, 0x40);
-    EXPECT_EQ(Out("load.bin"), Image({{0, Pattern(0x20, 0)}, {0x30, data}}));
-
-    // Multiple: one file per loadable header with bytes, numbered among those.
-    ASSERT_EQ(Elf2Bin(source, dir / "fw.bin", 0, kNoStop, ElfPlacement::LoadAddress), CONV_OK);
-    EXPECT_EQ(Out("fw-0.bin"), Pattern(0x20, 0));
-    EXPECT_EQ(Out("fw-1.bin"), data);
-    EXPECT_FALSE(Exists("fw-2.bin"));
-}
-
 TEST_F(ElfToBinFiles, AllInOneOfExactlyTheLimit) {
     ASSERT_EQ(Elf2Bin(Source({{0x7FFFFFF, {0xBB}}, {0, {0xAA}}}), dir / "fw.bin", 1, kNoStop),
               CONV_OK);
@@ -293,9 +280,9 @@ TEST_F(ElfToBinFiles, SegmentPastTheEndOfTheFileKeepsTheBytesThatExist) {
     for (int allInOne : {0, 1}) {
         SCOPED_TRACE(allInOne);
         ResultDetail detail;
-        EXPECT_EQ(Elf2Bin(Source(spec), dir / "fw.bin", allInOne, kNoStop, ElfPlacement::RunAddress,
-                          OpenPlainDestination, &detail),
-                  CONV_ERR_ELF_INVALID);
+        EXPECT_EQ(
+            Elf2Bin(Source(spec), dir / "fw.bin", allInOne, kNoStop, OpenPlainDestination, &detail),
+            CONV_ERR_ELF_INVALID);
         EXPECT_EQ(detail.header, 1);
         EXPECT_EQ(detail.reason, "segment bytes past the end of the file");
     }

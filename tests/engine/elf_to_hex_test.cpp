@@ -150,21 +150,6 @@ TEST_F(ElfToHexFiles, AllInOneWritesSortedSegmentsAndOneEndRecord) {
                                       ":02010000A0A1BC", ":00000001FF"}));
 }
 
-TEST_F(ElfToHexFiles, LoadAddressWritesLoadableHeadersAtTheirLoadAddress) {
-    // Data run in RAM but stored after the code; a note; an empty loadable header.
-    const ElfSpec spec{{0x08000000, {1, 2}},
-                       {0x20000000, {3}, PT_LOAD, {}, {}, 0x08010000},
-                       {0x08000400, {4}, PT_NOTE},
-                       {0x20000100, {}, PT_LOAD, {}, {}, 0x08010001}};
-    ASSERT_EQ(Elf2Hex(Source(spec), dir / "fw.hex", 1, kNoStop, ElfPlacement::LoadAddress),
-              CONV_OK);
-    EXPECT_EQ(Out("fw.hex"), (Records{":020000040800F2", ":020000000102FB", ":020000040801F1",
-                                      ":0100000003FC", ":00000001FF"}));
-    ASSERT_EQ(Elf2Hex(Source(spec), dir / "m.hex", 0, kNoStop, ElfPlacement::LoadAddress), CONV_OK);
-    EXPECT_EQ(Out("m-1.hex"), (Records{":020000040801F1", ":0100000003FC", ":00000001FF"}));
-    EXPECT_FALSE(Exists("m-2.hex"));
-}
-
 TEST_F(ElfToHexFiles, LargeBlocksWriteTheSameBytes) {
     // Window crossings, segments sharing a window, the top of the address space, one large.
     const ElfSpec spec{{0x0800FFF8, Pattern(0x10010, 1)},
@@ -176,8 +161,7 @@ TEST_F(ElfToHexFiles, LargeBlocksWriteTheSameBytes) {
     for (int allInOne : {0, 1}) {
         SCOPED_TRACE(allInOne);
         ASSERT_EQ(Elf2Hex(source, dir / "every.hex", allInOne, kNoStop), CONV_OK);
-        ASSERT_EQ(Elf2Hex(source, dir / "large.hex", allInOne, kNoStop, ElfPlacement::RunAddress,
-                          HexFlush::LargeBlocks),
+        ASSERT_EQ(Elf2Hex(source, dir / "large.hex", allInOne, kNoStop, HexFlush::LargeBlocks),
                   CONV_OK);
         const int files = allInOne ? 1 : 5;
         for (int i = 0; i < files; ++i) {
@@ -187,12 +171,9 @@ TEST_F(ElfToHexFiles, LargeBlocksWriteTheSameBytes) {
                 << i;
         }
     }
-    EXPECT_EQ(
-        Elf2Hex(source, "/dev/full", 1, kNoStop, ElfPlacement::RunAddress, HexFlush::LargeBlocks),
-        CONV_ERR_WRITE_DEST);
+    EXPECT_EQ(Elf2Hex(source, "/dev/full", 1, kNoStop, HexFlush::LargeBlocks), CONV_ERR_WRITE_DEST);
     // One header: Multiple writes the destination itself.
-    EXPECT_EQ(Elf2Hex(Source({{0x100, {1}}}), "/dev/full", 0, kNoStop, ElfPlacement::RunAddress,
-                      HexFlush::LargeBlocks),
+    EXPECT_EQ(Elf2Hex(Source({{0x100, {1}}}), "/dev/full", 0, kNoStop, HexFlush::LargeBlocks),
               CONV_ERR_WRITE_DEST);
 }
 
@@ -205,13 +186,10 @@ TEST_F(ElfToHexFiles, BigEndianFileGivesTheSameRecords) {
 TEST_F(ElfToHexFiles, NoProgramSegmentIsAnErrorAndCreatesNothing) {
     for (int allInOne : {0, 1}) {
         ResultDetail detail;
-        EXPECT_EQ(Elf2Hex(Source({}), dir / "fw.hex", allInOne, kNoStop, ElfPlacement::RunAddress,
-                          HexFlush::EveryRecord, OpenPlainDestination, &detail),
+        EXPECT_EQ(Elf2Hex(Source({}), dir / "fw.hex", allInOne, kNoStop, HexFlush::EveryRecord,
+                          OpenPlainDestination, &detail),
                   CONV_ERR_NO_SEGMENT);
         EXPECT_EQ(detail.reason, "no program headers");
-        EXPECT_EQ(Elf2Hex(Source({{0, {}, PT_GNU_STACK}}), dir / "fw.hex", allInOne, kNoStop,
-                          ElfPlacement::LoadAddress),
-                  CONV_ERR_NO_SEGMENT);
         EXPECT_FALSE(Exists("fw.hex"));
     }
 }
@@ -235,8 +213,8 @@ TEST_F(ElfToHexFiles, Failures) {
     // named is the one in the file, not its place in address order.
     const ElfSpec past{{0x200, {}, PT_LOAD, 0x40, 0x10000}, {0x100, {7}}};
     ResultDetail detail;
-    EXPECT_EQ(Elf2Hex(Source(past), dir / "past.hex", 1, kNoStop, ElfPlacement::RunAddress,
-                      HexFlush::EveryRecord, OpenPlainDestination, &detail),
+    EXPECT_EQ(Elf2Hex(Source(past), dir / "past.hex", 1, kNoStop, HexFlush::EveryRecord,
+                      OpenPlainDestination, &detail),
               CONV_ERR_ELF_INVALID);
     EXPECT_EQ(detail.header, 0);
     EXPECT_EQ(detail.reason, "segment bytes past the end of the file");
@@ -250,8 +228,7 @@ TEST_F(ElfToHexFiles, StopDuringTheRecords) {
         SCOPED_TRACE(static_cast<int>(flush));
         std::atomic<bool> stop{false};
         StoppingReader reader(dir / "pipe.hex", 4096, stop);
-        EXPECT_EQ(Elf2Hex(source, reader.path(), 0, stop, ElfPlacement::RunAddress, flush),
-                  CONV_ERR_STOPPED);
+        EXPECT_EQ(Elf2Hex(source, reader.path(), 0, stop, flush), CONV_ERR_STOPPED);
         const Bytes& written = reader.Finish();
         const Records lines = Lines(std::string(written.begin(), written.end()));
         // The reader asked for the stop once it held 4096 bytes: the address record's line (17

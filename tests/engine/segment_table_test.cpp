@@ -31,12 +31,11 @@ struct ReadOutcome {
     ResultDetail detail;
 };
 
-ReadOutcome ReadTable(const Bytes& file, int capacity = MAX_SEGMENTS,
-                      ElfPlacement placement = ElfPlacement::RunAddress) {
+ReadOutcome ReadTable(const Bytes& file, int capacity = MAX_SEGMENTS) {
     ReadOutcome empty{};
     empty.table.count = capacity;
-    return ReadFile(file, empty, [placement](FILE* stream, ReadOutcome& outcome) {
-        return ElfReadSegments(stream, outcome.table, placement, &outcome.detail);
+    return ReadFile(file, empty, [](FILE* stream, ReadOutcome& outcome) {
+        return ElfReadSegments(stream, outcome.table, &outcome.detail);
     });
 }
 
@@ -142,49 +141,6 @@ TEST(ElfSegments, SixteenHeadersFitSeventeenDoNot) {
     const ReadOutcome smaller = ReadTable(BuildElf(Headers(3)), 2);
     EXPECT_EQ(smaller.code, CONV_ERR_TOO_MANY_SEGMENTS);
     EXPECT_EQ(smaller.table.count, 2);
-}
-
-TEST(ElfSegments, LoadAddressPlacesLoadableHeadersWithBytesAtTheirLoadAddress) {
-    // Code, data stored after it but run in RAM, a note, an empty loadable header (.bss).
-    const ElfSpec spec{{0x08000000, Pattern(0x20, 0)},
-                       {0x20000000, Pattern(8, 0x40), PT_LOAD, {}, {}, 0x08000020},
-                       {0x08000400, Pattern(4, 0x80), PT_NOTE},
-                       {0x20000100, {}, PT_LOAD, {}, {}, 0x08000028}};
-    for (uint8_t encoding : {1, 2}) {
-        ElfSpec ordered = spec;
-        ordered.encoding = encoding;
-        const ReadOutcome load =
-            ReadTable(BuildElf(ordered), MAX_SEGMENTS, ElfPlacement::LoadAddress);
-        ASSERT_EQ(load.code, CONV_OK);
-        ASSERT_EQ(load.table.count, 2);
-        const uint32_t data = kElfHeaderSize + 4 * kProgramHeaderSize;
-        EXPECT_EQ(load.table.addresses[0], 0x08000000u);
-        EXPECT_EQ(load.table.addresses[1], 0x08000020u);
-        EXPECT_EQ(load.table.lengths[1], 8u);
-        EXPECT_EQ(load.table.offsets[1], data + 0x20);
-
-        const ReadOutcome run = ReadTable(BuildElf(ordered));
-        ASSERT_EQ(run.table.count, 4);
-        EXPECT_EQ(run.table.addresses[1], 0x20000000u);
-    }
-}
-
-TEST(ElfSegments, CapacityCountsThePlacedEntries) {
-    // Seventeen headers, two of them loadable: too many at run addresses only.
-    ElfSpec mostlyNotes = Headers(17);
-    for (size_t i = 2; i < mostlyNotes.segments.size(); ++i)
-        mostlyNotes.segments[i].type = PT_NOTE;
-    const ReadOutcome run = ReadTable(BuildElf(mostlyNotes));
-    EXPECT_EQ(run.code, CONV_ERR_TOO_MANY_SEGMENTS);
-    const ReadOutcome load =
-        ReadTable(BuildElf(mostlyNotes), MAX_SEGMENTS, ElfPlacement::LoadAddress);
-    EXPECT_EQ(load.code, CONV_OK);
-    EXPECT_EQ(load.table.count, 2);
-
-    const ReadOutcome allLoadable =
-        ReadTable(BuildElf(Headers(17)), MAX_SEGMENTS, ElfPlacement::LoadAddress);
-    EXPECT_EQ(allLoadable.code, CONV_ERR_TOO_MANY_SEGMENTS);
-    EXPECT_EQ(allLoadable.table.count, MAX_SEGMENTS);
 }
 
 TEST(ElfSegments, NoProgramHeadersIsAnEmptyTable) {

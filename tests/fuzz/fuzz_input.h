@@ -134,7 +134,7 @@ private:
     char pending_[8] = {};
 };
 
-// A private folder for the ELF jobs, which open their own files by path; emptied per input.
+// A private folder for the jobs that open their own files by path; emptied per input.
 class Workspace {
 public:
     Workspace() {
@@ -148,12 +148,19 @@ public:
 
     // Empties the folder and writes the source file into it.
     std::string WriteSource(const uint8_t* data, size_t size) {
+        Clear();
+        return WriteFile(kSource, data, size);
+    }
+    void Clear() {
         for (const auto& entry : std::filesystem::directory_iterator(root_))
             std::filesystem::remove_all(entry.path());
-        const std::string path = Path(kSource);
+    }
+    // Writes the file `name` into the folder; gives its path.
+    std::string WriteFile(const std::string& name, const uint8_t* data, size_t size) {
+        const std::string path = Path(name);
         FILE* file = std::fopen(path.c_str(), "wb");
         if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0)
-            Fail("writing the source file");
+            Fail("writing an input file");
         return path;
     }
     std::string Path(const std::string& name) const { return (root_ / name).string(); }

@@ -55,8 +55,8 @@ ElfProgramHeader ProgramHeader(const FieldReader& f, bool wide) {
 
 ElfSectionHeader SectionHeader(const FieldReader& f, bool wide) {
     if (wide)
-        return {f.Word(4), f.Xword(8), f.Xword(16), f.Xword(24), f.Xword(32)};
-    return {f.Word(4), f.Word(8), f.Word(12), f.Word(16), f.Word(20)};
+        return {f.Word(0), f.Word(4), f.Xword(8), f.Xword(16), f.Xword(24), f.Xword(32)};
+    return {f.Word(0), f.Word(4), f.Word(8), f.Word(12), f.Word(16), f.Word(20)};
 }
 
 } // namespace
@@ -101,6 +101,10 @@ ResultCode ElfReadFacts(FILE* stream, ElfFileFacts& facts, size_t maxHeaders,
     const uint16_t phnum = fields.Half(tail + 2);
     facts.shentsize = fields.Half(tail + 4);
     facts.shnum = fields.Half(tail + 6);
+    facts.shstrndx = fields.Half(tail + 8);
+    // An object file has no program-header table, and often an entry size of 0.
+    if (phnum == 0)
+        return CONV_OK;
 
     // An offset past the end of the file shows up as a short read below.
     if (phoff > INT64_MAX || fseeko(stream, static_cast<off_t>(phoff), SEEK_SET) != 0)
@@ -148,4 +152,31 @@ ResultCode ElfReadSections(FILE* stream, const ElfFileFacts& facts,
         section = SectionHeader(FieldReader(bytes, facts.bigEndian), wide);
     }
     return CONV_OK;
+}
+
+std::vector<std::string> ElfSectionNames(FILE* stream, const ElfFileFacts& facts,
+                                         const std::vector<ElfSectionHeader>& sections) {
+    std::vector<std::string> names(sections.size());
+    if (facts.shstrndx >= sections.size())
+        return names;
+    const ElfSectionHeader& table = sections[facts.shstrndx];
+    // Names are short; a table claimed larger than any real one is not read.
+    constexpr uint64_t kMostNameBytes = 1 << 20;
+    if (table.size == 0 || table.size > kMostNameBytes || table.offset > INT64_MAX ||
+        fseeko(stream, static_cast<off_t>(table.offset), SEEK_SET) != 0)
+        return names;
+    std::string text(static_cast<size_t>(table.size), '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), stream));
+    for (size_t i = 0; i < sections.size(); ++i) {
+        if (sections[i].name < text.size())
+            names[i] = text.c_str() + sections[i].name;
+    }
+    return names;
+}
+
+std::string NoSegmentReason(const ElfFileFacts& facts) {
+    if (!facts.headers.empty())
+        return "no loadable program header with bytes in the file";
+    return facts.type == ET_REL ? "no program headers: an object file, link it first"
+                                : "no program headers";
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 // PT_LOAD of <elf.h>, which this header leaves out so that its users keep their own names.
@@ -22,6 +23,7 @@ struct ElfProgramHeader {
 
 // One section header, converted to host order.
 struct ElfSectionHeader {
+    uint32_t name = 0; // offset of its name in the section-name string table
     uint32_t type = 0;
     uint64_t flags = 0, addr = 0, offset = 0, size = 0;
 };
@@ -38,6 +40,7 @@ struct ElfFileFacts {
     uint64_t shoff = 0;
     uint16_t shentsize = 0;
     uint16_t shnum = 0;
+    uint16_t shstrndx = 0; // the section that holds the section names
 
     bool is64() const;
 };
@@ -51,6 +54,7 @@ constexpr size_t ELF_MAX_PROGRAM_HEADERS = 0xFFFF;
 // CONV_ERR_ELF_INVALID; when the table is cut short, `headers` already has e_phnum entries, the
 // ones before the cut filled and the rest zero. A read error, or a stream that can't be
 // positioned (a pipe), gives CONV_ERR_READ_SOURCE.
+// A file without program headers (an object file) reads with none, whatever its entry size.
 ResultCode ElfReadFacts(FILE* stream, ElfFileFacts& facts,
                         size_t maxHeaders = ELF_MAX_PROGRAM_HEADERS,
                         ResultDetail* detail = nullptr);
@@ -60,3 +64,12 @@ ResultCode ElfReadFacts(FILE* stream, ElfFileFacts& facts,
 // CONV_ERR_ELF_INVALID.
 ResultCode ElfReadSections(FILE* stream, const ElfFileFacts& facts,
                            std::vector<ElfSectionHeader>& sections);
+
+// Reads the name of every section of `sections` from the section-name string table; a name that
+// can't be read stays empty.
+std::vector<std::string> ElfSectionNames(FILE* stream, const ElfFileFacts& facts,
+                                         const std::vector<ElfSectionHeader>& sections);
+
+// Why a file gives nothing to convert: no program headers (an object file, when its type says
+// so), or none loadable with bytes.
+std::string NoSegmentReason(const ElfFileFacts& facts);

@@ -42,21 +42,76 @@ bool HoldsBytes(const ElfSectionHeader& section) {
     return (section.flags & SHF_ALLOC) != 0 && section.type != SHT_NOBITS && section.size != 0;
 }
 
-// Whether the section's bytes lie inside the loadable header's file bytes and its addresses
-// inside the header's memory.
-bool InSegment(const ElfSectionHeader& section, const ElfProgramHeader& header) {
+// Whether the section's bytes lie inside the loadable header's file bytes. Its address is not
+// asked: other toolchains than GNU ld give stored data the address it runs at.
+bool InSegmentFile(const ElfSectionHeader& section, const ElfProgramHeader& header) {
     return header.type == PT_LOAD && section.offset >= header.offset &&
            section.offset - header.offset <= header.filesz &&
-           section.size <= header.filesz - (section.offset - header.offset) &&
-           section.addr >= header.vaddr && section.addr - header.vaddr <= header.memsz &&
-           section.size <= header.memsz - (section.addr - header.vaddr);
+           section.size <= header.filesz - (section.offset - header.offset);
+}
+
+ResultCode ReadPieces(FILE* source, const std::vector<ElfLoadPiece>& pieces, size_t headers,
+                      std::vector<MemoryImage>& parts, const std::atomic<bool>& stop,
+                      ResultDetail* detail) {
+    std::vector<int> partOfHeader(headers, -1);
+    for (const ElfLoadPiece& piece : pieces) {
+        int* shared =
+            piece.header >= 0 ? &partOfHeader[static_cast<size_t>(piece.header)] : nullptr;
+        if (!shared || *shared < 0) {
+            if (shared)
+                *shared = static_cast<int>(parts.size());
+            parts.emplace_back();
+        }
+        MemoryImage& part = shared ? parts[static_cast<size_t>(*shared)] : parts.back();
+        if (ResultCode code =
+                ReadBytes(source, piece.offset, piece.size, piece.address, part, stop, detail))
+            return code;
+    }
+    return CONV_OK;
 }
 
 } // namespace
 
+ResultCode ElfLoadPieces(FILE* source, const ElfFileFacts& facts, std::vector<ElfLoadPiece>& pieces,
+                         ResultDetail* detail) {
+    pieces.clear();
+    std::vector<ElfSectionHeader> sections;
+    if (ElfReadSections(source, facts, sections) != CONV_OK)
+        return Refused(CONV_ERR_ELF_INVALID, detail, {.reason = "bad section-header table"});
+    const bool paddrUsed = ElfLoadAddressesUsed(facts);
+    auto loadAddress = [paddrUsed](const ElfProgramHeader& header) {
+        return paddrUsed ? header.paddr : header.vaddr;
+    };
+    const std::vector<std::string> names = ElfSectionNames(source, facts, sections);
+    for (size_t s = 0; s < sections.size(); ++s) {
+        const ElfSectionHeader& section = sections[s];
+        if (!HoldsBytes(section))
+            continue;
+        ElfLoadPiece& piece = pieces.emplace_back(
+            ElfLoadPiece{section.addr, section.offset, section.size, -1, names[s]});
+        for (size_t h = 0; h < facts.headers.size(); ++h) {
+            const ElfProgramHeader& header = facts.headers[h];
+            if (InSegmentFile(section, header)) {
+                piece.address = loadAddress(header) + (section.offset - header.offset);
+                piece.header = static_cast<int>(h);
+                break;
+            }
+        }
+    }
+    if (!pieces.empty())
+        return CONV_OK;
+    for (size_t h = 0; h < facts.headers.size(); ++h) {
+        const ElfProgramHeader& header = facts.headers[h];
+        if (header.type == PT_LOAD && header.filesz != 0)
+            pieces.push_back(
+                {loadAddress(header), header.offset, header.filesz, static_cast<int>(h), ""});
+    }
+    return CONV_OK;
+}
+
 ResultCode ReadElfParts(FILE* source, ElfImagePlacement placement, ElfFileFacts& facts,
                         std::vector<MemoryImage>& parts, const std::atomic<bool>& stop,
-                        ResultDetail* detail) {
+                        ResultDetail* detail, std::vector<ElfLoadPiece>* pieces) {
     parts.clear();
     if (ResultCode code = ElfReadFacts(source, facts, ELF_MAX_PROGRAM_HEADERS, detail))
         return code;
@@ -67,54 +122,20 @@ ResultCode ReadElfParts(FILE* source, ElfImagePlacement placement, ElfFileFacts&
                                             part, stop, detail))
                 return code;
         }
-        return CONV_OK;
-    }
-
-    std::vector<ElfSectionHeader> sections;
-    if (ElfReadSections(source, facts, sections) != CONV_OK)
-        return Refused(CONV_ERR_ELF_INVALID, detail, {.reason = "bad section-header table"});
-    const bool paddrUsed = ElfLoadAddressesUsed(facts);
-    auto loadAddress = [paddrUsed](const ElfProgramHeader& header) {
-        return paddrUsed ? header.paddr : header.vaddr;
-    };
-
-    std::vector<int> partOfHeader(facts.headers.size(), -1);
-    bool anySection = false;
-    for (const ElfSectionHeader& section : sections) {
-        if (!HoldsBytes(section))
-            continue;
-        anySection = true;
-        uint64_t address = section.addr;
-        int* part = nullptr;
-        for (size_t h = 0; h < facts.headers.size(); ++h) {
-            if (InSegment(section, facts.headers[h])) {
-                address =
-                    loadAddress(facts.headers[h]) + (section.offset - facts.headers[h].offset);
-                part = &partOfHeader[h];
-                break;
-            }
+    } else {
+        std::vector<ElfLoadPiece> own;
+        std::vector<ElfLoadPiece>& layout = pieces ? *pieces : own;
+        layout.clear();
+        // An object file's sections have no load address yet.
+        if (!facts.headers.empty()) {
+            if (ResultCode code = ElfLoadPieces(source, facts, layout, detail))
+                return code;
         }
-        int index = static_cast<int>(parts.size());
-        if (part && *part >= 0)
-            index = *part;
-        else {
-            parts.emplace_back();
-            if (part)
-                *part = index;
-        }
-        if (ResultCode code = ReadBytes(source, section.offset, section.size, address,
-                                        parts[static_cast<size_t>(index)], stop, detail))
+        if (ResultCode code = ReadPieces(source, layout, facts.headers.size(), parts, stop, detail))
             return code;
     }
-    if (anySection)
-        return CONV_OK;
-    for (const ElfProgramHeader& header : facts.headers) {
-        if (header.type != PT_LOAD || header.filesz == 0)
-            continue;
-        if (ResultCode code = ReadBytes(source, header.offset, header.filesz, loadAddress(header),
-                                        parts.emplace_back(), stop, detail))
-            return code;
-    }
+    if (parts.empty())
+        return Refused(CONV_ERR_NO_SEGMENT, detail, {.reason = NoSegmentReason(facts)});
     return CONV_OK;
 }
 

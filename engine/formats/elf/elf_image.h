@@ -6,24 +6,45 @@
 #include "formats/elf/elf_file.h"
 #include "image/memory_image.h"
 
+#include <atomic>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 enum class ElfImagePlacement {
     // One part per program header, whatever its type, with its file bytes at p_vaddr.
     RunAddresses,
-    // objcopy's image: the allocated sections that hold bytes, each at its load address (the
-    // segment's p_paddr plus the section's offset into it), one part per loadable program header
-    // that holds sections and one per section outside them. Without section headers, one part
-    // per loadable program header with file bytes, at p_paddr. Where every loadable header has
-    // p_paddr 0, the run addresses are the load addresses.
+    // The flashable image, laid out by ElfLoadPieces: one part per loadable program header that
+    // holds pieces and one per section outside them.
     LoadAddresses,
 };
 
-// Reads the facts and the parts of `source` ("rb"). The image's start address is e_entry.
+// One piece of the load-address image: `size` bytes of the file from `offset`, at `address`.
+struct ElfLoadPiece {
+    uint64_t address = 0, offset = 0, size = 0;
+    int header = -1;  // the loadable program header whose file bytes hold the piece, or -1
+    std::string name; // the section's name; empty for a piece taken from a program header
+};
+
+// The load-address rule, the image a programmer flashes. Every section that holds loaded bytes
+// (SHF_ALLOC, not NOBITS, size above 0) is a piece at its load address: when its file bytes lie
+// inside a loadable program header's file bytes, that header's p_paddr plus the section's offset
+// into them; otherwise its own address. A file without section headers gives one piece per
+// loadable program header with file bytes, at p_paddr. Where every loadable header has p_paddr
+// 0, the run addresses are the load addresses (objcopy's reading of such files). Nothing outside
+// a piece, such as the ELF headers inside a segment, is part of the image. This equals objcopy on
+// GNU-linked files and also holds for AXF files whose data sections name their run address.
+// Pieces are in section order. A bad section-header table gives CONV_ERR_ELF_INVALID.
+ResultCode ElfLoadPieces(FILE* source, const ElfFileFacts& facts, std::vector<ElfLoadPiece>& pieces,
+                         ResultDetail* detail = nullptr);
+
+// Reads the facts and the parts of `source` ("rb"). The image's start address is e_entry. A file
+// that gives no part, such as an object file without program headers, is CONV_ERR_NO_SEGMENT with
+// NoSegmentReason. `pieces`, when given, receives the load-address pieces behind the parts.
 ResultCode ReadElfParts(FILE* source, ElfImagePlacement placement, ElfFileFacts& facts,
                         std::vector<MemoryImage>& parts, const std::atomic<bool>& stop,
-                        ResultDetail* detail = nullptr);
+                        ResultDetail* detail = nullptr,
+                        std::vector<ElfLoadPiece>* pieces = nullptr);
 
 // Whether a loadable program header of `facts` has a load address (p_paddr) other than 0; where
 // none has, the run addresses are the load addresses.

@@ -18,14 +18,6 @@ std::string Hex(uint64_t value) {
     return text;
 }
 
-bool IsBlank(const char* line, size_t length) {
-    for (size_t i = 0; i < length; ++i) {
-        if (line[i] != '\r' && line[i] != '\n' && line[i] != ' ' && line[i] != '\t')
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 ResultCode ReadHexImage(FILE* source, MemoryImage& image, const std::atomic<bool>& stop,
@@ -35,6 +27,7 @@ ResultCode ReadHexImage(FILE* source, MemoryImage& image, const std::atomic<bool
         return Refused(CONV_ERR_INTERNAL, detail, {.reason = "out of memory"});
     uint32_t base = 0;
     uint64_t lineNumber = 0;
+    bool recordSeen = false;
     HexRecord record;
     const char* line;
     size_t length;
@@ -42,14 +35,13 @@ ResultCode ReadHexImage(FILE* source, MemoryImage& image, const std::atomic<bool
         ++lineNumber;
         if (stop.load(std::memory_order_relaxed))
             return CONV_ERR_STOPPED;
-        if (IsBlank(line, length))
-            continue;
+        // Lines that are not records (comments, blank lines) are passed over, as srec_cat does.
         if (line[0] != ':')
-            return Refused(CONV_ERR_HEX_INVALID, detail,
-                           {.line = lineNumber, .reason = "not an Intel HEX record"});
+            continue;
         if (!DecodeHexRecord(line, length, &record))
             return Refused(CONV_ERR_HEX_INVALID, detail,
                            {.line = lineNumber, .reason = DescribeHexRecordFault(line, length)});
+        recordSeen = true;
         base = NextAddressBase(record, line, length, base);
         switch (record.type) {
         case HEX_DATA: {
@@ -82,6 +74,9 @@ ResultCode ReadHexImage(FILE* source, MemoryImage& image, const std::atomic<bool
     }
     if (reader.failed())
         return CONV_ERR_READ_SOURCE;
+    // Text without a single record is no HEX file at all.
+    if (!recordSeen)
+        return Refused(CONV_ERR_HEX_INVALID, detail, {.reason = "no record at all"});
     return CONV_OK;
 }
 

@@ -9,9 +9,10 @@
 #include <cstdint>
 #include <cstdio>
 
-// Reads every record of `source` ("r") up to the end record. Blank lines are passed over;
-// anything else that is not a valid record, and data that overlaps earlier data, is an error
-// naming its line. Type-03 and type-05 records set the image's start address.
+// Reads every record of `source` ("r") up to the end record. Lines that do not start with ':'
+// (blank lines, comments) are passed over; a record that is not valid, and data that overlaps
+// earlier data, is an error naming its line. Type-03 and type-05 records set the image's start
+// address.
 ResultCode ReadHexImage(FILE* source, MemoryImage& image, const std::atomic<bool>& stop,
                         ResultDetail* detail = nullptr);
 

@@ -1,0 +1,97 @@
+// What an image input is read as: told by its content (comment lines before the first record
+// included), or named by its format where the content would mislead.
+#include "image/image_inputs.h"
+#include "no_stop.h"
+#include "test_files.h"
+#include "formats/elf/elf_definitions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using testfiles::Bytes;
+using testfiles::TempDir;
+
+const std::string kRecord = ":0400000001020304F2";
+
+TEST(FormatOfContent, TellsTheFormatByTheFirstRecordLine) {
+    const struct {
+        const char* what;
+        std::string content;
+        InputFormat format;
+    } cases[] = {
+        {"HEX", kRecord + "\r\n", InputFormat::Hex},
+        {"HEX after blank lines", "\r\n \t\n" + kRecord + "\n", InputFormat::Hex},
+        {"HEX after a comment line", "; made by the build\r\n" + kRecord + "\r\n",
+         InputFormat::Hex},
+        {"HEX after comments and a byte-order mark",
+         "\xEF\xBB\xBF# one\n\n# two\n" + kRecord + "\n", InputFormat::Hex},
+        {"S-records", "S00600004844521B\nS1070000A1B2C3D4E8\n", InputFormat::Srec},
+        {"S-records in lower case after a comment", "-- image\ns1070000a1b2c3d4e8\n",
+         InputFormat::Srec},
+        {"a comment that starts with S", "Some words\n" + kRecord + "\n", InputFormat::Hex},
+        {"ELF", std::string(ELFMAG) + "\x01\x01\x01", InputFormat::Elf},
+        {"empty", "", InputFormat::Bin},
+        {"text without a record", "just words\nand more\n", InputFormat::Bin},
+        {"binary before a record line", std::string("\x80\x01\x02\n", 4) + kRecord + "\n",
+         InputFormat::Bin},
+        {"a binary byte inside the comment", std::string("; a\0b\n", 6) + kRecord + "\n",
+         InputFormat::Bin},
+        {"a comment longer than what is looked at", std::string(5000, 'x') + "\n" + kRecord,
+         InputFormat::Bin},
+        {"a BIN image that starts with a colon", std::string(":\x00\xFF\x10", 4), InputFormat::Hex},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        testfiles::WriteText(dir / "input", c.content);
+        EXPECT_EQ(FormatOfContent(dir / "input"), c.format) << c.what;
+    }
+}
+
+TEST(ReadImageInput, ReadsTheNamedFormatWhateverTheContent) {
+    TempDir dir;
+    // A BIN image whose first bytes read as a HEX record line.
+    const Bytes colon = {':', '0', '0', '\n', 0x00, 0xFF, 'S', '1'};
+    testfiles::WriteFile(dir / "colon.bin", colon);
+    MemoryImage image;
+    ResultDetail detail;
+    const ImageInput asBin{dir / "colon.bin", 0x08000000, InputFormat::Bin};
+    ASSERT_EQ(ReadImageInput(asBin, std::nullopt, image, kNoStop, &detail), CONV_OK)
+        << detail.reason;
+    ASSERT_EQ(image.ranges().size(), 1u);
+    EXPECT_EQ(image.lowest(), 0x08000000u);
+    EXPECT_TRUE(std::equal(colon.begin(), colon.end(), image.ranges()[0].bytes.begin(),
+                           image.ranges()[0].bytes.end()));
+
+    // Told by its content it is a HEX file, which takes no @ADDR.
+    MemoryImage sniffed;
+    const ImageInput told{dir / "colon.bin", 0x08000000, std::nullopt};
+    EXPECT_EQ(ReadImageInput(told, std::nullopt, sniffed, kNoStop, &detail), CONV_ERR_BAD_PARAM);
+    EXPECT_TRUE(sniffed.empty());
+
+    // A HEX file named as such reads past its comment line.
+    testfiles::WriteText(dir / "fw.hex", "; comment\n" + kRecord + "\n:00000001FF\n");
+    for (const std::optional<InputFormat> format :
+         {std::optional(InputFormat::Hex), std::optional<InputFormat>()}) {
+        MemoryImage hex;
+        ASSERT_EQ(ReadImageInput({dir / "fw.hex", std::nullopt, format}, 0x20000000, hex, kNoStop,
+                                 &detail),
+                  CONV_OK)
+            << detail.reason;
+        ASSERT_EQ(hex.ranges().size(), 1u);
+        EXPECT_EQ(hex.lowest(), 0u);
+        EXPECT_EQ(hex.byteCount(), 4u);
+    }
+
+    // Text without a record, named HEX, is refused rather than read as nothing.
+    testfiles::WriteText(dir / "words.txt", "no records here\n");
+    MemoryImage none;
+    EXPECT_EQ(ReadImageInput({dir / "words.txt", std::nullopt, InputFormat::Hex}, std::nullopt,
+                             none, kNoStop, &detail),
+              CONV_ERR_HEX_INVALID);
+    EXPECT_EQ(detail.reason, "no record at all");
+}
+
+} // namespace
