@@ -1,14 +1,16 @@
 #include "atomic_output.h"
 
+#include "os/file_kind.h"
+#include "os/open_file.h"
+#include "os/replace_file.h"
+
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -41,24 +43,6 @@ void Unregister(int slot) {
         g_slots[static_cast<size_t>(slot)].used.store(false, std::memory_order_release);
 }
 
-// The mode a plain create gives a new file: 0666 less the umask. The umask can only be read by
-// setting it; no other thread creates files meanwhile.
-mode_t CreateMode() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
-// The file a write to `dest` lands in: a symbolic link's target, `dest` itself otherwise (also
-// for a link that leads nowhere, which the rename then replaces).
-std::string ReplacedPath(const std::string& dest) {
-    struct stat status;
-    if (lstat(dest.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
-        return dest;
-    char resolved[PATH_MAX];
-    return realpath(dest.c_str(), resolved) ? std::string(resolved) : dest;
-}
-
 } // namespace
 
 AtomicOutput::AtomicOutput(AtomicOutput&& other) noexcept {
@@ -80,11 +64,9 @@ AtomicOutput& AtomicOutput::operator=(AtomicOutput&& other) noexcept {
 bool AtomicOutput::Open(const std::string& dest, const char* mode) {
     Abandon();
     dest_ = ReplacedPath(dest);
-    struct stat status;
-    const bool exists = stat(dest_.c_str(), &status) == 0;
-    if (exists && (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))) {
+    if (KindOfPath(dest_) == FileKind::Device) {
         // A device can't be renamed over; its bytes go straight through.
-        stream_ = std::fopen(dest_.c_str(), mode);
+        stream_ = OpenFile(dest_, mode);
         open_ = stream_ != nullptr;
         return open_;
     }
@@ -99,14 +81,14 @@ bool AtomicOutput::Open(const std::string& dest, const char* mode) {
     const std::string folder = path.parent_path().string();
     std::string pattern =
         (folder.empty() ? "" : folder + "/") + "." + name.substr(0, 200) + ".XXXXXX";
-    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    const int fd = CreateTempFile(pattern);
     if (fd < 0)
         return false;
     temp_ = pattern;
     slot_ = Register(temp_);
     open_ = true;
-    if (fchmod(fd, exists ? (status.st_mode & 0777) : CreateMode()) != 0 ||
-        (stream_ = fdopen(fd, mode)) == nullptr) {
+    if (!GivePermissions(fd, dest_) ||
+        (stream_ = OpenDescriptor(fd, mode)) == nullptr) {
         const int error = errno;
         if (stream_ == nullptr)
             close(fd);
@@ -125,7 +107,7 @@ bool AtomicOutput::Commit() {
     if (!open_)
         return false;
     const bool closed = stream_ == nullptr || std::fclose(std::exchange(stream_, nullptr)) == 0;
-    if (!closed || (!temp_.empty() && std::rename(temp_.c_str(), dest_.c_str()) != 0)) {
+    if (!closed || (!temp_.empty() && !ReplaceByRename(temp_, dest_))) {
         const int error = errno;
         Abandon();
         errno = error;
@@ -141,7 +123,7 @@ void AtomicOutput::Abandon() {
     if (stream_ != nullptr)
         std::fclose(std::exchange(stream_, nullptr));
     if (!temp_.empty())
-        unlink(temp_.c_str());
+        RemoveFileNow(temp_.c_str());
     Unregister(std::exchange(slot_, -1));
     temp_.clear();
     open_ = false;
@@ -150,6 +132,6 @@ void AtomicOutput::Abandon() {
 void RemoveOutstandingOutputs() {
     for (Slot& slot : g_slots) {
         if (slot.used.load(std::memory_order_acquire))
-            unlink(slot.path);
+            RemoveFileNow(slot.path);
     }
 }

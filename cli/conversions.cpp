@@ -14,6 +14,8 @@
 #include "image_progress.h"
 #include "job_runner.h"
 #include "stop_signals.h"
+#include "os/file_kind.h"
+#include "os/open_file.h"
 
 #include <deque>
 #include <functional>
@@ -24,8 +26,7 @@
 namespace {
 
 uint64_t FileSize(const std::string& path) {
-    struct stat status;
-    return stat(path.c_str(), &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
+    return RegularFileSize(path).value_or(0);
 }
 
 // The outputs of one run, opened as the job asks for them and put in place together.
@@ -126,7 +127,7 @@ private:
 template <class Convert>
 ResultCode RunStreamJob(const ConversionPlan& plan, Outputs& outputs, int passes,
                         ResultDetail* detail, Convert&& convert) {
-    Stream source(std::fopen(plan.source.c_str(), plan.sourceMode));
+    Stream source(OpenFile(plan.source, plan.sourceMode));
     if (!source)
         return CONV_ERR_OPEN_SOURCE;
     FILE* dest = outputs.Open(plan.dest, plan.destMode);

@@ -4,6 +4,7 @@
 #include "core/text_and_streams.h"
 #include "json_writer.h"
 #include "stop_signals.h"
+#include "os/open_file.h"
 
 #include <cstdio>
 #include <memory>
@@ -37,7 +38,7 @@ std::string RangeLine(const char* label, uint64_t start, uint64_t length) {
 } // namespace
 
 ResultCode ReadHexInfo(const std::string& path, HexInfo& info, ResultDetail* detail) {
-    Stream stream(std::fopen(path.c_str(), "r"));
+    Stream stream(OpenFile(path, "r"));
     if (!stream)
         return CONV_ERR_OPEN_SOURCE;
     if (ResultCode code =

@@ -10,8 +10,9 @@
 #include "formats/elf/elf_image.h"
 #include "job_runner.h"
 #include "stop_signals.h"
+#include "os/open_file.h"
+#include "os/file_kind.h"
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -95,8 +96,7 @@ Outcome PlanImage(const Invocation& invocation, ConversionPlan& plan) {
 } // namespace
 
 ResultCode CheckSource(const std::string& path) {
-    struct stat status;
-    if (stat(path.c_str(), &status) != 0)
+    if (KindOfPath(path) == FileKind::Missing)
         return CONV_ERR_OPEN_SOURCE;
     return NamesNoFile(path) ? CONV_ERR_READ_SOURCE : CONV_OK;
 }

@@ -12,5 +12,7 @@ enum class FileKind { Missing, Regular, Directory, Pipe, Socket, Device };
 FileKind KindOfPath(const std::string& path);
 FileKind KindOfStream(FILE* stream);
 
-// The size of a regular file open as `stream`; nothing for pipes, terminals and devices.
+// The size of a regular file, open as `stream` or named by `path`; nothing for pipes, terminals
+// and devices.
 std::optional<uint64_t> RegularFileSize(FILE* stream);
+std::optional<uint64_t> RegularFileSize(const std::string& path);

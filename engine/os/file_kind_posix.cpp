@@ -26,6 +26,13 @@ FileKind KindOfStream(FILE* stream) {
     return fstat(fileno(stream), &info) == 0 ? KindOf(info.st_mode) : FileKind::Missing;
 }
 
+std::optional<uint64_t> RegularFileSize(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return static_cast<uint64_t>(info.st_size);
+}
+
 std::optional<uint64_t> RegularFileSize(FILE* stream) {
     struct stat info {};
     if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode))

@@ -25,17 +25,27 @@ FileKind KindOfHandle(HANDLE handle) {
 } // namespace
 
 FileKind KindOfPath(const std::string& path) {
-    const std::wstring wide = WidePath(path);
-    if (wide.rfind(L"\\\\.\\", 0) == 0)
-        return FileKind::Device; // \\.\pipe\…, \\.\COM3 and the like
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
+    // Opened without access rights, which tells devices (NUL, CON, COM3) and pipes from files.
+    const HANDLE handle = CreateFileW(WidePath(path).c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
         return FileKind::Missing;
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::Directory : FileKind::Regular;
+    const FileKind kind = KindOfHandle(handle);
+    CloseHandle(handle);
+    return kind;
 }
 
 FileKind KindOfStream(FILE* stream) {
     return KindOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));
+}
+
+std::optional<uint64_t> RegularFileSize(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(WidePath(path).c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::nullopt;
+    return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
 std::optional<uint64_t> RegularFileSize(FILE* stream) {

@@ -7,3 +7,6 @@
 
 // `mode` as for fopen ("r", "wb", "r+b"...); null with errno set when it can't be opened.
 FILE* OpenFile(const std::string& path, const char* mode);
+
+// A stream over the open descriptor `fd`, binary as OpenFile's.
+FILE* OpenDescriptor(int fd, const char* mode);

@@ -36,7 +36,7 @@ ResultCode WriteLoadImage(const std::string& elf, const std::string& dest, bool 
     if (code != CONV_OK)
         return code;
     const MemoryImage image = MergeElfParts(std::move(parts), facts);
-    FILE* out = std::fopen(dest.c_str(), hex ? "w" : "wb");
+    FILE* out = std::fopen(dest.c_str(), "wb");
     code = hex ? WriteHexImage(image, out, {MAX_HEX_RECORD_DATA, false}, kNoStop)
                : WriteBinImage(image, out, 0xFF, kNoStop);
     std::fclose(out);
