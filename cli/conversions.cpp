@@ -1,11 +1,11 @@
 #include "conversions.h"
 
-#include "atomic_output.h"
 #include "conversions/bin_to_hex.h"
 #include "conversions/byte_swap.h"
 #include "conversions/elf_to_bin.h"
 #include "conversions/elf_to_hex.h"
 #include "conversions/hex_reader.h"
+#include "core/output_set.h"
 #include "core/text_and_streams.h"
 #include "elf_info.h"
 #include "formats/bin/bin_image.h"
@@ -14,95 +14,26 @@
 #include "image_progress.h"
 #include "job_runner.h"
 #include "stop_signals.h"
-#include "os/file_kind.h"
 #include "os/open_file.h"
 
-#include <deque>
 #include <functional>
-#include <mutex>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-uint64_t FileSize(const std::string& path) {
-    return RegularFileSize(path).value_or(0);
-}
-
-// The outputs of one run, opened as the job asks for them and put in place together.
-class Outputs {
-public:
-    // A stream for the file `name`, null when it can't be made.
-    FILE* Open(const std::string& name, const char* mode) {
-        current_ = name;
-        AtomicOutput output;
-        if (!output.Open(name, mode))
-            return nullptr;
-        std::lock_guard lock(mutex_);
-        names_.push_back(name);
-        paths_.push_back(output.path());
-        outputs_.push_back(std::move(output));
-        return outputs_.back().stream();
-    }
-    // The same for a job that closes the stream itself.
-    FILE* OpenForEngine(const std::string& name, const char* mode) {
-        return Open(name, mode) ? outputs_.back().Release() : nullptr;
-    }
-    // The file the run worked on last: the one a create or write failure is about.
-    const std::string& current() const { return current_; }
-
-    // The bytes written so far; read by the watcher while the job runs.
-    uint64_t Written() {
-        std::lock_guard lock(mutex_);
-        uint64_t total = 0;
-        for (const std::string& path : paths_)
-            total += FileSize(path);
-        return total;
-    }
-
-    // Puts every output in place, with the stop signals held back so that a signal does not
-    // cut the renames in two. False when one fails; current() then names it.
-    bool CommitAll() {
-        const StopSignalsHeld held;
-        for (size_t i = 0; i < outputs_.size(); ++i) {
-            current_ = names_[i];
-            if (!outputs_[i].Commit()) {
-                AbandonAll();
-                return false;
-            }
-        }
-        return true;
-    }
-    void AbandonAll() {
-        for (AtomicOutput& output : outputs_)
-            output.Abandon();
-    }
-
-private:
-    std::mutex mutex_; // guards paths_ against the watcher
-    std::deque<AtomicOutput> outputs_;
-    std::vector<std::string> names_;
-    std::vector<std::string> paths_;
-    std::string current_;
-};
-
 // How far a job that reads its source from start to end has got: the position of the source's
 // file descriptor, which the watcher can read while the job uses the stream. HEX to BIN reads its
-// source twice; a position that goes back marks the second pass. A source that is no regular
-// file (a device) has no size or position: the bytes written so far show instead.
+// source twice; a position that goes back marks the second pass. Sources are regular files
+// (CheckSource), so each has a size.
 class StreamProgress {
 public:
-    StreamProgress(FILE* source, FILE* dest, int passes)
-        : sourceFd_(fileno(source)), destFd_(fileno(dest)), passes_(passes) {
+    StreamProgress(FILE* source, int passes) : sourceFd_(fileno(source)), passes_(passes) {
         struct stat status;
-        regular_ = fstat(sourceFd_, &status) == 0 && S_ISREG(status.st_mode);
-        size_ = regular_ ? static_cast<uint64_t>(status.st_size) : 0;
+        size_ = fstat(sourceFd_, &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
     }
     ProgressSample operator()() {
-        if (!regular_) {
-            struct stat status;
-            return {fstat(destFd_, &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0, 0};
-        }
         const off_t position = lseek(sourceFd_, 0, SEEK_CUR);
         if (position < 0)
             return {0, 0};
@@ -115,9 +46,7 @@ public:
 
 private:
     int sourceFd_;
-    int destFd_;
     int passes_;
-    bool regular_ = false;
     uint64_t size_ = 0;
     uint64_t last_ = 0;
     int pass_ = 0;
@@ -125,7 +54,7 @@ private:
 
 // BIN to HEX, HEX to BIN and the swap: the streams are opened as their job windows open them.
 template <class Convert>
-ResultCode RunStreamJob(const ConversionPlan& plan, Outputs& outputs, int passes,
+ResultCode RunStreamJob(const ConversionPlan& plan, OutputSet& outputs, int passes,
                         ResultDetail* detail, Convert&& convert) {
     Stream source(OpenFile(plan.source, plan.sourceMode));
     if (!source)
@@ -133,7 +62,7 @@ ResultCode RunStreamJob(const ConversionPlan& plan, Outputs& outputs, int passes
     FILE* dest = outputs.Open(plan.dest, plan.destMode);
     if (dest == nullptr)
         return CONV_ERR_CREATE_DEST;
-    StreamProgress progress(source.get(), dest, passes);
+    StreamProgress progress(source.get(), passes);
     return RunWatchedJob({
         .job = [&] { return convert(source.get(), dest, detail); },
         .progress = [&] { return progress(); },
@@ -142,7 +71,7 @@ ResultCode RunStreamJob(const ConversionPlan& plan, Outputs& outputs, int passes
 }
 
 // ELF to BIN and ELF to HEX: the engine names and opens the files itself, through `outputs`.
-ResultCode RunElfJob(const ConversionPlan& plan, Outputs& outputs, ResultDetail* detail) {
+ResultCode RunElfJob(const ConversionPlan& plan, OutputSet& outputs, ResultDetail* detail) {
     const bool toHex = plan.kind == CommandKind::Elf2Hex;
     // Progress is the size of the files written so far against what they will hold (a HEX
     // record line carries 16 bytes in 45 characters).
@@ -173,7 +102,7 @@ ResultCode RunElfJob(const ConversionPlan& plan, Outputs& outputs, ResultDetail*
     });
 }
 
-ResultCode RunJob(const ConversionPlan& plan, Outputs& outputs, ResultDetail* detail) {
+ResultCode RunJob(const ConversionPlan& plan, OutputSet& outputs, ResultDetail* detail) {
     switch (plan.kind) {
     case CommandKind::Hex2Bin:
         return RunStreamJob(plan, outputs, 2, detail,
@@ -214,7 +143,7 @@ Outcome RunWatchedOutcome(const ConversionPlan& plan, const std::function<Outcom
 // ELF to BIN and ELF to HEX through the memory image (64-bit files, load addresses): each part
 // is written in one piece to its output. The parts are read already: progress is the size of
 // the files written so far against what they will hold.
-Outcome RunElfImageJob(const ConversionPlan& plan, Outputs& outputs) {
+Outcome RunElfImageJob(const ConversionPlan& plan, OutputSet& outputs) {
     const bool toHex = plan.kind == CommandKind::Elf2Hex;
     const ImageFormat format = toHex ? ImageFormat::Hex : ImageFormat::Bin;
     uint64_t total = 0;
@@ -244,7 +173,7 @@ Outcome RunElfImageJob(const ConversionPlan& plan, Outputs& outputs) {
 }
 
 // convert and merge: the image is built and written to the one output.
-Outcome RunImageJob(const ConversionPlan& plan, Outputs& outputs) {
+Outcome RunImageJob(const ConversionPlan& plan, OutputSet& outputs) {
     ImageProgress progress(plan.image.inputs);
     return RunWatchedOutcome(
         plan,
@@ -261,8 +190,18 @@ Outcome RunImageJob(const ConversionPlan& plan, Outputs& outputs) {
         [&] { return progress.Sample(outputs.Written()); });
 }
 
+// What a job that ran out of memory reports: the image it could not hold, named by the output
+// for convert and merge, by the source otherwise.
+Outcome OutOfMemory(const ConversionPlan& plan) {
+    const bool image = plan.kind == CommandKind::Convert || plan.kind == CommandKind::Merge;
+    return Outcome::Failure(image ? plan.dest : plan.source,
+                            image ? "the image is too big for the memory there is (keep a part "
+                                    "with --crop, or fill a smaller --fill-range)"
+                                  : "its data is too big for the memory there is");
+}
+
 // Runs the job; a failure is the outcome to report.
-Outcome RunAnyJob(const ConversionPlan& plan, Outputs& outputs) {
+Outcome RunAnyJob(const ConversionPlan& plan, OutputSet& outputs) {
     if (plan.kind == CommandKind::Convert || plan.kind == CommandKind::Merge)
         return RunImageJob(plan, outputs);
     if (plan.elfImage)
@@ -279,8 +218,20 @@ Outcome RunAnyJob(const ConversionPlan& plan, Outputs& outputs) {
 } // namespace
 
 Outcome RunConversion(const ConversionPlan& plan) {
-    Outputs outputs;
-    const Outcome ran = RunAnyJob(plan, outputs);
+    OutputSet outputs;
+    Outcome ran;
+    try {
+        ran = RunAnyJob(plan, outputs);
+    } catch (const std::bad_alloc&) {
+        outputs.AbandonAll();
+        return OutOfMemory(plan);
+    }
+    // A write past the file-size limit fails the job, whatever the engine made of its stop.
+    const ResultDetail overLimit = {.reason = "the file-size limit (ulimit -f) was reached"};
+    if (FileSizeLimitReached()) {
+        outputs.AbandonAll();
+        return Outcome::Of(outputs.current(), CONV_ERR_WRITE_DEST, overLimit);
+    }
     // A signal stops the job even where the engine would have finished.
     if (const int signal = StopSignal()) {
         outputs.AbandonAll();
@@ -290,8 +241,11 @@ Outcome RunConversion(const ConversionPlan& plan) {
         outputs.AbandonAll();
         return ran;
     }
-    // A close that fails is data that never reached the file: a failed write.
+    // A close that fails is data that never reached the file: a failed write. The stop signals
+    // are held back so that a signal does not cut the renames in two.
+    const StopSignalsHeld held;
     if (!outputs.CommitAll())
-        return Outcome::Of(outputs.current(), CONV_ERR_WRITE_DEST);
+        return Outcome::Of(outputs.current(), CONV_ERR_WRITE_DEST,
+                           FileSizeLimitReached() ? overLimit : ResultDetail{});
     return Outcome::Success();
 }

@@ -7,6 +7,6 @@
 #include "plan.h"
 
 // Runs hex2bin, bin2hex, elf2bin, elf2hex, swap, convert or merge as `plan` says. Every output is
-// written to a temporary file beside its destination (atomic_output.h) and renamed over it once all
-// are complete; a failure or a stop removes them and leaves every destination as it was.
+// written to a temporary file beside its destination (core/output_set.h) and renamed over it once
+// all are complete; a failure or a stop removes them and leaves every destination as it was.
 Outcome RunConversion(const ConversionPlan& plan);

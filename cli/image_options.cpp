@@ -1,6 +1,7 @@
 #include "image_options.h"
 
 #include "core/base_address.h"
+#include "formats/srec/srec_image.h"
 
 #include <algorithm>
 #include <cctype>
@@ -26,7 +27,37 @@ constexpr OptionSpec kOptions[] = {
     {"--no-start-address", ImageOptionKind::Flag, false},
     {"--checksum", ImageOptionKind::Valued, false},
     {"--overlap", ImageOptionKind::Valued, true},
+    {"--max-bin-size", ImageOptionKind::Valued, false},
 };
+
+// A BIN image spans at most the 4 GiB of 32-bit addresses.
+constexpr uint64_t kAddressSpace = uint64_t{1} << 32;
+
+// N, NK, NM or NG (binary units), 1 up to the whole address space.
+std::optional<uint64_t> SizeOf(std::string_view text) {
+    uint64_t unit = 1;
+    if (!text.empty()) {
+        switch (std::toupper(static_cast<unsigned char>(text.back()))) {
+        case 'K':
+            unit = uint64_t{1} << 10;
+            break;
+        case 'M':
+            unit = uint64_t{1} << 20;
+            break;
+        case 'G':
+            unit = uint64_t{1} << 30;
+            break;
+        }
+        if (unit != 1)
+            text.remove_suffix(1);
+    }
+    uint64_t count = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    if (error != std::errc{} || end != text.data() + text.size() || text.empty() || count == 0 ||
+        count > kAddressSpace / unit)
+        return std::nullopt;
+    return count * unit;
+}
 
 std::optional<uint32_t> Address(std::string_view text) {
     uint32_t value = 0;
@@ -86,9 +117,13 @@ const char* const IMAGE_OPTION_HELP =
     "  --fill BYTE                fill the gaps of the cropped range (without --crop: from the\n"
     "                             lowest to the highest address) with BYTE\n"
     "  --fill-range RANGE         fill the gaps of RANGE instead\n"
-    "  --record-length N          data bytes per record, 1 to 255 (HEX 16, S-records 32)\n"
+    "  --record-length N          data bytes per record: HEX 1 to 255 (default 16),\n"
+    "                             S-records 1 to 250, or up to 252 and 251 with\n"
+    "                             --srec-address-bytes 2 and 3 (default 32)\n"
     "  --srec-address-bytes 2|3|4 S1, S2 or S3 records (default: the fewest the highest\n"
     "                             address needs)\n"
+    "  --max-bin-size SIZE        the longest BIN output, lowest to highest address (default\n"
+    "                             128M); SIZE is bytes, or with K, M or G, at most 4G\n"
     "  --start-address ADDR       the start record (type 05, S7/S8/S9) holds ADDR\n"
     "  --no-start-address         no start record (default: the ELF entry point or the\n"
     "                             input's own start record)\n"
@@ -169,6 +204,11 @@ std::optional<std::string> ApplyImageOption(std::string_view name, std::string_v
         if (!request)
             return "bad checksum '" + std::string(value) + "' (ALGO:START-END@ADDR[:le|:be])";
         options.checksums.push_back(*request);
+    } else if (name == "--max-bin-size") {
+        const auto size = SizeOf(value);
+        if (!size)
+            return "--max-bin-size takes 1 to 4G (bytes, or a number with K, M or G)";
+        options.maxBinSize = *size;
     } else if (name == "--overlap") {
         if (value == "error")
             options.overlap = OverlapPolicy::Error;
@@ -198,5 +238,22 @@ std::optional<std::string> CheckImageOptions(const ImageRecipe& options) {
         return "--start-address and --no-start-address exclude each other";
     if (!options.to && !FormatOfExtension(options.output))
         return "can't tell the output format from '" + options.output + "': give --to bin|hex|srec";
+    const ImageFormat format = OutputFormat(options);
+    if (options.recordLength && format == ImageFormat::Bin)
+        return "--record-length applies to HEX and S-record outputs, not to BIN";
+    if (options.srecAddressBytes != 0 && format != ImageFormat::Srec)
+        return "--srec-address-bytes applies to S-record outputs only";
+    if (options.maxBinSize != MAX_IMAGE_BIN_SIZE && format != ImageFormat::Bin)
+        return "--max-bin-size applies to BIN outputs only";
+    if (options.recordLength && format == ImageFormat::Srec) {
+        // Without a width the records may need 4 address bytes: the range that fits every width.
+        const unsigned most =
+            SrecMaxRecordLength(options.srecAddressBytes ? options.srecAddressBytes : 4);
+        if (*options.recordLength > most)
+            return "--record-length takes 1 to " + std::to_string(most) + " for S-records" +
+                   (options.srecAddressBytes
+                        ? " of " + std::to_string(options.srecAddressBytes) + " address bytes"
+                        : " (up to 252 with --srec-address-bytes 2)");
+    }
     return std::nullopt;
 }

@@ -24,8 +24,9 @@ std::optional<std::string> ApplyImageOption(std::string_view name, std::string_v
 // An operand IN or IN@ADDR (the address after the last '@' when it reads as one).
 ImageInput ParseImageInput(std::string_view operand);
 
-// Checks that need all options: a fill range without a fill byte, a record length out of range
-// for the output. Gives the reason of a refusal.
+// Checks that need all options, each against the output's format: a fill range without a fill
+// byte, a record length out of range for the format, an option the format has no use for. Gives
+// the reason of a refusal, with the valid range.
 std::optional<std::string> CheckImageOptions(const ImageRecipe& options);
 
 // START-END (END exclusive) or START+LENGTH, with the strict address forms.

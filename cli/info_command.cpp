@@ -1,6 +1,7 @@
 #include "info_command.h"
 
 #include "conversions/hex_reader.h"
+#include "core/path_checks.h"
 #include "elf_info.h"
 #include "hex_info.h"
 #include "image/image_inputs.h"
@@ -64,8 +65,9 @@ Outcome Print(const Invocation& invocation, const char* format,
 } // namespace
 
 Outcome RunInfo(const Invocation& invocation) {
-    if (ResultCode code = CheckSource(invocation.source))
-        return Outcome::Of(invocation.source, code);
+    ResultDetail refused;
+    if (ResultCode code = CheckSource(invocation.source, SourceKinds::RegularFilesOnly, &refused))
+        return Outcome::Of(invocation.source, code, refused);
     switch (invocation.from ? *invocation.from : FormatOfContent(invocation.source)) {
     case InputFormat::Elf:
         return Print(invocation, "elf", ReadElfInfo, ElfInfoText, ElfInfoJson);

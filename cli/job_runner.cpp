@@ -88,9 +88,12 @@ ResultCode RunWatchedJob(const JobRun& run) {
         const StopSignalsHeld held;
         std::thread([watch, progress = run.progress] { watch->Run(progress); }).detach();
     }
-    const ResultCode result = run.job();
-    watch->End();
-    return result;
+    // The watcher lets go of the job's progress also when the job throws (out of memory).
+    struct EndWatch {
+        Watch& watch;
+        ~EndWatch() { watch.End(); }
+    } endWatch{*watch};
+    return run.job();
 }
 
 bool ProgressWanted(bool quiet) {

@@ -8,6 +8,8 @@
 #include "plan.h"
 #include "stop_signals.h"
 
+#include <new>
+
 namespace {
 
 Outcome Carry(const CommandLine& line) {
@@ -21,14 +23,22 @@ Outcome Carry(const CommandLine& line) {
     case CommandLine::Action::Run:
         break;
     }
-    if (line.invocation.kind == CommandKind::Info)
-        return RunInfo(line.invocation);
-    InstallStopHandlers();
-    ConversionPlan plan;
-    // A signal that arrives while the plan reads the source stops it there.
-    if (Outcome refused = MakePlan(line.invocation, plan); !refused.succeeded())
-        return StopSignal() != 0 ? Outcome::Stopped(plan.dest, StopSignal()) : refused;
-    return RunConversion(plan);
+    // Reading a file whose data does not fit in memory is a failure like any other.
+    try {
+        if (line.invocation.kind == CommandKind::Info)
+            return RunInfo(line.invocation);
+        InstallStopHandlers();
+        ConversionPlan plan;
+        // A signal that arrives while the plan reads the source stops it there.
+        if (Outcome refused = MakePlan(line.invocation, plan); !refused.succeeded())
+            return StopSignal() != 0 ? Outcome::Stopped(plan.dest, StopSignal()) : refused;
+        return RunConversion(plan);
+    } catch (const std::bad_alloc&) {
+        const Invocation& invocation = line.invocation;
+        return Outcome::Failure(invocation.source.empty() ? invocation.image.output
+                                                          : invocation.source,
+                                "its data is too big for the memory there is");
+    }
 }
 
 } // namespace

@@ -10,9 +10,6 @@
 #include "formats/elf/elf_image.h"
 #include "job_runner.h"
 #include "stop_signals.h"
-#include "os/open_file.h"
-#include "os/file_kind.h"
-
 
 namespace {
 
@@ -85,8 +82,9 @@ Outcome PlanImage(const Invocation& invocation, ConversionPlan& plan) {
         if (SamePaths(input.path, plan.dest))
             return Outcome::Failure(plan.dest,
                                     "is also an input: write the output to another file");
-        if (ResultCode code = CheckSource(input.path))
-            return Outcome::Of(input.path, code);
+        ResultDetail refused;
+        if (ResultCode code = CheckSource(input.path, SourceKinds::RegularFilesOnly, &refused))
+            return Outcome::Of(input.path, code, refused);
     }
     if (ResultCode code = CheckDestination(plan.dest))
         return Outcome::Of(plan.dest, code);
@@ -94,12 +92,6 @@ Outcome PlanImage(const Invocation& invocation, ConversionPlan& plan) {
 }
 
 } // namespace
-
-ResultCode CheckSource(const std::string& path) {
-    if (KindOfPath(path) == FileKind::Missing)
-        return CONV_ERR_OPEN_SOURCE;
-    return NamesNoFile(path) ? CONV_ERR_READ_SOURCE : CONV_OK;
-}
 
 ResultCode CheckDestination(const std::string& path) {
     return NamesNoFile(path) ? CONV_ERR_CREATE_DEST : CONV_OK;
@@ -119,8 +111,9 @@ Outcome MakePlan(const Invocation& invocation, ConversionPlan& plan) {
 
     if (SamePaths(plan.source, plan.dest))
         return Outcome::Failure(plan.dest, kind.identicalError);
-    if (ResultCode code = CheckSource(plan.source))
-        return Outcome::Of(plan.source, code);
+    ResultDetail refused;
+    if (ResultCode code = CheckSource(plan.source, SourceKinds::RegularFilesOnly, &refused))
+        return Outcome::Of(plan.source, code, refused);
     int count = 1;
     if (IsElf(invocation.kind)) {
         if (Outcome chosen = PlanElfChoice(invocation, plan, count); !chosen.succeeded())
@@ -133,6 +126,10 @@ Outcome MakePlan(const Invocation& invocation, ConversionPlan& plan) {
         if (name != plan.dest && SamePaths(plan.source, name))
             return Outcome::Failure(name, kind.identicalError);
     }
+    std::string earlier;
+    if (const std::string twice = NameOfAnEarlierFile(plan.outputs, earlier); !twice.empty())
+        return Outcome::Failure(twice, "is the same file as " + earlier +
+                                           ": both would be written, give names of their own");
     for (const std::string& name : plan.outputs) {
         if (ResultCode code = CheckDestination(name))
             return Outcome::Of(name, code);

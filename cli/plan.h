@@ -33,16 +33,14 @@ struct ConversionPlan {
     bool showProgress = false;
 };
 
-// The checks, in order: a destination that is the source; a source that is missing or no file;
-// for the ELF/AXF conversions the segment table and the Multiple / All In One choice, then every
-// further output name against the source; every output that is a folder, a FIFO or a socket.
+// The checks, in order: a destination that is the source; a source that is missing, can't be
+// read or is no regular file (a job that reads a device or a FIFO need never end); for the
+// ELF/AXF conversions the segment table and the Multiple / All In One choice, then every further
+// output name against the source and against each other (a link between numbered names); every
+// output that is a folder, a FIFO or a socket.
 // convert and merge: an output that is one of the inputs, then each input and the output as for
 // a source and a destination. Success fills `plan`.
 Outcome MakePlan(const Invocation& invocation, ConversionPlan& plan);
-
-// CONV_ERR_OPEN_SOURCE when the source does not exist or can't be looked at,
-// CONV_ERR_READ_SOURCE when it is a folder, a FIFO or a socket, CONV_OK otherwise.
-ResultCode CheckSource(const std::string& path);
 
 // CONV_ERR_CREATE_DEST when the destination is a folder, a FIFO or a socket, CONV_OK otherwise
 // (a missing destination is created, an existing file replaced).

@@ -1,6 +1,6 @@
 #include "stop_signals.h"
 
-#include "atomic_output.h"
+#include "core/atomic_output.h"
 
 #include <atomic>
 #include <pthread.h>
@@ -12,6 +12,7 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_alw
               "the signal handler sets atomics");
 std::atomic<int> g_stopSignal{0};
 std::atomic<bool> g_signalStop{false};
+std::atomic<bool> g_fileSizeLimitReached{false};
 
 // A closed terminal (SIGHUP) stops the job as Ctrl+C does, so that it too leaves no temporary file.
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -27,6 +28,13 @@ void OnStopSignal(int signal) {
     RemoveOutstandingOutputs();
     std::signal(signal, SIG_DFL);
     raise(signal);
+}
+
+// Every write past the limit raises it again: the stop flag is raised each time, nothing ends
+// here.
+void OnFileSizeLimit(int) {
+    g_fileSizeLimitReached.store(true, std::memory_order_relaxed);
+    g_signalStop.store(true, std::memory_order_relaxed);
 }
 
 sigset_t StopSet() {
@@ -50,6 +58,18 @@ void InstallStopHandlers() {
         action.sa_flags = SA_RESTART; // interrupted system calls go on
         sigaction(signal, &action, nullptr);
     }
+    struct sigaction old = {};
+    if (sigaction(SIGXFSZ, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) {
+        struct sigaction action = {};
+        action.sa_handler = OnFileSizeLimit;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGXFSZ, &action, nullptr);
+    }
+}
+
+bool FileSizeLimitReached() {
+    return g_fileSizeLimitReached.load(std::memory_order_relaxed);
 }
 
 int StopSignal() {

@@ -14,7 +14,13 @@
 #include <csignal>
 
 // From now on SIGINT, SIGTERM and SIGHUP, unless ignored at the start, ask the job to stop.
+// SIGXFSZ (a write past the file-size limit, ulimit -f) does too, but is no stop by the user: the
+// write that raised it fails, the job ends with its temporary files removed, and the program
+// exits with status 1 and a line that names the limit (FileSizeLimitReached).
 void InstallStopHandlers();
+
+// Whether a write has gone past the file-size limit since InstallStopHandlers.
+bool FileSizeLimitReached();
 
 // The signal that asked for a stop, 0 while none has arrived.
 int StopSignal();

@@ -1,6 +1,6 @@
 #include "stop_signals.h"
 
-#include "atomic_output.h"
+#include "core/atomic_output.h"
 
 #include <atomic>
 #include <windows.h>
@@ -46,6 +46,11 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 void InstallStopHandlers() {
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+}
+
+// Windows has no file-size limit of a process.
+bool FileSizeLimitReached() {
+    return false;
 }
 
 int StopSignal() {

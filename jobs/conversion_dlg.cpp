@@ -6,7 +6,7 @@ ResultCode CConversionDlg::PrepareJob() {
     if (const ResultCode code = CJobDlg::PrepareJob(); code != CONV_OK)
         return code;
     JobState& job = State();
-    job.dest = std::fopen(m_destPath.c_str(), Kind().destMode);
+    job.dest = job.outputs.Open(m_destPath, Kind().destMode);
     if (job.dest == nullptr) {
         CloseFiles();
         return CONV_ERR_CREATE_DEST;

@@ -10,7 +10,7 @@ public:
     std::string m_destPath; // set by the caller before DoModal
 
 protected:
-    // Opens the source, then the destination, which is created or emptied; a destination that
-    // can't be opened closes the source again.
+    // Opens the source, then a temporary file beside the destination, which takes its place
+    // only when the job succeeds; a destination that can't be opened closes the source again.
     ResultCode PrepareJob() override;
 };

@@ -39,6 +39,7 @@ bool CJobDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     JobState& job = State();
     job.result = CONV_OK;
+    job.detail = {};
     job.finished = false;
     m_stop.EnableWindow(false);
     m_stop.EnableRaisedBorder(true);
@@ -67,12 +68,12 @@ ResultCode CJobDlg::PrepareJob() {
 
 void CJobDlg::CloseFiles() {
     JobState& job = State();
-    for (FILE** stream : {&job.source, &job.dest}) {
-        if (*stream != nullptr) {
-            std::fclose(*stream);
-            *stream = nullptr;
-        }
+    if (job.source != nullptr) {
+        std::fclose(job.source);
+        job.source = nullptr;
     }
+    job.dest = nullptr; // held by the outputs
+    job.outputs.AbandonAll();
 }
 
 // The user-interface thread never waits for the worker: it looks at it once per tick.
@@ -89,6 +90,13 @@ void CJobDlg::OnTimer(UINT_PTR id) {
 void CJobDlg::Complete() {
     JobState& job = State();
     job.finished = true;
+    // Only a job that has succeeded puts its outputs in place; a close that fails is data that
+    // never reached the file.
+    if (job.result == CONV_OK) {
+        m_written = job.outputs.names();
+        if (!job.outputs.CommitAll())
+            job.result = CONV_ERR_WRITE_DEST;
+    }
     CloseFiles();
     KillTimer(kPollTimer);
     m_stop.SetWindowText("Close");

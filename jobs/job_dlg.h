@@ -1,5 +1,6 @@
 // The pattern every job window follows: the set-up opens what the worker reads and starts it,
-// timer 1 polls it every 100 ms, the completion step closes the streams and shows the outcome,
+// timer 1 polls it every 100 ms, the completion step puts the outputs in place when the job has
+// succeeded (and removes them otherwise), closes the streams and shows the outcome,
 // and the Stop button requests a stop until the job has ended, then reads "Close" and closes the
 // window. Success and a stop leave the window open; any other result ends it with that code.
 #pragma once
@@ -12,6 +13,7 @@
 #include "worker_thread.h"
 
 #include <string>
+#include <vector>
 
 // What one kind of job window is made of.
 struct JobKind {
@@ -45,6 +47,9 @@ public:
     // The click of the Stop/Close button (1005).
     void OnStop();
 
+    // Where and why the job failed, for the message shown below the result's text.
+    const ResultDetail& Detail() const { return m_kind.state->detail; }
+
 protected:
     JobState& State() const { return *m_kind.state; }
     const JobKind& Kind() const { return m_kind; }
@@ -56,7 +61,7 @@ protected:
     virtual void ShowSuccess();
     // The Stop button's request; this one sets the stop flag the engines poll.
     virtual void RequestJobStop();
-    // Closes the streams the set-up opened that are still open.
+    // Closes the source the set-up opened and removes every output not put in place.
     void CloseFiles();
 
     void DoDataExchange(CDataExchange* exchange) override;
@@ -69,6 +74,7 @@ protected:
 
     CStatic m_status;
     CIconButton m_stop;
+    std::vector<std::string> m_written; // the files a successful job put in place, in order
 
 private:
     void Complete();

@@ -4,7 +4,9 @@
 #pragma once
 
 #include "conversions/segment_table.h"
+#include "core/output_set.h"
 #include "core/result.h"
+#include "core/result_detail.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -15,8 +17,11 @@ class CWinThread;
 class ElfSource;
 
 struct JobState {
-    FILE* source = nullptr;   // BIN2HEX, HEX2BIN, Swap, the reports: opened by the window
-    FILE* dest = nullptr;     // BIN2HEX, HEX2BIN, Swap: opened by the window
+    FILE* source = nullptr; // BIN2HEX, HEX2BIN, Swap, the reports: opened by the window
+    FILE* dest = nullptr;   // BIN2HEX, HEX2BIN, Swap: opened by the window through outputs
+    // Every file the job writes, to temporary files put in place only when the job succeeds:
+    // opened by the window (BIN2HEX, HEX2BIN, Swap) or by the engine on the worker thread.
+    OutputSet outputs;
     std::string sourcePath;   // ELF2BIN, ELF2HEX: their engines open the files themselves
     std::string destPath;     // ELF2BIN, ELF2HEX
     uint32_t baseAddress = 0; // BIN2HEX: input; HEX info: output (the lowest data address)
@@ -25,6 +30,7 @@ struct JobState {
     std::shared_ptr<ElfSource> elfSource; // ELF2BIN, ELF2HEX: the source the set-up read
     int allInOne = 0;                     // ELF2BIN, ELF2HEX: 0 Multiple, 1 All In One
     ResultCode result = CONV_OK;
+    ResultDetail detail;          // where and why the job failed, shown below the result's message
     bool finished = false;        // the window has seen the worker's end
     CWinThread* thread = nullptr; // from the set-up until the completion step
 };

@@ -28,6 +28,13 @@ unsigned Finish(JobState& job, ResultCode result) {
     return static_cast<unsigned>(result);
 }
 
+// The ELF/AXF engines open each file they write through the job's outputs.
+DestinationOpener EngineOpener(JobState& job) {
+    return [&job](const std::string& name, const char* mode) {
+        return job.outputs.OpenForEngine(name, mode);
+    };
+}
+
 } // namespace
 
 unsigned Bin2HexThreadProc(void*) {
@@ -39,13 +46,14 @@ unsigned Bin2HexThreadProc(void*) {
 unsigned Hex2BinThreadProc(void*) {
     const std::atomic<bool>& stop = PauseThenStart(kConversionDelayMs);
     JobState& job = g_hex2binJob;
-    return Finish(job, Hex2Bin(job.source, job.dest, stop));
+    return Finish(job, Hex2Bin(job.source, job.dest, stop, &job.detail));
 }
 
 unsigned Elf2BinThreadProc(void*) {
     const std::atomic<bool>& stop = PauseThenStart(kConversionDelayMs);
     JobState& job = g_elf2binJob;
-    const ResultCode code = Elf2Bin(*job.elfSource, job.destPath, job.allInOne, stop);
+    const ResultCode code =
+        Elf2Bin(*job.elfSource, job.destPath, job.allInOne, stop, EngineOpener(job), &job.detail);
     job.elfSource.reset(); // written: the job lets go of the source
     return Finish(job, code);
 }
@@ -53,7 +61,8 @@ unsigned Elf2BinThreadProc(void*) {
 unsigned Elf2HexThreadProc(void*) {
     const std::atomic<bool>& stop = PauseThenStart(kConversionDelayMs);
     JobState& job = g_elf2hexJob;
-    const ResultCode code = Elf2Hex(*job.elfSource, job.destPath, job.allInOne, stop);
+    const ResultCode code = Elf2Hex(*job.elfSource, job.destPath, job.allInOne, stop,
+                                    HexFlush::EveryRecord, EngineOpener(job), &job.detail);
     job.elfSource.reset(); // written: the job lets go of the source
     return Finish(job, code);
 }
@@ -66,12 +75,12 @@ unsigned SwapThreadProc(void*) {
 unsigned HexInfoThreadProc(void*) {
     const std::atomic<bool>& stop = PauseThenStart(kReportDelayMs);
     JobState& job = g_hexInfoJob;
-    return Finish(job, HexScan(job.source, &job.totalLength, &job.baseAddress, stop));
+    return Finish(job, HexScan(job.source, &job.totalLength, &job.baseAddress, stop, &job.detail));
 }
 
 unsigned ElfInfoThreadProc(void*) {
     Sleep(kReportDelayMs);
     JobState& job = g_elfInfoJob;
     job.segments.count = MAX_SEGMENTS;
-    return Finish(job, ElfReadSegments(job.source, job.segments));
+    return Finish(job, ElfReadSegments(job.source, job.segments, &job.detail));
 }

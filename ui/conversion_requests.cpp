@@ -1,11 +1,13 @@
 // The command buttons: one request flow over the panel table. A request checks its panel's
-// fields in a fixed order, asks before an existing destination is overwritten, runs the job
-// window modally and shows the message of a result other than 0. The first failed check shows
-// its message and ends the request; the fields keep what the user typed.
+// fields in a fixed order, checks the source, asks before an existing destination is
+// overwritten, runs the job window modally and shows the message of a result other than 0, with
+// where and why below it. The first failed check shows its message and ends the request; the
+// fields keep what the user typed.
 #include "main_dlg.h"
 
 #include "core/base_address.h"
 #include "core/result.h"
+#include "core/result_detail.h"
 #include "message_box.h"
 #include "panels.h"
 #include "request_checks.h"
@@ -14,6 +16,16 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace {
+
+// A failure's message: the code's text, and below it where and why when that is known.
+std::string FailureText(ResultCode code, const ResultDetail& detail) {
+    const std::string where = DetailText(detail);
+    return where.empty() ? ResultMessage(code) : std::string(ResultMessage(code)) + "\n\n" + where;
+}
+
+} // namespace
 
 void CMainDlg::RunRequest(const RequestCommand& command) {
     Request request;
@@ -33,6 +45,7 @@ void CMainDlg::RunRequest(const RequestCommand& command) {
         AfxMessageBox(command.sourceNote, MB_OK);
         return;
     }
+    std::vector<std::string> outputs;
     if (command.destField != 0) {
         request.dest = Field(command.destField).GetWindowText();
         if (request.dest.empty()) {
@@ -45,8 +58,7 @@ void CMainDlg::RunRequest(const RequestCommand& command) {
         const char* multipleExtension =
             command.conversion->engineOpensFiles ? command.conversion->extension : nullptr;
         request.elf = RequestElfSource(request.source, multipleExtension);
-        const std::vector<std::string> outputs =
-            RequestOutputNames(request.dest, multipleExtension, request.elf.get());
+        outputs = RequestOutputNames(request.dest, multipleExtension, request.elf.get());
         for (const std::string& output : outputs) {
             if (SamePaths(request.source, output)) {
                 AfxMessageBox(command.conversion->identicalError, MB_OK);
@@ -59,16 +71,27 @@ void CMainDlg::RunRequest(const RequestCommand& command) {
                 return;
             }
         }
-        if (std::any_of(outputs.begin(), outputs.end(), DestinationExists) &&
-            AfxMessageBox(command.conversion->overwriteQuestion, MB_YESNO) != IDYES)
+        // Numbered names that are one file through a link would leave one part for two.
+        std::string earlier;
+        if (const std::string twice = NameOfAnEarlierFile(outputs, earlier); !twice.empty()) {
+            AfxMessageBox(FailureText(CONV_ERR_CREATE_DEST,
+                                      {.reason = twice + " is the same file as " + earlier}),
+                          MB_OK);
             return;
+        }
     }
-    if (NamesNoFile(request.source)) {
-        AfxMessageBox(ResultMessage(CONV_ERR_READ_SOURCE), MB_OK);
+    // A source that can't be read is told before any question about the destination.
+    ResultDetail detail;
+    if (const ResultCode code = CheckSource(request.source, SourceKinds::FilesAndDevices);
+        code != CONV_OK) {
+        AfxMessageBox(ResultMessage(code), MB_OK);
         return;
     }
+    if (!outputs.empty() && std::any_of(outputs.begin(), outputs.end(), DestinationExists) &&
+        AfxMessageBox(command.conversion->overwriteQuestion, MB_YESNO) != IDYES)
+        return;
     // The job takes the request's reading of the source and lets it go when it ends.
-    const INT_PTR result = command.runJob(std::move(request));
+    const INT_PTR result = command.runJob(std::move(request), detail);
     if (result != 0)
-        AfxMessageBox(ResultMessage(ResultCode(result)), MB_OK);
+        AfxMessageBox(FailureText(ResultCode(result), detail), MB_OK);
 }

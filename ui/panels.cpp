@@ -14,8 +14,8 @@
 
 namespace {
 
-// Makes the job window, hands over what it takes, and runs it; returns its result.
-template <class JobWindow> INT_PTR RunJob(Request request) {
+// Makes the job window, hands over what it takes, and runs it; returns its result and detail.
+template <class JobWindow> INT_PTR RunJob(Request request, ResultDetail& detail) {
     JobWindow job;
     job.m_sourcePath = request.source;
     if constexpr (requires { job.m_destPath; })
@@ -24,7 +24,9 @@ template <class JobWindow> INT_PTR RunJob(Request request) {
         job.m_baseAddress = request.baseAddress;
     if constexpr (requires { job.m_elfSource; })
         job.m_elfSource = std::move(request.elf);
-    return job.DoModal();
+    const INT_PTR result = job.DoModal();
+    detail = job.Detail();
+    return result;
 }
 
 const FileKind kHexFiles{"Intel HEX Files (*.hex)|*.hex|All Files (*.*)|*.*||", "hex"};

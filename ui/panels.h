@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/conversion_table.h"
+#include "core/result_detail.h"
 #include "win_defs.h"
 
 #include <cstdint>
@@ -44,7 +45,7 @@ struct BrowseCommand {
 // One command button: the base-address field it reads first (0 for none), its source and
 // destination fields (destination 0 for the info commands, which check the source alone), its
 // notes for empty fields, the conversion whose texts it shows (nullptr for the info commands),
-// and its job window.
+// and its job window, which gives its result and where and why a failure was found.
 struct RequestCommand {
     int button;
     int baseField;
@@ -53,7 +54,7 @@ struct RequestCommand {
     const char* sourceNote;
     const char* destNote;
     const ConversionRow* conversion;
-    INT_PTR (*runJob)(Request request);
+    INT_PTR (*runJob)(Request request, ResultDetail& detail);
 };
 
 struct Panel {

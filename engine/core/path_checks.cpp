@@ -15,3 +15,47 @@ bool NamesNoFile(const std::string& path) {
     const FileKind kind = KindOfPath(path);
     return kind == FileKind::Directory || kind == FileKind::Pipe || kind == FileKind::Socket;
 }
+
+namespace {
+
+const char* KindName(FileKind kind) {
+    switch (kind) {
+    case FileKind::Directory:
+        return "a folder";
+    case FileKind::Pipe:
+        return "a FIFO";
+    case FileKind::Socket:
+        return "a socket";
+    case FileKind::CharDevice:
+        return "a character device";
+    case FileKind::BlockDevice:
+        return "a block device";
+    default:
+        return "not a regular file";
+    }
+}
+
+} // namespace
+
+ResultCode CheckSource(const std::string& path, SourceKinds kinds, ResultDetail* detail) {
+    const FileKind kind = KindOfPath(path);
+    if (kind == FileKind::Missing || !Readable(path))
+        return CONV_ERR_OPEN_SOURCE;
+    const bool device = kind == FileKind::CharDevice || kind == FileKind::BlockDevice;
+    if (kind == FileKind::Regular || (device && kinds == SourceKinds::FilesAndDevices))
+        return CONV_OK;
+    return Refused(CONV_ERR_READ_SOURCE, detail,
+                   {.reason = std::string(KindName(kind)) + ", not a regular file"});
+}
+
+std::string NameOfAnEarlierFile(const std::vector<std::string>& names, std::string& earlier) {
+    for (size_t i = 1; i < names.size(); ++i) {
+        for (size_t j = 0; j < i; ++j) {
+            if (SamePaths(names[j], names[i])) {
+                earlier = names[j];
+                return names[i];
+            }
+        }
+    }
+    return "";
+}

@@ -2,7 +2,11 @@
 // opening a FIFO that has no writer would block.
 #pragma once
 
+#include "core/result.h"
+#include "core/result_detail.h"
+
 #include <string>
+#include <vector>
 
 // Whether source and destination name the same file: the two texts are equal, or both name one
 // existing file in different forms (relative and absolute, "." or ".." parts, a symbolic or hard
@@ -13,3 +17,18 @@ bool SamePaths(const std::string& source, const std::string& dest);
 // Whether a path names something that is no file to read or write: a folder, a FIFO or a socket.
 // A path that names nothing, a regular file or a device passes.
 bool NamesNoFile(const std::string& path);
+
+// Which sources a front end reads. The window reads a device as a file (its Stop ends the
+// job); morvane-cli reads regular files alone, so that every job has an end and a size.
+enum class SourceKinds { FilesAndDevices, RegularFilesOnly };
+
+// Whether `path` can be read as a conversion's source, looked at with stat and access alone:
+// CONV_ERR_OPEN_SOURCE when it names nothing or can't be read, CONV_ERR_READ_SOURCE when it is a
+// folder, a FIFO or a socket (with RegularFilesOnly: anything but a regular file), CONV_OK
+// otherwise. `detail`, when given, receives the kind of a file refused by its kind.
+ResultCode CheckSource(const std::string& path, SourceKinds kinds, ResultDetail* detail = nullptr);
+
+// The first name of `names` (say the numbered files of Multiple mode) that resolves to the same
+// file as an earlier one, through a symbolic or hard link, with that earlier name in `earlier`;
+// "" when every name is a file of its own. Writing both would leave one part in place of two.
+std::string NameOfAnEarlierFile(const std::vector<std::string>& names, std::string& earlier);

@@ -1,5 +1,5 @@
 // What an engine operation found beside its result code: where in the source, and why. The
-// windows show the code's message alone; morvane-cli prints these with it.
+// windows show it below the code's message (DetailText); morvane-cli prints it with the message.
 #pragma once
 
 #include "core/result.h"
@@ -19,4 +19,18 @@ inline ResultCode Refused(ResultCode code, ResultDetail* detail, ResultDetail fo
     if (detail != nullptr)
         *detail = std::move(found);
     return code;
+}
+
+// Where and why in one line, as a window shows it below a failure's message: "line 17: checksum
+// 3C, expected 3D", "program header 2: segment bytes past the end of the file", the reason alone
+// when there is no place, "" when nothing was found.
+inline std::string DetailText(const ResultDetail& detail) {
+    std::string place;
+    if (detail.line != 0)
+        place = "line " + std::to_string(detail.line);
+    else if (detail.header >= 0)
+        place = "program header " + std::to_string(detail.header);
+    if (place.empty() || detail.reason.empty())
+        return place + detail.reason;
+    return place + ": " + detail.reason;
 }

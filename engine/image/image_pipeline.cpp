@@ -6,8 +6,10 @@
 #include "formats/srec/srec_image.h"
 #include "image/image_inputs.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -84,6 +86,28 @@ ImageOutcome StoreChecksums(const ImageRecipe& recipe, MemoryImage& image) {
     return ImageOutcome::Success();
 }
 
+// A BIN output holds every byte from its lowest address to its end: one above the recipe's bound
+// is refused before the fill would make it real.
+ImageOutcome CheckBinSize(const ImageRecipe& recipe, const MemoryImage& image,
+                          const std::optional<AddressSpan>& fill) {
+    if (OutputFormat(recipe) != ImageFormat::Bin)
+        return ImageOutcome::Success();
+    AddressSpan span{image.lowest(), image.end()};
+    if (fill) {
+        span.start = image.empty() ? fill->start : std::min(span.start, fill->start);
+        span.end = std::max(span.end, fill->end);
+    }
+    if (span.end - span.start <= recipe.maxBinSize)
+        return ImageOutcome::Success();
+    constexpr double kMiB = 1 << 20;
+    return ImageOutcome::Refusal(
+        recipe.output,
+        Format("Error: The BIN image would be too big: %s holds %.1f MiB, more than %.1f MiB "
+               "(keep a part with --crop RANGE, or raise the bound with --max-bin-size)",
+               SpanText(span).c_str(), double(span.end - span.start) / kMiB,
+               double(recipe.maxBinSize) / kMiB));
+}
+
 } // namespace
 
 ImageOutcome BuildImage(const ImageRecipe& recipe, MemoryImage& image,
@@ -101,12 +125,15 @@ ImageOutcome BuildImage(const ImageRecipe& recipe, MemoryImage& image,
         if (image.start && (*image.start < recipe.crop->start || *image.start >= recipe.crop->end))
             image.start.reset();
     }
-    if (recipe.fill) {
-        const AddressSpan span = recipe.fillRange ? *recipe.fillRange
-                                 : recipe.crop    ? *recipe.crop
-                                                  : AddressSpan{image.lowest(), image.end()};
-        image.Fill(span, *recipe.fill);
-    }
+    std::optional<AddressSpan> fill;
+    if (recipe.fill)
+        fill = recipe.fillRange ? *recipe.fillRange
+               : recipe.crop    ? *recipe.crop
+                                : AddressSpan{image.lowest(), image.end()};
+    if (ImageOutcome sized = CheckBinSize(recipe, image, fill); !sized.succeeded())
+        return sized;
+    if (fill)
+        image.Fill(*fill, *recipe.fill);
     if (ImageOutcome stored = StoreChecksums(recipe, image); !stored.succeeded())
         return stored;
     if (recipe.startAddress)

@@ -3,6 +3,7 @@
 // format and record layout. morvane-cli's convert and merge fill one from their options.
 #pragma once
 
+#include "formats/bin/bin_image.h"
 #include "image/checksums.h"
 #include "image/memory_image.h"
 
@@ -46,6 +47,8 @@ struct ImageRecipe {
     bool noStartAddress = false;
     OverlapPolicy overlap = OverlapPolicy::Error;
     std::vector<ChecksumRequest> checksums;
+    // The longest BIN output, from its lowest to its highest address (--max-bin-size).
+    uint64_t maxBinSize = MAX_IMAGE_BIN_SIZE;
 };
 
 // The input format named `name` ("bin", "hex", "srec", "elf", any case).

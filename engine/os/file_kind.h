@@ -6,10 +6,12 @@
 #include <optional>
 #include <string>
 
-enum class FileKind { Missing, Regular, Directory, Pipe, Socket, Device };
+enum class FileKind { Missing, Regular, Directory, Pipe, Socket, CharDevice, BlockDevice };
 
 // Follows links; Missing also when the path is out of reach (opening it reports why).
 FileKind KindOfPath(const std::string& path);
+// Whether the file `path` names may be opened for reading.
+bool Readable(const std::string& path);
 FileKind KindOfStream(FILE* stream);
 
 // The size of a regular file, open as `stream` or named by `path`; nothing for pipes, terminals

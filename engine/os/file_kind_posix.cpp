@@ -1,6 +1,7 @@
 #include "os/file_kind.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 FileKind KindOf(mode_t mode) {
@@ -12,13 +13,19 @@ FileKind KindOf(mode_t mode) {
         return FileKind::Pipe;
     if (S_ISSOCK(mode))
         return FileKind::Socket;
-    return FileKind::Device;
+    if (S_ISBLK(mode))
+        return FileKind::BlockDevice;
+    return FileKind::CharDevice;
 }
 } // namespace
 
 FileKind KindOfPath(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 ? KindOf(info.st_mode) : FileKind::Missing;
+}
+
+bool Readable(const std::string& path) {
+    return access(path.c_str(), R_OK) == 0;
 }
 
 FileKind KindOfStream(FILE* stream) {

@@ -17,7 +17,7 @@ FileKind KindOfHandle(HANDLE handle) {
     case FILE_TYPE_PIPE:
         return FileKind::Pipe;
     case FILE_TYPE_CHAR:
-        return FileKind::Device;
+        return FileKind::CharDevice;
     default:
         return FileKind::Missing;
     }
@@ -34,6 +34,16 @@ FileKind KindOfPath(const std::string& path) {
     const FileKind kind = KindOfHandle(handle);
     CloseHandle(handle);
     return kind;
+}
+
+bool Readable(const std::string& path) {
+    const HANDLE handle = CreateFileW(WidePath(path).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(handle);
+    return true;
 }
 
 FileKind KindOfStream(FILE* stream) {

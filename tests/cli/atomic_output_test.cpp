@@ -1,7 +1,8 @@
-// The output files of morvane-cli: a destination is replaced only by a complete file, with the
+// The output files of morvane-cli and the window's jobs (one output set for both): a destination is replaced only by a complete file, with the
 // permissions and link behaviour of a plain write, and nothing is left behind otherwise.
-#include "atomic_output.h"
 #include "cli_driver.h"
+#include "core/atomic_output.h"
+#include "core/output_set.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,34 @@ TEST(AtomicOutput, OutstandingTemporaryFilesCanBeRemoved) {
     EXPECT_EQ(clitest::FileNames(dir), std::vector<std::string>{"done.bin"});
     EXPECT_FALSE(second.Commit());
     EXPECT_EQ(clitest::FileNames(dir), std::vector<std::string>{"done.bin"});
+}
+
+// A set puts its outputs in place together: a close that fails on the last one (its last buffer
+// meets a full disk) leaves the earlier ones unrenamed, every old byte in place and no temporary
+// file; a set that succeeds replaces them all.
+TEST(OutputSet, CommitsAllOrNothing) {
+    TempDir dir;
+    testfiles::WriteText(dir / "fw-0.bin", "old 0");
+    OutputSet failing;
+    FILE* first = failing.Open(dir / "fw-0.bin", "wb");
+    FILE* full = failing.Open("/dev/full", "wb"); // a device is written directly
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(full, nullptr);
+    std::fputs("new 0", first);
+    std::fputs("buffered until the close", full);
+    EXPECT_FALSE(failing.CommitAll());
+    EXPECT_EQ(failing.current(), "/dev/full");
+    EXPECT_EQ(testfiles::ReadText(dir / "fw-0.bin"), "old 0");
+    EXPECT_EQ(clitest::FileNames(dir), std::vector<std::string>{"fw-0.bin"});
+
+    OutputSet succeeding;
+    for (const char* name : {"fw-0.bin", "fw-1.bin"})
+        std::fputs(name, succeeding.Open(dir / name, "wb"));
+    EXPECT_EQ(succeeding.names().size(), 2u);
+    EXPECT_TRUE(succeeding.CommitAll());
+    EXPECT_EQ(testfiles::ReadText(dir / "fw-0.bin"), "fw-0.bin");
+    EXPECT_EQ(testfiles::ReadText(dir / "fw-1.bin"), "fw-1.bin");
+    EXPECT_EQ(clitest::FileNames(dir), (std::vector<std::string>{"fw-0.bin", "fw-1.bin"}));
 }
 
 } // namespace

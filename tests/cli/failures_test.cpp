@@ -64,7 +64,9 @@ std::string Line(const std::string& subject, const std::string& message) {
 }
 
 constexpr const char* kOpenSource = "Error: Can't open the source file.";
-constexpr const char* kReadSource = "Error: Can't read the source file.";
+const std::string kReadSource = "Error: Can't read the source file.";
+constexpr const char* kFolder = " (a folder, not a regular file)";
+constexpr const char* kFifo = " (a FIFO, not a regular file)";
 constexpr const char* kCreateDest = "Error: Can't create the destination file.";
 constexpr const char* kWriteDest = "Error: Can't write the destination file.";
 constexpr const char* kHexInvalid = "Error: The supplied HEX file is invalid.";
@@ -85,9 +87,9 @@ struct FailureCase {
 
 const FailureCase kFailures[] = {
     {{"hex2bin", "missing.hex", "out.bin"}, Line("missing.hex", kOpenSource)},
-    {{"hex2bin", "folder", "out.bin"}, Line("folder", kReadSource)},
-    {{"swap", "pipe", "out.bin"}, Line("pipe", kReadSource)},
-    {{"elf2bin", "folder", "out.bin"}, Line("folder", kReadSource)},
+    {{"hex2bin", "folder", "out.bin"}, Line("folder", kReadSource + kFolder)},
+    {{"swap", "pipe", "out.bin"}, Line("pipe", kReadSource + kFifo)},
+    {{"elf2bin", "folder", "out.bin"}, Line("folder", kReadSource + kFolder)},
     {{"hex2bin", "gaps.hex", "folder"}, Line("folder", kCreateDest)},
     {{"swap", "odd.bin", "pipe"}, Line("pipe", kCreateDest)},
     {{"elf2hex", "ram-le.elf", "pipe", "--all-in-one"}, Line("pipe", kCreateDest)},
@@ -112,7 +114,7 @@ const FailureCase kFailures[] = {
     {{"elf2bin", "ram-le.elf", "/dev/full", "--all-in-one"}, Line("/dev/full", kWriteDest)},
     {{"elf2hex", "one-header.elf", "/dev/full"}, Line("/dev/full", kWriteDest)},
     {{"info", "missing.hex"}, Line("missing.hex", kOpenSource)},
-    {{"info", "folder"}, Line("folder", kReadSource)},
+    {{"info", "folder"}, Line("folder", kReadSource + kFolder)},
     // Where and why: the line or the program header, and the reason.
     {{"info", "random.bin"},
      Line("random.bin:439", kHexInvalid + std::string(" (bad character ')' in column 2)"))},

@@ -8,11 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <fcntl.h>
 #include <map>
 #include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -80,6 +84,12 @@ void WriteFolder(const TempDir& dir) {
         clitest::ElfOf({{0x08000000, clitest::PatternBytes(1500)}, {0x10000000, {}, 0xE0000000}});
     testfiles::WriteFile(dir / "long.elf", head);
     std::filesystem::resize_file(dir / "long.elf", head.size() + 0xE0000000ull);
+    // A 3 GiB sparse BIN image: BIN to HEX and the swap run on it until a signal stops them.
+    testfiles::WriteFile(dir / "long.bin", {});
+    std::filesystem::resize_file(dir / "long.bin", 0xC0000000ull);
+    // An image larger than a terminal holds (up to 640 KiB), as BIN and as HEX.
+    testfiles::WriteFile(dir / "large.bin", clitest::PatternBytes(kTerminalPart));
+    ASSERT_EQ(clitest::Run(dir, {"bin2hex", "large.bin", "large.hex", "--base", "0"}).status, 0);
     // Two headers, the second larger than a terminal holds (up to 640 KiB), placed at load
     // addresses.
     testfiles::WriteFile(dir / "two.elf",
@@ -87,15 +97,12 @@ void WriteFolder(const TempDir& dir) {
                                          {0x08100000, clitest::PatternBytes(kTerminalPart)}}));
 }
 
-// Where a signalled job is held until the test lets it go on: jobs that read or write without
-// end need no hold; the others read or write a terminal the test holds (clitest::Terminal).
+// Where a signalled job is held until the test lets it go on: jobs that read a large sparse file
+// need no hold; the others write a terminal the test holds (clitest::Terminal).
 enum class Hold {
     None,
-    Input,      // the argument kTerminal (with "@ADDR" after it for merge) names the terminal
     LastOutput, // the last output is a symbolic link to the terminal
 };
-
-constexpr const char* kTerminal = "TERMINAL";
 
 struct Row {
     std::vector<std::string> arguments;
@@ -113,16 +120,18 @@ const Row kRows[] = {
     {{"hex2bin", "bad.hex", "fw.bin"}, Failure::BadInput, kBin},
     {{"hex2bin", "cut.hex", "fw.bin"}, Failure::TruncatedInput, kBin},
     {{"hex2bin", "random.hex", "fw.bin"}, Failure::WriteFails, kBin},
-    {{"hex2bin", "/dev/zero", "fw.bin"}, Failure::Sigint, kBin},
-    {{"hex2bin", "/dev/zero", "fw.bin"}, Failure::Sigterm, kBin},
+    // Sources are regular files: the jobs that run until a signal stops them read a large sparse
+    // file, or write a terminal that takes no more until the test reads.
+    {{"hex2bin", "large.hex", "fw.bin"}, Failure::Sigint, kBin, Hold::LastOutput},
+    {{"hex2bin", "large.hex", "fw.bin"}, Failure::Sigterm, kBin, Hold::LastOutput},
     // Any bytes are a BIN image: bin2hex and swap have no bad or truncated input.
     {{"bin2hex", "random.bin", "fw.hex", "--base", "0"}, Failure::WriteFails, kHex},
-    {{"bin2hex", "/dev/zero", "fw.hex", "--base", "0"}, Failure::Sigint, kHex},
-    {{"bin2hex", "/dev/zero", "fw.hex", "--base", "0"}, Failure::Sigterm, kHex},
-    {{"bin2hex", "/dev/zero", "fw.hex", "--base", "0"}, Failure::Sighup, kHex},
+    {{"bin2hex", "long.bin", "fw.hex", "--base", "0"}, Failure::Sigint, kHex},
+    {{"bin2hex", "long.bin", "fw.hex", "--base", "0"}, Failure::Sigterm, kHex},
+    {{"bin2hex", "long.bin", "fw.hex", "--base", "0"}, Failure::Sighup, kHex},
     {{"swap", "random.bin", "fw.bin"}, Failure::WriteFails, kBin},
-    {{"swap", "/dev/zero", "fw.bin"}, Failure::Sigint, kBin},
-    {{"swap", "/dev/zero", "fw.bin"}, Failure::Sigterm, kBin},
+    {{"swap", "long.bin", "fw.bin"}, Failure::Sigint, kBin},
+    {{"swap", "long.bin", "fw.bin"}, Failure::Sigterm, kBin},
     {{"elf2bin", "text.elf", "fw.bin", "--all-in-one"}, Failure::BadInput, kBin},
     {{"elf2bin", "cut.elf", "fw.bin", "--all-in-one"}, Failure::TruncatedInput, kBin},
     {{"elf2bin", "cut.elf", "fw.bin", "--multiple"}, Failure::TruncatedInput, kBins},
@@ -137,14 +146,14 @@ const Row kRows[] = {
     {{"elf2hex", "big.elf", "fw.hex", "--multiple"}, Failure::WriteFails, kHexes},
     {{"elf2hex", "long.elf", "fw.hex", "--multiple"}, Failure::Sigint, kHexes},
     {{"elf2hex", "long.elf", "fw.hex", "--multiple"}, Failure::Sigterm, kHexes},
-    {{"convert", kTerminal, "fw.bin", "--base", "0"}, Failure::Sigint, kBin, Hold::Input},
-    {{"convert", kTerminal, "fw.hex", "--base", "0"}, Failure::Sigterm, kHex, Hold::Input},
-    {{"convert", kTerminal, "fw.s19", "--base", "0"}, Failure::Sighup, {"fw.s19"}, Hold::Input},
-    {{"merge", "fw.bin", "small.bin@0x100000", std::string(kTerminal) + "@0"},
+    {{"convert", "large.bin@0", "fw.bin"}, Failure::Sigint, kBin, Hold::LastOutput},
+    {{"convert", "large.bin@0", "fw.hex"}, Failure::Sigterm, kHex, Hold::LastOutput},
+    {{"convert", "large.bin@0", "fw.s19"}, Failure::Sighup, {"fw.s19"}, Hold::LastOutput},
+    {{"merge", "fw.bin", "small.bin@0x400000", "large.bin@0"},
      Failure::Sigint,
      kBin,
-     Hold::Input},
-    {{"merge", "fw.s19", std::string(kTerminal) + "@0"}, Failure::Sigterm, {"fw.s19"}, Hold::Input},
+     Hold::LastOutput},
+    {{"merge", "fw.s19", "large.bin@0"}, Failure::Sigterm, {"fw.s19"}, Hold::LastOutput},
     {{"elf2bin", "two.elf", "fw.bin", "--load-address", "--multiple"},
      Failure::Sigint,
      kBins,
@@ -169,7 +178,9 @@ std::map<std::string, Bytes> Snapshot(const TempDir& dir) {
             const std::string target = std::filesystem::read_symlink(dir / name).string();
             files[name] = Bytes(target.begin(), target.end());
         } else {
-            files[name] = name == "long.elf" ? Bytes{} : testfiles::ReadFile(dir / name);
+            const bool sparse = name == "long.elf" || name == "long.bin";
+            const bool fifo = std::filesystem::is_fifo(dir / name);
+            files[name] = sparse || fifo ? Bytes{} : testfiles::ReadFile(dir / name);
         }
     }
     return files;
@@ -196,41 +207,30 @@ clitest::Outcome RunWithSizeLimit(const TempDir& dir, const std::vector<std::str
 // Signals the job once it is provably mid-job, and lets it go on from where it is held.
 clitest::Outcome RunAndSignal(const TempDir& dir, const Row& row, int signal,
                               clitest::Terminal* terminal) {
-    std::vector<std::string> arguments = row.arguments;
-    for (std::string& argument : arguments) {
-        if (argument.starts_with(kTerminal))
-            argument.replace(0, std::string(kTerminal).size(), terminal->slavePath());
-    }
+    const std::vector<std::string>& arguments = row.arguments;
     // The program must start with the signal's default action, however the tests were started.
     const clitest::SignalDisposition byDefault(signal, SIG_DFL);
     clitest::Process process(dir, arguments);
     switch (row.hold) {
-    case Hold::None: {
-        // The temporary file of the last output has grown. hex2bin reads /dev/zero in its scan
-        // and writes nothing: its file exists, empty.
-        const off_t grown = row.arguments[0] == "hex2bin" ? 0 : kMiB;
-        EXPECT_TRUE(clitest::WaitForTemp(dir, row.outputs.back(), grown));
+    case Hold::None:
+        // The temporary file of the last output has grown.
+        EXPECT_TRUE(clitest::WaitForTemp(dir, row.outputs.back(), kMiB));
         process.Signal(signal);
-        break;
-    }
-    case Hold::Input:
-        // The output is opened first; the job then waits for the terminal's first bytes. Once
-        // they arrive it must see the stop before it reads again, or it waits for ever.
-        EXPECT_TRUE(clitest::WaitForTemp(dir, row.outputs.back(), 0));
-        process.Signal(signal);
-        EXPECT_TRUE(terminal->WriteZeros(4096));
         break;
     case Hold::LastOutput:
         // The first output is written; the last one, larger than the terminal holds, waits for
         // the test to read, so the signal comes before the job can end. Read on, the job sees
         // the stop within a block (64 KiB) of what the terminal held: far from the whole part.
+        // HEX to BIN writes its image in one piece after its scan: it sees the stop at its end.
         EXPECT_TRUE(terminal->WaitUntilWritten());
-        EXPECT_GE(clitest::TempSize(dir, row.outputs.front()), 0);
+        if (row.outputs.size() > 1)
+            EXPECT_GE(clitest::TempSize(dir, row.outputs.front()), 0);
         process.Signal(signal);
         terminal->CloseSlave();
         size_t written = 0;
         EXPECT_TRUE(terminal->ReadToTheEnd(written));
-        EXPECT_LT(written, kTerminalPart) << "the job did not see the stop";
+        if (row.arguments[0] != "hex2bin")
+            EXPECT_LT(written, kTerminalPart) << "the job did not see the stop";
         break;
     }
     return process.Wait();
@@ -279,6 +279,208 @@ TEST(SafeOutput, AFailureLeavesTheOldDestinationsUntouched) {
         }
         // Every destination byte for byte as it was, and nothing new in the folder.
         EXPECT_EQ(Snapshot(dir), before) << call;
+    }
+}
+
+// What a row of the limits table puts on the program.
+enum class Limit {
+    None,
+    FullDisk,      // writes past kSizeLimit fail (RLIMIT_FSIZE with SIGXFSZ ignored): ENOSPC's way
+    FileSizeLimit, // ulimit -f with SIGXFSZ as it comes: the program's handler ends the job
+    Memory,        // ulimit -v: 1 GiB of address space
+};
+
+// Runs morvane-cli in `dir` with `limit` set in the child alone.
+clitest::Outcome RunLimited(const TempDir& dir, const std::vector<std::string>& arguments,
+                            Limit limit) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int err = open((dir / ".stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err < 0 || dup2(err, 2) < 0 || chdir(dir.path().c_str()) != 0)
+            _exit(99);
+        close(err);
+        std::signal(SIGXFSZ, limit == Limit::FullDisk ? SIG_IGN : SIG_DFL);
+        const rlimit size{kSizeLimit, kSizeLimit};
+        const rlimit memory{rlim_t{1} << 30, rlim_t{1} << 30};
+        if ((limit == Limit::FullDisk || limit == Limit::FileSizeLimit) &&
+            setrlimit(RLIMIT_FSIZE, &size) != 0)
+            _exit(97);
+        if (limit == Limit::Memory && setrlimit(RLIMIT_AS, &memory) != 0)
+            _exit(97);
+        std::vector<char*> argv{const_cast<char*>(MORVANE_CLI)};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(MORVANE_CLI, argv.data());
+        _exit(98);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    clitest::Outcome got{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), "",
+                         testfiles::ReadText(dir / ".stderr")};
+    std::filesystem::remove(dir / ".stderr");
+    return got;
+}
+
+struct LimitRow {
+    std::vector<std::string> arguments;
+    Limit limit;
+    std::vector<std::string> outputs; // existing with good bytes beforehand
+    std::string message;              // what the one line on standard error holds
+    int status = 1;
+};
+
+constexpr const char* kWriteFailed = "Error: Can't write the destination file.";
+constexpr const char* kOverFileSizeLimit = "Error: Can't write the destination file. (the "
+                                           "file-size limit (ulimit -f) was reached)";
+
+// Every command that writes, in both ELF modes and at run and load addresses: each output is
+// larger than kSizeLimit, and in Multiple mode the first file fits and the second does not.
+const std::vector<std::vector<std::string>> kWritingCommands = {
+    {"hex2bin", "random.hex", "fw.bin"},
+    {"bin2hex", "random.bin", "fw.hex", "--base", "0"},
+    {"swap", "random.bin", "fw.bin"},
+    {"elf2bin", "big.elf", "fw.bin", "--all-in-one"},
+    {"elf2bin", "big.elf", "fw.bin", "--multiple"},
+    {"elf2bin", "big.elf", "fw.bin", "--all-in-one", "--load-address"},
+    {"elf2bin", "big.elf", "fw.bin", "--multiple", "--load-address"},
+    {"elf2hex", "big.elf", "fw.hex", "--all-in-one"},
+    {"elf2hex", "big.elf", "fw.hex", "--multiple"},
+    {"elf2hex", "big.elf", "fw.hex", "--all-in-one", "--load-address"},
+    {"elf2hex", "big.elf", "fw.hex", "--multiple", "--load-address"},
+    {"convert", "random.bin@0", "fw.hex"},
+    {"convert", "random.bin@0", "fw.bin"},
+    {"merge", "fw.s19", "random.bin@0", "small.bin@0x20000"},
+};
+
+// The destinations a command of kWritingCommands replaces.
+std::vector<std::string> OutputsOf(const std::vector<std::string>& arguments) {
+    const std::string& dest = arguments[0] == "merge" ? arguments[1] : arguments[2];
+    const bool multiple =
+        std::find(arguments.begin(), arguments.end(), "--multiple") != arguments.end();
+    if (!multiple)
+        return {dest};
+    const std::string stem = dest.substr(0, dest.size() - 4),
+                      extension = dest.substr(dest.size() - 4);
+    return {stem + "-0" + extension, stem + "-1" + extension};
+}
+
+std::vector<LimitRow> LimitRows() {
+    std::vector<LimitRow> rows;
+    for (const auto& arguments : kWritingCommands) {
+        rows.push_back({arguments, Limit::FullDisk, OutputsOf(arguments), kWriteFailed});
+        rows.push_back({arguments, Limit::FileSizeLimit, OutputsOf(arguments), kOverFileSizeLimit});
+    }
+    const std::string notRegular = "Error: Can't read the source file. (";
+    const std::vector<LimitRow> more = {
+        // Out of memory: a fill over the whole address space, as HEX (BIN is bounded first).
+        {{"convert", "random.hex", "fw.hex", "--fill", "0xFF", "--fill-range", "0-0xFFFFFFFF"},
+         Limit::Memory,
+         {"fw.hex"},
+         "fw.hex: the image is too big for the memory there is"},
+        // Inputs that are no regular file, for reading by every command.
+        {{"hex2bin", "/dev/zero", "fw.bin"},
+         Limit::None,
+         {"fw.bin"},
+         notRegular + "a character device, not a regular file)"},
+        {{"bin2hex", "/dev/zero", "fw.hex", "--base", "0"},
+         Limit::None,
+         {"fw.hex"},
+         notRegular + "a character device, not a regular file)"},
+        {{"swap", "pipe", "fw.bin"},
+         Limit::None,
+         {"fw.bin"},
+         notRegular + "a FIFO, not a regular file)"},
+        {{"elf2bin", "pipe", "fw.bin", "--all-in-one"},
+         Limit::None,
+         {"fw.bin"},
+         notRegular + "a FIFO, not a regular file)"},
+        {{"elf2hex", "/dev/zero", "fw.hex"},
+         Limit::None,
+         {"fw.hex"},
+         notRegular + "a character device, not a regular file)"},
+        {{"convert", "/dev/zero@0", "fw.bin"},
+         Limit::None,
+         {"fw.bin"},
+         "/dev/zero: " + notRegular + "a character device, not a regular file)"},
+        {{"merge", "fw.bin", "small.bin@0", "pipe@0x100"},
+         Limit::None,
+         {"fw.bin"},
+         "pipe: " + notRegular + "a FIFO, not a regular file)"},
+        {{"info", "/dev/zero"},
+         Limit::None,
+         {},
+         notRegular + "a character device, not a regular file)"},
+        {{"info", "pipe"}, Limit::None, {}, notRegular + "a FIFO, not a regular file)"},
+        // A 4 GiB BIN span, refused as hex2bin refuses one over 128 MiB.
+        {{"convert", "sparse.hex", "fw.bin"},
+         Limit::None,
+         {"fw.bin"},
+         "fw.bin: Error: The BIN image would be too big: 0x00000000-0xFFFFFFF1 holds 4096.0 MiB, "
+         "more than 128.0 MiB (keep a part with --crop RANGE, or raise the bound with "
+         "--max-bin-size)"},
+        {{"merge", "fw.bin", "sparse.hex", "--max-bin-size", "1G"},
+         Limit::None,
+         {"fw.bin"},
+         "more than 1024.0 MiB"},
+    };
+    rows.insert(rows.end(), more.begin(), more.end());
+    return rows;
+}
+
+// The inputs of the limits table: those of the commands, a FIFO, and data at the bottom and the
+// top of the address space (a 4 GiB BIN span).
+void WriteLimitFolder(const TempDir& dir) {
+    clitest::WriteInputs(dir);
+    ASSERT_EQ(clitest::Run(dir, {"bin2hex", "random.bin", "random.hex", "--base", "0"}).status, 0);
+    testfiles::WriteFile(dir / "big.elf",
+                         clitest::ElfOf({{0x08000000, clitest::PatternBytes(600)},
+                                         {0x08001000, clitest::PatternBytes(5000)}}));
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    testfiles::WriteText(dir / "sparse.hex", ":0100000001FE\r\n:02000004FFFFFC\r\n"
+                                             ":01FFF000020E\r\n:00000001FF\r\n");
+}
+
+// The command line's limits: a full disk, a file-size limit, too little memory, inputs that are
+// no regular file, a BIN span of 4 GiB. Each ends with one line and exit 1, every old byte of
+// every destination in place and no temporary file left.
+TEST(SafeOutput, LimitsEndInOneLineAndLoseNothing) {
+    for (const LimitRow& row : LimitRows()) {
+        const std::string call = testing::PrintToString(row.arguments);
+        TempDir dir;
+        WriteLimitFolder(dir);
+        for (const std::string& name : row.outputs)
+            testfiles::WriteText(dir / name, "last week's good image of " + name);
+        const auto before = Snapshot(dir);
+        const clitest::Outcome got = RunLimited(dir, row.arguments, row.limit);
+        EXPECT_EQ(got.status, row.status) << call << got.err;
+        EXPECT_TRUE(got.err.starts_with("morvane-cli: ")) << call << got.err;
+        EXPECT_NE(got.err.find(row.message), std::string::npos) << call << got.err;
+        EXPECT_EQ(std::count(got.err.begin(), got.err.end(), '\n'), 1) << call << got.err;
+        EXPECT_EQ(Snapshot(dir), before) << call;
+    }
+}
+
+// Numbered names that are one file through a symbolic link: refused before anything is written,
+// in both ELF placements and both formats; the linked file keeps its bytes.
+TEST(SafeOutput, NumberedNamesThatAreOneFileAreRefused) {
+    for (const char* command : {"elf2bin", "elf2hex"}) {
+        for (const bool loadAddress : {false, true}) {
+            TempDir dir;
+            WriteFolder(dir);
+            const std::string ext = std::string(command) == "elf2bin" ? ".bin" : ".hex";
+            testfiles::WriteText(dir / ("fw-0" + ext), "last week's segment 0");
+            std::filesystem::create_symlink("fw-0" + ext, dir / ("fw-1" + ext));
+            std::vector<std::string> arguments = {command, "big.elf", "fw" + ext, "--multiple"};
+            if (loadAddress)
+                arguments.push_back("--load-address");
+            const auto before = Snapshot(dir);
+            const clitest::Outcome got = clitest::Run(dir, arguments);
+            EXPECT_EQ(got.status, 1) << command << loadAddress;
+            EXPECT_EQ(got.err, "morvane-cli: fw-1" + ext + ": is the same file as fw-0" + ext +
+                                   ": both would be written, give names of their own\n");
+            EXPECT_EQ(Snapshot(dir), before) << command << loadAddress;
+        }
     }
 }
 

@@ -1,8 +1,8 @@
 // The stop signals as build tools handle them (what a stop leaves is in safe_output_test.cpp):
 // a signal ignored at the start stays ignored, and the progress line makes way for the stop
-// line. The jobs read /dev/zero, which never ends, or write a terminal that takes no more until
-// the test reads, so each is still running when the signal arrives; the tests wait for the
-// output to grow, never for a time.
+// line. The jobs read a large sparse file, or write a terminal that takes no more until the test
+// reads, so each is still running when the signal arrives; the tests wait for the output to
+// grow, never for a time.
 #include "cli_driver.h"
 #include "cli_inputs.h"
 
@@ -24,8 +24,10 @@ constexpr off_t kMiB = 1 << 20;
 // goes on writing after it, and a SIGTERM then stops it.
 TEST(Stop, AnIgnoredSigintStaysIgnored) {
     TempDir dir;
+    testfiles::WriteFile(dir / "long.bin", {});
+    std::filesystem::resize_file(dir / "long.bin", 0xC0000000ull); // 3 GiB, sparse
     const clitest::SignalDisposition ignored(SIGINT, SIG_IGN); // inherited by the program
-    clitest::Process process(dir, {"bin2hex", "/dev/zero", "out.hex", "--base", "0"});
+    clitest::Process process(dir, {"bin2hex", "long.bin", "out.hex", "--base", "0"});
     ASSERT_TRUE(clitest::WaitForTemp(dir, "out.hex", kMiB));
     process.Signal(SIGINT);
     // The file can only grow by another MiB if the program went on past the signal.
@@ -35,7 +37,7 @@ TEST(Stop, AnIgnoredSigintStaysIgnored) {
     const clitest::Outcome got = process.Wait();
     EXPECT_EQ(got.status, 128 + SIGTERM);
     EXPECT_EQ(got.err, "morvane-cli: out.hex: Error: Stopped by user.\n");
-    EXPECT_TRUE(clitest::FileNames(dir).empty());
+    EXPECT_EQ(clitest::FileNames(dir), std::vector<std::string>{"long.bin"});
 }
 
 // The same for a job through the memory image, held on a terminal it writes: elf2bin at load
@@ -73,8 +75,9 @@ TEST(Stop, ProgressOnATerminalUnlessQuiet) {
         std::string line;                 // the progress line, as a pattern
     };
     const Row rows[] = {
-        // Reading /dev/zero, which has no size, the line shows the bytes written and the rate.
-        {{"bin2hex", "/dev/zero", "--base", "0"}, "\r" + size + "  " + size + "/s\033\\[K"},
+        // A source with a size: the line shows the part read, the bytes and the rate.
+        {{"bin2hex", "in.bin", "--base", "0"},
+         "\r *[0-9]+%  " + size + " of 2.0 MiB  " + size + "/s\033\\[K"},
         // The image commands count their inputs' bytes, once read and once written.
         {{"convert", "in.bin@0"}, "\r *[0-9]+%  " + size + " of 4.0 MiB  " + size + "/s\033\\[K"},
         // ELF at load addresses: the output written against what it will hold.

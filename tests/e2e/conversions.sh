@@ -2,7 +2,8 @@
 # The five panels of the built program on its own X server, driven with real input: each
 # conversion on real files, with the segment choice answered where it comes, checked against
 # what objcopy or srec_cat make of the same input; HEX info and ELF info; the overwrite question;
-# a stop in a long job; and one failing request per panel with its message box.
+# a stop in a long job that leaves last week's output whole; failures over existing outputs that
+# leave them byte for byte; and one failing request per panel with its message box.
 # Usage: conversions.sh PROGRAM SCREENSHOT_FOLDER ELF_FIXTURE_FOLDER
 MORVANE=$1
 SHOTS=$2
@@ -22,6 +23,18 @@ cp "$ELF_DIR/flash-le.elf" "$ELF_DIR/ram-le.elf" .
 arm-none-eabi-objcopy -O binary flash-le.elf ref-flash.bin
 arm-none-eabi-objcopy -O binary --gap-fill 0xff ram-le.elf ref-ram.bin
 truncate -s 256M big.bin
+echo "last week's records" >big.hex
+cp big.hex big-before.hex
+# Last week's image, a HEX file with a bad checksum in its second record, and an ELF file with two
+# segments cut short in its second: failures that must leave the old outputs as they were.
+head -c 1024 /dev/urandom >old.bin
+cp old.bin old-before.bin
+printf ':020000040800F2\r\n:0400000001020304F3\r\n:00000001FF\r\n' >bad.hex
+head -c $((0x2010)) ram-le.elf >cut.elf # the second segment's 0x17 bytes start at 0x2000
+echo "last week's segment 0" >set-0.bin
+echo "last week's segment 1" >set-1.bin
+cp set-0.bin set-0-before.bin
+cp set-1.bin set-1-before.bin
 
 start_app "$work"
 main=$(wait_window Morvane) || { fail "no main window"; finish; exit 1; }
@@ -85,7 +98,6 @@ hex_same() { # hex_same HEX OFFSET REFERENCE: the HEX read by srec_cat from OFFS
 hex_image_same() { # the HEX read by objcopy, gaps filled with 0xFF, is REFERENCE
     objcopy -I ihex -O binary --gap-fill 0xff "$1" back.bin && cmp -s back.bin "$2"
 }
-whole_records() { ! LC_ALL=C grep -avqE $'^:([0-9A-F]{2})+\r$' "$1"; }
 check_field_at() { # check_field_at DESCRIPTION X Y EXPECTED: the main-window field at X Y
     click_control "$main" "$2" "$3" 141 13 $MAIN_DLU
     check_field "$1" "$4"
@@ -156,13 +168,17 @@ press 243 259 40 13
 check "the question again, Yes goes on" answer_box Return overwrite-question
 finish_job "Swap Endiness" swap-done same swapped.bin ref-swap.bin
 
-# A stop in a long job: the window stays with the stop reported, the records written so far
-# stay on disk, each whole, and Close then ends the window.
+# A stop in a long job over last week's output: the window stays with the stop reported, the
+# old output stays byte for byte with no temporary file beside it, and Close then ends the
+# window.
+temporary_files() { find . -maxdepth 1 -name '.*' ! -name . | grep -q .; }
+temporary_grown() { find . -maxdepth 1 -name ".$1.*" -size +0 | grep -q .; }
 set_field 75 191 big.bin
 set_field 75 207 big.hex
 press 243 207 40 13
+check "the question, Yes goes on" answer_box Return
 job=$(wait_window BIN2HEX) || fail "no BIN2HEX window"
-check "the job has started" wait_for test -s big.hex
+check "the job has started" wait_for temporary_grown big.hex
 # The job runs for minutes: its status line reads as it does while running until the window
 # shows the stop, and only then does the button close the window.
 status_line "$job" "$work/status-running.png"
@@ -170,12 +186,33 @@ click_control "$job" 123 34 37 14 167 55 # Stop
 check "the window shows the stop" wait_for status_changed "$job"
 check "the stopped job's window stays" is_viewable "$job"
 shot "$job" bin2hex-stopped
-check "records were written before the stop" test -s big.hex
-check "the stop came before the end" sh -c "! grep -q '^:00000001FF' big.hex"
-check "every record on disk is whole" whole_records big.hex
 click_control "$job" 123 34 37 14 167 55 # Close
 check "Close then ends the stopped window" wait_no_window BIN2HEX
 check "no message follows a stop" no_box
+check "the stop leaves last week's output byte for byte" cmp -s big.hex big-before.hex
+check "and no temporary file" eval '! temporary_files'
+
+# HEX2BIN of a HEX file with a bad checksum over last week's image, the question answered Yes:
+# the message, and the image byte for byte.
+set_field 75 121 bad.hex
+set_field 75 137 old.bin
+press 243 137 40 13
+check "HEX2BIN over an existing image: the question, Yes goes on" answer_box Return
+check "the bad HEX file: the message" answer_box Return hex2bin-failed
+check "the failure leaves last week's image byte for byte" cmp -s old.bin old-before.bin
+check "and no temporary file" eval '! temporary_files'
+
+# ELF2BIN in Multiple mode over last week's set, from a file cut short in its second segment:
+# the old set stays whole, neither file replaced.
+set_field 75 15 cut.elf
+set_field 75 31 set.bin
+press 243 31 40 13
+check "ELF2BIN over an existing set: the question, Yes goes on" answer_box Return
+choose multiple
+check "the cut file: the message" answer_box Return
+check "the old set stays: segment 0" cmp -s set-0.bin set-0-before.bin
+check "the old set stays: segment 1" cmp -s set-1.bin set-1-before.bin
+check "and no temporary file" eval '! temporary_files'
 
 # One failing request per panel, each with its message box and nothing written.
 set_field 75 15 ""

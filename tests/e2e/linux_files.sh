@@ -61,18 +61,18 @@ responsive() {
     field_shows "0x10"
 }
 
-# A folder as source over an existing destination, the question answered Yes: the message, and
-# the destination byte for byte as it was. Swap and HEX2BIN.
+# A folder as source over an existing destination: the message comes before any question, and
+# the destination stays byte for byte as it was. Swap and HEX2BIN.
 set_field 75 243 "$work/folder"
 set_field 75 259 keep.bin
 press 243 259 40 13
-check "Swap from a folder: the question, then the message" answer_boxes Return Return
+check "Swap from a folder: the message, no question" answer_boxes Return
 check "no job window" test -z "$(windows_named "Swap Endiness")"
 check "the destination is whole" cmp -s keep.bin keep-before.bin
 set_field 75 121 folder
 set_field 75 137 keep.bin
 press 243 137 40 13
-check "HEX2BIN from a folder: the question, then the message" answer_boxes Return Return
+check "HEX2BIN from a folder: the message, no question" answer_boxes Return
 check "the destination is whole" cmp -s keep.bin keep-before.bin
 
 # A FIFO without a writer, as source and as destination: the message comes, nothing is created,

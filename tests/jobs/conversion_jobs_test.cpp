@@ -118,10 +118,31 @@ uintmax_t SizeOf(const std::string& path) {
     return missing ? 0 : size;
 }
 
-// A click on Stop while the engine works: the window shows the stop and keeps what was written.
+// The hidden temporary files beside the outputs, by name.
+std::vector<std::string> TemporaryFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with("."))
+            names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+// The size of the temporary file the job writes in place of `name`, 0 while there is none.
+uintmax_t TemporarySize(const std::string& folder, const std::string& name) {
+    for (const std::string& temp : TemporaryFiles(folder)) {
+        if (temp.starts_with("." + name + "."))
+            return SizeOf(folder + "/" + temp);
+    }
+    return 0;
+}
+
+// A click on Stop while the engine works: the window shows the stop, the destination keeps
+// last week's bytes and no temporary file is left.
 TEST_P(ConversionJob, StopWhileTheEngineRunsShowsCanceled) {
     const ConversionKind& kind = GetParam();
     const std::string dest = dir / "dest";
+    testfiles::WriteText(dest, "last week's image");
     std::string stopped;
     Script script;
     std::unique_ptr<CConversionDlg> dlg;
@@ -138,7 +159,7 @@ TEST_P(ConversionJob, StopWhileTheEngineRunsShowsCanceled) {
             [&] { modal::Click(modal::FindShown(kind.caption), IDC_STOP); });
     } else {
         // BIN to HEX measures its source and the ELF engines seek in theirs, so these read a
-        // large sparse file instead; the destination grows while they work.
+        // large sparse file instead; the temporary file grows while they work.
         constexpr uint32_t kLarge = 0xC0000000;
         const std::string source = dir / "large";
         const Bytes head = kind.engineOpensFiles ? jobfiles::ElfHeadOfOneSegment(kLarge) : Bytes{};
@@ -146,7 +167,7 @@ TEST_P(ConversionJob, StopWhileTheEngineRunsShowsCanceled) {
         ASSERT_EQ(truncate(source.c_str(), static_cast<off_t>(head.size() + kLarge)), 0);
         dlg = Make(source, dest);
         script.Then(
-            "the destination growing", [&] { return SizeOf(dest) > 1000; },
+            "the temporary file growing", [&] { return TemporarySize(dir.path(), "dest") > 1000; },
             [&] { modal::Click(modal::FindShown(kind.caption), IDC_STOP); });
     }
     script.WhenText(kind.caption, IDC_STOP, "Close", [&](CWnd* w) {
@@ -158,14 +179,8 @@ TEST_P(ConversionJob, StopWhileTheEngineRunsShowsCanceled) {
 
     EXPECT_EQ(script.Run([&] { return dlg->DoModal(); }), 0);
     EXPECT_EQ(stopped, kStoppedText);
-    if (kind.name == "Hex2Bin") {
-        EXPECT_EQ(SizeOf(dest), 0u) << "HEX to BIN writes nothing before its scan has ended";
-    } else {
-        EXPECT_GT(SizeOf(dest), 0u) << "what was written before the stop stays";
-        if (kind.name == "Bin2Hex" || kind.name == "Elf2Hex") {
-            EXPECT_EQ(ReadText(dest).find(jobfiles::kEndRecord), std::string::npos);
-        }
-    }
+    EXPECT_EQ(ReadText(dest), "last week's image");
+    EXPECT_EQ(TemporaryFiles(dir.path()), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ConversionJob, ::testing::ValuesIn(ConversionKinds()), KindName);
@@ -219,6 +234,8 @@ TEST_P(JobFailure, EndsTheWindowWithTheCode) {
         bin2hex->m_baseAddress = c.baseAddress;
     dlg->m_sourcePath = source;
     dlg->m_destPath = c.dest.empty() ? dir / "dest" : c.dest;
+    if (c.dest.empty())
+        testfiles::WriteText(dir / "dest", "last week's image");
 
     Script script;
     if (c.asked)
@@ -230,6 +247,11 @@ TEST_P(JobFailure, EndsTheWindowWithTheCode) {
     if (c.shown)
         shown.push_back(kind.caption);
     EXPECT_EQ(script.Shown(), shown);
+    // A failed job leaves the destination byte for byte and no temporary file.
+    if (c.dest.empty()) {
+        EXPECT_EQ(ReadText(dir / "dest"), "last week's image");
+        EXPECT_EQ(TemporaryFiles(dir.path()), std::vector<std::string>{});
+    }
 }
 
 const Bytes kBadChecksum = [] {
@@ -332,7 +354,8 @@ TEST(SwapJob, EarlyStopIsKept) {
         });
     EXPECT_EQ(script.Run([&] { return dlg.DoModal(); }), 0);
     EXPECT_EQ(status, kStoppedText);
-    EXPECT_EQ(ReadText(dir / "dest"), "\x04\x03\x02\x01");
+    EXPECT_FALSE(std::filesystem::exists(dir / "dest")) << "a stopped job writes no destination";
+    EXPECT_EQ(TemporaryFiles(dir.path()), std::vector<std::string>{});
 }
 
 // Two clicks while the engine waits for its source change nothing on the screen; the window
@@ -382,6 +405,66 @@ TEST(Hex2BinJob, StopClicksBeforeTheEndLeaveTheWindowOpen) {
     EXPECT_EQ(statusAfterClicks, "Converting HEX to BIN  .....");
     EXPECT_EQ(buttonAfterClicks, "Stop");
     EXPECT_EQ(status, kStoppedText);
+}
+
+// HEX to BIN of a HEX file with a bad checksum over last week's image: the image stays byte for
+// byte, and the window's detail says where and why, as morvane-cli prints it.
+TEST(Hex2BinJob, ABadHexLeavesTheDestinationAndSaysWhere) {
+    TempDir dir;
+    const std::string hex = ":020000040800F2\r\n:0400000001020304F3\r\n:00000001FF\r\n";
+    testfiles::WriteFile(dir / "fw.hex", Bytes(hex.begin(), hex.end()));
+    const Bytes old = jobfiles::ElfWithSegments(3, 300); // any 1 KiB of bytes
+    testfiles::WriteFile(dir / "fw.bin", old);
+    CHex2BinDlg dlg;
+    dlg.m_sourcePath = dir / "fw.hex";
+    dlg.m_destPath = dir / "fw.bin";
+    Script script;
+    EXPECT_EQ(script.Run([&] { return dlg.DoModal(); }), CONV_ERR_HEX_INVALID);
+    EXPECT_EQ(testfiles::ReadFile(dir / "fw.bin"), old);
+    EXPECT_EQ(TemporaryFiles(dir.path()), std::vector<std::string>{});
+    EXPECT_EQ(dlg.Detail().line, 2u);
+    EXPECT_FALSE(dlg.Detail().reason.empty());
+}
+
+// ELF to BIN in Multiple mode over last week's set, from a file whose second segment is cut
+// short: the old set stays whole, neither file is replaced, no temporary file is left. The same
+// file whole replaces both, and the window names the first and last file written.
+TEST(Elf2BinJob, MultipleModeReplacesTheWholeSetOrNothing) {
+    TempDir dir;
+    const Bytes whole = jobfiles::ElfWithSegments(2, 64);
+    testfiles::WriteFile(dir / "cut.elf", Bytes(whole.begin(), whole.end() - 10));
+    testfiles::WriteFile(dir / "fw.elf", whole);
+    testfiles::WriteText(dir / "app-0.bin", "last week's segment 0");
+    testfiles::WriteText(dir / "app-1.bin", "last week's segment 1");
+
+    const auto run = [&](const std::string& source, std::string* status) {
+        CElf2BinDlg dlg;
+        dlg.m_sourcePath = dir / source;
+        dlg.m_destPath = dir / "app.bin";
+        Script script;
+        script.When("ELF/AXF", [](CWnd* w) { modal::PressKey(w, Qt::Key_Return); });
+        if (status != nullptr)
+            script.WhenText("ELF2BIN", IDC_STOP, "Close", [status](CWnd* w) {
+                *status = modal::Text(w, IDC_STATUS);
+                modal::Click(w, IDC_STOP);
+            });
+        const INT_PTR result = script.Run([&] { return dlg.DoModal(); });
+        return std::pair{result, dlg.Detail()};
+    };
+
+    const auto [failed, detail] = run("cut.elf", nullptr);
+    EXPECT_EQ(failed, CONV_ERR_ELF_INVALID);
+    EXPECT_EQ(detail.header, 1);
+    EXPECT_EQ(ReadText(dir / "app-0.bin"), "last week's segment 0");
+    EXPECT_EQ(ReadText(dir / "app-1.bin"), "last week's segment 1");
+    EXPECT_EQ(TemporaryFiles(dir.path()), std::vector<std::string>{});
+
+    std::string status;
+    EXPECT_EQ(run("fw.elf", &status).first, 0);
+    EXPECT_EQ(testfiles::ReadFile(dir / "app-0.bin"), elftest::Pattern(64, 1));
+    EXPECT_EQ(testfiles::ReadFile(dir / "app-1.bin"), elftest::Pattern(64, 2));
+    EXPECT_EQ(status, "Converted ELF/AXF to BIN successfully.\napp-0.bin to app-1.bin");
+    EXPECT_EQ(TemporaryFiles(dir.path()), std::vector<std::string>{});
 }
 
 } // namespace

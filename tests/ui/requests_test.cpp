@@ -129,6 +129,7 @@ const auto kNo = QMessageBox::No;
 const std::string kOpenError = ResultMessage(CONV_ERR_OPEN_SOURCE);
 const std::string kHexInvalid = ResultMessage(CONV_ERR_HEX_INVALID);
 const std::string kElfInvalid = ResultMessage(CONV_ERR_ELF_INVALID);
+const std::string kBadHexReason = "bad character 'Z' in column 10";
 
 INSTANTIATE_TEST_SUITE_P(
     Hex2Bin, Requests,
@@ -180,11 +181,17 @@ INSTANTIATE_TEST_SUITE_P(
                     {{IDC_HEX2BIN_SRC, "none.hex"}, {IDC_HEX2BIN_DST, "new.bin"}},
                     {},
                     {Box(kOpenError)}},
+        RequestCase{"MissingSourceBeforeTheQuestion",
+                    IDC_HEX2BIN_CONVERT,
+                    {{IDC_HEX2BIN_SRC, "none.hex"}, {IDC_HEX2BIN_DST, "old.bin"}},
+                    {kYes},
+                    {Box(kOpenError)}},
+        // The fixed text first, then the line and the reason morvane-cli prints.
         RequestCase{"InvalidSourceFailsOnce",
                     IDC_HEX2BIN_CONVERT,
                     {{IDC_HEX2BIN_SRC, "bad.hex"}, {IDC_HEX2BIN_DST, "new.bin"}},
                     {},
-                    {"job: HEX2BIN", Box(kHexInvalid)}}),
+                    {"job: HEX2BIN", Box(kHexInvalid + "\n\nline 1: " + kBadHexReason)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -275,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{IDC_ELF2BIN_SRC, "fw.elf"}, {IDC_ELF2BIN_DST, "old.bin"}},
                     {kYes},
                     {Box(kBinOverwrite), "choice", "job: ELF2BIN",
-                     "ended: Converted ELF/AXF to BIN successfully."}},
+                     "ended: Converted ELF/AXF to BIN successfully.\nold-0.bin to old-1.bin"}},
         RequestCase{"AnExistingNumberedNameBringsTheQuestion",
                     IDC_ELF2BIN_CONVERT,
                     {{IDC_ELF2BIN_SRC, "fw.elf"}, {IDC_ELF2BIN_DST, "seg.bin"}},
@@ -285,12 +292,13 @@ INSTANTIATE_TEST_SUITE_P(
                     IDC_ELF2BIN_CONVERT,
                     {{IDC_ELF2BIN_SRC, "fw.elf"}, {IDC_ELF2BIN_DST, "new.bin"}},
                     {},
-                    {"choice", "job: ELF2BIN", "ended: Converted ELF/AXF to BIN successfully."}},
+                    {"choice", "job: ELF2BIN",
+                     "ended: Converted ELF/AXF to BIN successfully.\nnew-0.bin to new-1.bin"}},
         RequestCase{"InvalidSourceFailsOnce",
                     IDC_ELF2BIN_CONVERT,
                     {{IDC_ELF2BIN_SRC, "fw.bin"}, {IDC_ELF2BIN_DST, "new.bin"}},
                     {},
-                    {Box(kElfInvalid)}}),
+                    {Box(kElfInvalid + "\n\nshorter than an ELF header")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -321,11 +329,17 @@ INSTANTIATE_TEST_SUITE_P(
                     IDC_ELF2HEX_CONVERT,
                     {{IDC_ELF2HEX_SRC, "fw.elf"}, {IDC_ELF2HEX_DST, "new.hex"}},
                     {},
-                    {"choice", "job: ELF2HEX", "ended: Converted ELF/AXF to HEX successfully."}},
+                    {"choice", "job: ELF2HEX",
+                     "ended: Converted ELF/AXF to HEX successfully.\nnew-0.hex to new-1.hex"}},
         RequestCase{"MissingSourceFailsOnce",
                     IDC_ELF2HEX_CONVERT,
                     {{IDC_ELF2HEX_SRC, "none.elf"}, {IDC_ELF2HEX_DST, "new.hex"}},
                     {},
+                    {Box(kOpenError)}},
+        RequestCase{"MissingSourceBeforeTheQuestion",
+                    IDC_ELF2HEX_CONVERT,
+                    {{IDC_ELF2HEX_SRC, "none.elf"}, {IDC_ELF2HEX_DST, "old.hex"}},
+                    {kYes},
                     {Box(kOpenError)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -359,6 +373,11 @@ INSTANTIATE_TEST_SUITE_P(
                     IDC_SWAP,
                     {{IDC_SWAP_SRC, "none.bin"}, {IDC_SWAP_DST, "new.bin"}},
                     {},
+                    {Box(kOpenError)}},
+        RequestCase{"MissingSourceBeforeTheQuestion",
+                    IDC_SWAP,
+                    {{IDC_SWAP_SRC, "none.bin"}, {IDC_SWAP_DST, "old.bin"}},
+                    {kYes},
                     {Box(kOpenError)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -402,8 +421,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"job: ELFINFO", "ended: Extracted information successfully!"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Folders, FIFOs and sockets are refused by kind before any job opens them: a source after the
-// overwrite question, as a source that can't be opened is, a destination before it. The
+// Folders, FIFOs and sockets are refused by kind before any job opens them: a source before the
+// overwrite question, as a source that can't be opened is, a destination too. The
 // destination that exists is left as it was, and a FIFO never blocks the request.
 struct KindCommand {
     const char* name;
@@ -436,7 +455,8 @@ TEST_P(FileKinds, AreRefusedBeforeAnythingIsOpened) {
         EXPECT_EQ(Request(c.button,
                           {{IDC_BASE_ADDR, "0"}, {c.sourceField, kind}, {c.destField, c.existing}},
                           {kYes}),
-                  (std::vector<std::string>{Box(c.overwrite), Box(readError)}));
+                  std::vector<std::string>{Box(readError)})
+            << "the source's message comes before any question";
         EXPECT_EQ(testfiles::ReadFile(c.existing), before) << "the destination is left whole";
         EXPECT_EQ(
             Request(c.button, {{IDC_BASE_ADDR, "0"}, {c.sourceField, kind}, {c.destField, "new"}}),
@@ -511,7 +531,8 @@ TEST(Requests, NoToTheQuestionLeavesTheDestinationAndYesReplacesIt) {
 
 // Multiple mode writes out-0 and out-1 beside out: those names are checked as the typed one is.
 // The source among them is refused and stays whole; a FIFO among them is refused before the job
-// could block on it; one question covers those that exist, and No writes nothing.
+// could block on it, and so are two of them that are one file; one question covers those that
+// exist, and No writes nothing.
 TEST(Requests, NumberedNamesAreCheckedBeforeTheJob) {
     Workspace workspace;
     struct Panel {
@@ -538,6 +559,15 @@ TEST(Requests, NumberedNamesAreCheckedBeforeTheJob) {
         EXPECT_EQ(Request(panel.button, {{panel.source, "fw.elf"}, {panel.dest, "fifo" + ext}}),
                   std::vector<std::string>{Box(ResultMessage(CONV_ERR_CREATE_DEST))});
         EXPECT_FALSE(fs::exists("fifo-0" + ext));
+
+        // Numbered names that are one file through a link: refused before any question.
+        testfiles::WriteFile("ln-0" + ext, Workspace::Text("old"));
+        fs::create_symlink("ln-0" + ext, "ln-1" + ext);
+        EXPECT_EQ(Request(panel.button, {{panel.source, "fw.elf"}, {panel.dest, "ln" + ext}}),
+                  std::vector<std::string>{Box(ResultMessage(CONV_ERR_CREATE_DEST) +
+                                               std::string("\n\nln-1") + ext +
+                                               " is the same file as ln-0" + ext)});
+        EXPECT_EQ(testfiles::ReadFile("ln-0" + ext), Workspace::Text("old"));
 
         // An existing numbered file: No leaves it and writes nothing else.
         testfiles::WriteFile("fw-1" + ext, Workspace::Text("old"));

@@ -1,5 +1,4 @@
-#include "atomic_output.h"
-
+#include "core/atomic_output.h"
 #include "os/file_kind.h"
 #include "os/open_file.h"
 #include "os/replace_file.h"
@@ -64,7 +63,8 @@ AtomicOutput& AtomicOutput::operator=(AtomicOutput&& other) noexcept {
 bool AtomicOutput::Open(const std::string& dest, const char* mode) {
     Abandon();
     dest_ = ReplacedPath(dest);
-    if (KindOfPath(dest_) == FileKind::Device) {
+    const FileKind kind = KindOfPath(dest_);
+    if (kind == FileKind::CharDevice || kind == FileKind::BlockDevice) {
         // A device can't be renamed over; its bytes go straight through.
         stream_ = OpenFile(dest_, mode);
         open_ = stream_ != nullptr;
@@ -103,11 +103,21 @@ FILE* AtomicOutput::Release() {
     return std::exchange(stream_, nullptr);
 }
 
+bool AtomicOutput::Close() {
+    if (stream_ == nullptr || std::fclose(std::exchange(stream_, nullptr)) == 0)
+        return true;
+    const int error = errno;
+    Abandon();
+    errno = error;
+    return false;
+}
+
 bool AtomicOutput::Commit() {
     if (!open_)
         return false;
-    const bool closed = stream_ == nullptr || std::fclose(std::exchange(stream_, nullptr)) == 0;
-    if (!closed || (!temp_.empty() && !ReplaceByRename(temp_, dest_))) {
+    if (!Close())
+        return false;
+    if (!temp_.empty() && !ReplaceByRename(temp_, dest_)) {
         const int error = errno;
         Abandon();
         errno = error;

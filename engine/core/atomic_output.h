@@ -38,9 +38,14 @@ public:
     // Commit then only renames.
     FILE* Release();
 
+    // Closes the stream if still held, with its last buffer written out. False when that fails
+    // (data that never reached the file); the output is then abandoned, errno telling why. Lets a
+    // set of outputs find every failed write before the first one is put in place.
+    bool Close();
+
     // Closes the stream if still held and puts the file in place of the destination. False when
-    // the close fails (data that never reached the file) or the rename does; the temporary file
-    // is then removed and the destination left as it was.
+    // the close fails or the rename does; the temporary file is then removed and the destination
+    // left as it was.
     bool Commit();
 
     // Closes the stream and removes the temporary file. Nothing happens after Commit.
