@@ -9,7 +9,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <unistd.h>
 #include <utility>
 
@@ -71,16 +70,17 @@ bool AtomicOutput::Open(const std::string& dest, const char* mode) {
         return open_;
     }
 
-    const std::filesystem::path path(dest_);
-    const std::string name = path.filename().string();
+    // Split by hand: std::filesystem::path reads a narrow string in the system's code page on
+    // Windows, which would lose names outside it.
+    const size_t cut = dest_.find_last_of(kPathSeparators);
+    const std::string name = cut == std::string::npos ? dest_ : dest_.substr(cut + 1);
     if (name.empty()) {
         errno = EISDIR;
         return false;
     }
     // A hidden name beside the destination, short enough for any file system's name limit.
-    const std::string folder = path.parent_path().string();
-    std::string pattern =
-        (folder.empty() ? "" : folder + "/") + "." + name.substr(0, 200) + ".XXXXXX";
+    std::string pattern = (cut == std::string::npos ? "" : dest_.substr(0, cut + 1)) + "." +
+                          name.substr(0, 200) + ".XXXXXX";
     const int fd = CreateTempFile(pattern);
     if (fd < 0)
         return false;

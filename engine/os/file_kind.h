@@ -10,6 +10,8 @@ enum class FileKind { Missing, Regular, Directory, Pipe, Socket, CharDevice, Blo
 
 // Follows links; Missing also when the path is out of reach (opening it reports why).
 FileKind KindOfPath(const std::string& path);
+// Whether two paths name one existing file: device and inode, or volume serial and file index.
+bool SameFile(const std::string& a, const std::string& b);
 // Whether the file `path` names may be opened for reading.
 bool Readable(const std::string& path);
 FileKind KindOfStream(FILE* stream);

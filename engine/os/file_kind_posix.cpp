@@ -24,6 +24,12 @@ FileKind KindOfPath(const std::string& path) {
     return stat(path.c_str(), &info) == 0 ? KindOf(info.st_mode) : FileKind::Missing;
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat first {}, second {};
+    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 bool Readable(const std::string& path) {
     return access(path.c_str(), R_OK) == 0;
 }

@@ -8,6 +8,13 @@
 // for a link that leads nowhere, which the rename then replaces). Windows: `dest`.
 std::string ReplacedPath(const std::string& dest);
 
+// The characters that end a folder name in a path: '/', and on Windows also '\\' and a drive's ':'.
+#ifdef _WIN32
+inline constexpr char kPathSeparators[] = "/\\:";
+#else
+inline constexpr char kPathSeparators[] = "/";
+#endif
+
 // Creates a new file named `pattern` with its trailing "XXXXXX" made unique, not inherited by
 // child processes, and returns its descriptor (-1 with errno set). `pattern` becomes the name.
 int CreateTempFile(std::string& pattern);
