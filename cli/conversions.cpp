@@ -13,8 +13,8 @@
 #include "image/image_pipeline.h"
 #include "image_progress.h"
 #include "job_runner.h"
-#include "stop_signals.h"
 #include "os/open_file.h"
+#include "stop_signals.h"
 
 #include <functional>
 #include <new>

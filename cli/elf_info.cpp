@@ -7,11 +7,11 @@
 #include "json_writer.h"
 #include "stop_signals.h"
 
+#include "formats/elf/elf_definitions.h"
+#include "os/open_file.h"
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
-#include "formats/elf/elf_definitions.h"
-#include "os/open_file.h"
 #include <memory>
 #include <vector>
 

@@ -3,8 +3,8 @@
 #include "conversions/hex_reader.h"
 #include "core/text_and_streams.h"
 #include "json_writer.h"
-#include "stop_signals.h"
 #include "os/open_file.h"
+#include "stop_signals.h"
 
 #include <cstdio>
 #include <memory>

@@ -3,8 +3,8 @@
 #include "core/text_and_streams.h"
 #include "formats/srec/srec_image.h"
 #include "json_writer.h"
-#include "stop_signals.h"
 #include "os/open_file.h"
+#include "stop_signals.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -87,8 +87,7 @@ bool AtomicOutput::Open(const std::string& dest, const char* mode) {
     temp_ = pattern;
     slot_ = Register(temp_);
     open_ = true;
-    if (!GivePermissions(fd, dest_) ||
-        (stream_ = OpenDescriptor(fd, mode)) == nullptr) {
+    if (!GivePermissions(fd, dest_) || (stream_ = OpenDescriptor(fd, mode)) == nullptr) {
         const int error = errno;
         if (stream_ == nullptr)
             close(fd);

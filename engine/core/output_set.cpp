@@ -1,7 +1,6 @@
 #include "core/output_set.h"
 #include "os/file_kind.h"
 
-
 FILE* OutputSet::Open(const std::string& name, const char* mode) {
     current_ = name;
     AtomicOutput output;

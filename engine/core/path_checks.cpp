@@ -1,7 +1,6 @@
 #include "core/path_checks.h"
 #include "os/file_kind.h"
 
-
 bool SamePaths(const std::string& source, const std::string& dest) {
     if (source == dest)
         return true;

@@ -24,7 +24,9 @@ template <class T> struct ImageAllocator {
             throw std::bad_alloc();
         return static_cast<T*>(memory);
     }
-    void deallocate(T* memory, size_t count) noexcept { FreeImageMemory(memory, count * sizeof(T)); }
+    void deallocate(T* memory, size_t count) noexcept {
+        FreeImageMemory(memory, count * sizeof(T));
+    }
     template <class U> bool operator==(const ImageAllocator<U>&) const noexcept { return true; }
 };
 

@@ -23,8 +23,8 @@ public:
         // No mkdtemp: a random name, tried until one is free.
         std::random_device random;
         do
-            path_ = std::filesystem::temp_directory_path() /
-                    ("morvane-" + std::to_string(random()));
+            path_ =
+                std::filesystem::temp_directory_path() / ("morvane-" + std::to_string(random()));
         while (!std::filesystem::create_directory(path_));
 #else
         std::string pattern = (std::filesystem::temp_directory_path() / "morvane-XXXXXX").string();
@@ -38,8 +38,12 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    const std::filesystem::path& path() const {
+        return path_;
+    }
+    std::string operator/(const std::string& name) const {
+        return (path_ / name).string();
+    }
 
 private:
     std::filesystem::path path_;

@@ -1,7 +1,7 @@
 #include "formats/elf/elf_image.h"
 
-#include <cinttypes>
 #include "formats/elf/elf_definitions.h"
+#include <cinttypes>
 
 namespace {
 
