@@ -24,8 +24,8 @@
 namespace {
 
 // How far a job that reads its source from start to end has got: the position of the source's
-// file descriptor, which the watcher can read while the job uses the stream. HEX to BIN reads its
-// source twice; a position that goes back marks the second pass. Sources are regular files
+// file descriptor, which the watcher can read while the job uses the stream; a job that reads its
+// source twice counts a position that goes back as the second pass. Sources are regular files
 // (CheckSource), so each has a size.
 class StreamProgress {
 public:
@@ -105,9 +105,9 @@ ResultCode RunElfJob(const ConversionPlan& plan, OutputSet& outputs, ResultDetai
 ResultCode RunJob(const ConversionPlan& plan, OutputSet& outputs, ResultDetail* detail) {
     switch (plan.kind) {
     case CommandKind::Hex2Bin:
-        return RunStreamJob(plan, outputs, 2, detail,
+        return RunStreamJob(plan, outputs, 1, detail,
                             [](FILE* source, FILE* dest, ResultDetail* detail) {
-                                return Hex2Bin(source, dest, StopFlag(), detail);
+                                return Hex2BinStrict(source, dest, StopFlag(), detail);
                             });
     case CommandKind::Bin2Hex:
         return RunStreamJob(

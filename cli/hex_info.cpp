@@ -1,7 +1,7 @@
 #include "hex_info.h"
 
-#include "conversions/hex_reader.h"
 #include "core/text_and_streams.h"
+#include "formats/hex/hex_image.h"
 #include "json_writer.h"
 #include "os/open_file.h"
 #include "stop_signals.h"
@@ -41,19 +41,21 @@ ResultCode ReadHexInfo(const std::string& path, HexInfo& info, ResultDetail* det
     Stream stream(OpenFile(path, "r"));
     if (!stream)
         return CONV_ERR_OPEN_SOURCE;
-    if (ResultCode code =
-            HexScan(stream.get(), &info.totalLength, &info.baseAddress, StopFlag(), detail))
+    MemoryImage image;
+    if (ResultCode code = ReadHexImage(stream.get(), image, StopFlag(), detail, &info.layout))
         return code;
-    if (fseeko(stream.get(), 0, SEEK_SET) != 0)
-        return CONV_ERR_READ_SOURCE;
-    return HexReadLayout(stream.get(), info.layout);
+    info.baseAddress = static_cast<uint32_t>(image.lowest());
+    info.totalLength = image.end() - image.lowest();
+    return CONV_OK;
 }
 
 std::string HexInfoText(const std::string& path, const HexInfo& info) {
     const HexLayout& layout = info.layout;
     std::string text = path + ": Intel HEX\n";
     text += Format("%-15s0x%08X\n", "Base address:", info.baseAddress);
-    text += Format("%-15s0x%X (%u bytes)\n", "Total length:", info.totalLength, info.totalLength);
+    text +=
+        Format("%-15s0x%llX (%llu bytes)\n", "Total length:", (unsigned long long)info.totalLength,
+               (unsigned long long)info.totalLength);
     for (size_t i = 0; i < layout.ranges.size(); ++i) {
         const HexRange& range = layout.ranges[i];
         if (i > 0) {

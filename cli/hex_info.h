@@ -10,13 +10,13 @@
 
 struct HexInfo {
     uint32_t baseAddress = 0; // the lowest data address, as the HEX info window shows it
-    uint32_t totalLength = 0; // from there to the end of the highest data byte
+    uint64_t totalLength = 0; // from there to the end of the highest data byte, up to 4 GiB
     HexLayout layout;
 };
 
-// Reads the HEX file at `path` ("r"). A file without a single record line is no HEX file and
-// gives CONV_ERR_HEX_INVALID, as does any record the reader refuses; `detail`, when given, says
-// where and why.
+// Reads the HEX file at `path` ("r") as the commands read it (ReadHexImage): a file without a
+// single record line is no HEX file and gives CONV_ERR_HEX_INVALID, as does any record the
+// reader refuses; `detail`, when given, says where and why.
 ResultCode ReadHexInfo(const std::string& path, HexInfo& info, ResultDetail* detail = nullptr);
 
 std::string HexInfoText(const std::string& path, const HexInfo& info);

@@ -1,8 +1,8 @@
 #include "info_command.h"
 
-#include "conversions/hex_reader.h"
 #include "core/path_checks.h"
 #include "elf_info.h"
+#include "formats/hex/hex_records.h"
 #include "hex_info.h"
 #include "image/image_inputs.h"
 #include "json_writer.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kNeither = "neither an ELF/AXF nor an Intel HEX file";
+constexpr const char* kNeither = "neither an ELF/AXF, an Intel HEX nor an S-record file";
 
 // The failure as the JSON report's fields: the message, and where and why.
 std::string FailureJson(const std::string& path, const char* format, const std::string& message,

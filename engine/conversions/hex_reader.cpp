@@ -1,7 +1,9 @@
 #include "conversions/hex_reader.h"
 
+#include "formats/bin/bin_image.h"
+#include "formats/hex/hex_image.h"
 #include "formats/hex/hex_line_reader.h"
-#include "formats/hex/hex_record_decoder.h"
+#include "formats/hex/hex_records.h"
 #include "image/image_allocator.h"
 
 #include <cstdio>
@@ -22,75 +24,47 @@ void CopyRecordBytes(uint8_t* to, const uint8_t* from, unsigned count) {
         to[i] = from[i];
 }
 
+std::string Changed(uint32_t start, unsigned count) {
+    char text[100];
+    std::snprintf(text, sizeof text, "the file changed while it was read (%u bytes at 0x%08X)",
+                  count, start);
+    return text;
+}
+
 ResultCode Fail(ResultCode code, ResultDetail* detail, uint64_t line, std::string reason) {
     return Refused(code, detail, {.line = line, .reason = std::move(reason)});
 }
 
-// One pass over the records up to the end record or the end of the stream, polling the stop
-// flag before each line; `onData(start, bytes, count)` receives every data record. A refused
-// line is described in `detail` only once it has failed, so the loop itself does no more.
+// One pass over the records with the window's rules; `onData(start, bytes, count, reason)`
+// receives every data record.
 template <class OnData>
 ResultCode ReadRecords(HexLineReader& reader, const std::atomic<bool>& stop, ResultDetail* detail,
-                       bool* recordSeen, OnData&& onData) {
-    uint32_t base = 0;
-    HexRecord record;
-    const char* line;
-    size_t length;
-    while (reader.Next(&line, &length)) {
-        if (stop.load(std::memory_order_relaxed))
-            return CONV_ERR_STOPPED;
-        if (line[0] != ':')
-            continue;
-        if (!DecodeHexRecord(line, length, &record))
-            return Fail(CONV_ERR_HEX_INVALID, detail, reader.line(),
-                        DescribeHexRecordFault(line, length));
-        *recordSeen = true;
-        base = NextAddressBase(record, line, length, base);
-        switch (record.type) {
-        case HEX_DATA: {
-            const uint32_t start = base + record.address;
-            if (ResultCode rc = onData(start, record.data, record.count); rc != CONV_OK) {
-                char text[100];
-                std::snprintf(text, sizeof text,
-                              rc == CONV_ERR_ADDRESS_4G
-                                  ? "address past 4 GiB: %u bytes at 0x%08X"
-                                  : "the file changed while it was read (%u bytes at 0x%08X)",
-                              record.count, start);
-                return Fail(rc, detail, reader.line(), text);
-            }
-            break;
-        }
-        case HEX_END_OF_FILE:
-            return CONV_OK;
-        default:
-            break;
-        }
-    }
-    return reader.failed() ? CONV_ERR_READ_SOURCE : CONV_OK;
+                       OnData&& onData) {
+    return ReadHexRecords(reader, HexPolicy::Lenient, stop, detail,
+                          [&](const HexRecord& record, uint32_t start, std::string& reason) {
+                              return record.type == HEX_DATA
+                                         ? onData(start, record.data, record.count, reason)
+                                         : CONV_OK;
+                          });
 }
 
 ResultCode Scan(HexLineReader& reader, uint32_t* length, uint32_t* lowest,
                 const std::atomic<bool>& stop, ResultDetail* detail) {
     uint64_t low = kAddressSpace;
     uint64_t highEnd = 0;
-    bool recordSeen = false;
-    const ResultCode rc = ReadRecords(reader, stop, detail, &recordSeen,
-                                      [&](uint32_t start, const uint8_t*, unsigned count) {
+    const ResultCode rc = ReadRecords(reader, stop, detail,
+                                      [&](uint32_t start, const uint8_t*, unsigned count, auto&) {
                                           const uint64_t end = uint64_t{start} + count;
-                                          if (end > kAddressSpace)
-                                              return CONV_ERR_ADDRESS_4G;
                                           if (start < low)
                                               low = start;
                                           if (end > highEnd)
                                               highEnd = end;
                                           return CONV_OK;
                                       });
+    // Text without a single record (a BIN file, the arguments swapped) is no HEX file at all
+    // (the record loop refuses it); a file with nothing but an end record is an empty one.
     if (rc != CONV_OK)
         return rc;
-    // Text without a single record (a BIN file, the arguments swapped) is no HEX file at all;
-    // a file with nothing but an end record is an empty one.
-    if (!recordSeen)
-        return Fail(CONV_ERR_HEX_INVALID, detail, 0, HEX_NO_RECORD);
     if (low == kAddressSpace) {
         *lowest = *length = 0;
         return CONV_OK;
@@ -143,15 +117,22 @@ ResultCode Hex2Bin(FILE* source, FILE* destination, const std::atomic<bool>& sto
     }
 
     // Every store is checked against the image: the file may have changed since the scan.
-    bool recordSeen = false;
-    const ResultCode rc =
-        ReadRecords(reader, stop, detail, &recordSeen,
-                    [&](uint32_t start, const uint8_t* bytes, unsigned count) {
-                        if (start < lowest || uint64_t{start - lowest} + count > length)
+    ResultCode rc =
+        ReadRecords(reader, stop, detail,
+                    [&](uint32_t start, const uint8_t* bytes, unsigned count, std::string& reason) {
+                        if (start < lowest || uint64_t{start - lowest} + count > length) {
+                            reason = Changed(start, count);
                             return CONV_ERR_HEX_INVALID;
+                        }
                         CopyRecordBytes(image.data() + (start - lowest), bytes, count);
                         return CONV_OK;
                     });
+    // Data past 4 GiB that the scan did not see is a change too.
+    if (rc == CONV_ERR_ADDRESS_4G) {
+        rc = CONV_ERR_HEX_INVALID;
+        if (detail != nullptr)
+            detail->reason = "the file changed while it was read (" + detail->reason + ")";
+    }
     if (rc != CONV_OK)
         return rc;
     if (length != 0 && std::fwrite(image.data(), 1, length, destination) != length)
@@ -159,4 +140,18 @@ ResultCode Hex2Bin(FILE* source, FILE* destination, const std::atomic<bool>& sto
     if (std::fflush(destination) != 0)
         return CONV_ERR_WRITE_DEST;
     return CONV_OK;
+}
+
+ResultCode Hex2BinStrict(FILE* source, FILE* destination, const std::atomic<bool>& stop,
+                         ResultDetail* detail) {
+    if (source == nullptr || destination == nullptr)
+        return CONV_ERR_BAD_PARAM;
+    MemoryImage image;
+    if (ResultCode rc = ReadHexImage(source, image, stop, detail); rc != CONV_OK)
+        return rc;
+    if (image.end() - image.lowest() > MAX_HEX_IMAGE_SIZE)
+        return CONV_ERR_HEX_TOO_BIG;
+    if (ResultCode rc = WriteBinImage(image, destination, 0xFF, stop); rc != CONV_OK)
+        return rc;
+    return std::fflush(destination) == 0 ? CONV_OK : CONV_ERR_WRITE_DEST;
 }

@@ -11,9 +11,6 @@
 // The longest BIN image HEX to BIN makes: 128 MiB.
 constexpr uint32_t MAX_HEX_IMAGE_SIZE = 0x8000000;
 
-// The reason a HEX source without a single record line is refused with.
-constexpr const char* HEX_NO_RECORD = "no record at all";
-
 // Reads `stream` ("r") from its current position up to the end record or the end of the stream
 // and gives the lowest data address and the length from there to the end of the highest data
 // byte (both 0 without data). A line ends at CR, LF or CR LF. The results are written only on
@@ -30,3 +27,10 @@ ResultCode HexScan(FILE* stream, uint32_t* length, uint32_t* lowest, const std::
 // and CONV_ERR_WRITE_DEST. `stop` is tested before each line of both passes.
 ResultCode Hex2Bin(FILE* source, FILE* destination, const std::atomic<bool>& stop,
                    ResultDetail* detail = nullptr);
+
+// HEX to BIN as morvane-cli reads: the memory-image reader's strict rules (ReadHexImage), the
+// image from the lowest data address with 0xFF in the gaps, at most MAX_HEX_IMAGE_SIZE bytes.
+// Any failure leaves the destination as it was. Results: those of ReadHexImage,
+// CONV_ERR_BAD_PARAM, CONV_ERR_HEX_TOO_BIG and CONV_ERR_WRITE_DEST.
+ResultCode Hex2BinStrict(FILE* source, FILE* destination, const std::atomic<bool>& stop,
+                         ResultDetail* detail = nullptr);

@@ -35,6 +35,24 @@ void MemoryImage::FillHole(size_t at, uint64_t address, const uint8_t* data, siz
                    ImageRange{address, ImageBytes(data, data + size)});
 }
 
+bool MemoryImage::HoldsSame(size_t at, uint64_t address, const uint8_t* data, size_t size,
+                            AddressSpan* differing) const {
+    const uint64_t end = address + size;
+    for (size_t i = at; i < ranges_.size() && ranges_[i].address < end; ++i) {
+        const ImageRange& range = ranges_[i];
+        const uint64_t from = std::max(address, range.address);
+        const uint64_t to = std::min(end, range.end());
+        for (uint64_t a = from; a < to; ++a) {
+            if (range.bytes[static_cast<size_t>(a - range.address)] != data[a - address]) {
+                if (differing)
+                    *differing = {a, a + 1};
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool MemoryImage::Write(uint64_t address, const uint8_t* data, size_t size, OverlapPolicy policy,
                         AddressSpan* overlap) {
     if (size == 0)
@@ -46,11 +64,14 @@ bool MemoryImage::Write(uint64_t address, const uint8_t* data, size_t size, Over
         return true;
     }
     size_t i = FirstEndingAfter(address);
-    if (policy == OverlapPolicy::Error && i < ranges_.size() && ranges_[i].address < end) {
+    const bool shared = i < ranges_.size() && ranges_[i].address < end;
+    if (shared && policy == OverlapPolicy::Error) {
         if (overlap)
             *overlap = {std::max(address, ranges_[i].address), std::min(end, ranges_[i].end())};
         return false;
     }
+    if (shared && policy == OverlapPolicy::Same && !HoldsSame(i, address, data, size, overlap))
+        return false;
     for (uint64_t at = address; at < end;) {
         if (i < ranges_.size() && ranges_[i].address <= at) {
             ImageRange& range = ranges_[i];

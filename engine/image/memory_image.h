@@ -21,6 +21,7 @@ enum class OverlapPolicy {
     Error, // nothing is written and the first shared span is reported
     First, // the bytes held stay
     Last,  // the new bytes replace them
+    Same,  // equal bytes are fine (the held ones stay); where they differ, as Error (Write only)
 };
 
 // A span of addresses [start, end).
@@ -33,7 +34,9 @@ class MemoryImage {
 public:
     // Places `size` bytes at `address` (address + size must not pass 2^64). With
     // OverlapPolicy::Error a write onto held bytes changes nothing, returns false and gives the
-    // first shared span in `overlap`; the other policies always succeed.
+    // first shared span in `overlap`; with OverlapPolicy::Same the same happens when a held byte
+    // differs from the new one, and `overlap` is the first differing byte; First and Last always
+    // succeed.
     bool Write(uint64_t address, const uint8_t* data, size_t size, OverlapPolicy policy,
                AddressSpan* overlap = nullptr);
     // The same for a whole range, whose bytes are taken over without a copy where nothing
@@ -64,6 +67,10 @@ public:
 private:
     // Index of the first range that ends after `address`.
     size_t FirstEndingAfter(uint64_t address) const;
+    // Whether the held bytes from range `at` on that share addresses with the new bytes equal
+    // them; gives the first byte that differs in `differing`.
+    bool HoldsSame(size_t at, uint64_t address, const uint8_t* data, size_t size,
+                   AddressSpan* differing) const;
     // Puts new bytes into the hole [address, address + size) before range `at`.
     void FillHole(size_t at, uint64_t address, const uint8_t* data, size_t size);
 

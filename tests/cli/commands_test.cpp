@@ -133,7 +133,7 @@ const Case kCases[] = {
     {{"hex2bin", "bad.hex", "out.bin"},
      Hex2BinJob("bad.hex"),
      "bad.hex:1",
-     "checksum F3, expected F2"},
+     "checksum F3, the record needs F2"},
     {{"hex2bin", "empty.bin", "out.bin"}, Hex2BinJob("empty.bin"), "empty.bin", "no record at all"},
     {{"swap", "odd.bin", "out.bin"}, SwapJob("odd.bin", "out.bin")},
     {{"swap", "empty.bin", "out.bin"}, SwapJob("empty.bin", "out.bin")},

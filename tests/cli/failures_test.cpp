@@ -71,7 +71,7 @@ constexpr const char* kCreateDest = "Error: Can't create the destination file.";
 constexpr const char* kWriteDest = "Error: Can't write the destination file.";
 constexpr const char* kHexInvalid = "Error: The supplied HEX file is invalid.";
 constexpr const char* kElfInvalid = "Error: The supplied ELF/AXF file is invalid.";
-constexpr const char* kNeither = "neither an ELF/AXF nor an Intel HEX file";
+constexpr const char* kNeither = "neither an ELF/AXF, an Intel HEX nor an S-record file";
 constexpr const char* kNoRecord = " (no record at all)";
 constexpr const char* kNoSegment = "Error: No program segment is found inside the ELF/AXF file.";
 // The destination is the source: each conversion's own text, from the conversion table.
@@ -121,7 +121,7 @@ const FailureCase kFailures[] = {
     {{"info", "empty.bin"}, Line("empty.bin", kNeither)},
     {{"info", "notes.txt"}, Line("notes.txt", kNeither)},
     {{"info", "bad.hex"},
-     Line("bad.hex:1", kHexInvalid + std::string(" (checksum F3, expected F2)"))},
+     Line("bad.hex:1", kHexInvalid + std::string(" (checksum F3, the record needs F2)"))},
     {{"info", "text.elf"},
      Line("text.elf", kElfInvalid + std::string(" (unknown byte order 120)"))},
 };
@@ -131,7 +131,7 @@ const FailureCase kBadSources[] = {
     {{"hex2bin", "notes.txt", "out.bin"}, Line("notes.txt", std::string(kHexInvalid) + kNoRecord)},
     {{"hex2bin", "empty.bin", "out.bin"}, Line("empty.bin", std::string(kHexInvalid) + kNoRecord)},
     {{"hex2bin", "cr.hex", "out.bin"},
-     Line("cr.hex:3", kHexInvalid + std::string(" (checksum FB, expected FA)"))},
+     Line("cr.hex:3", kHexInvalid + std::string(" (checksum FB, the record needs FA)"))},
     {{"hex2bin", "type.hex", "out.bin"},
      Line("type.hex:3", kHexInvalid + std::string(" (unknown record type 06)"))},
     {{"elf2bin", "cut.elf", "out.bin"},
@@ -196,8 +196,9 @@ TEST(Failures, InfoJsonCarriesWhereAndWhy) {
     EXPECT_EQ(hex.status, 1);
     EXPECT_EQ(hex.out, "{\"file\":\"cr.hex\",\"format\":\"ihex\",\"error\":{\"message\":\"" +
                            std::string(kHexInvalid) +
-                           "\",\"line\":3,\"reason\":\"checksum FB, expected FA\"}}\n");
-    EXPECT_EQ(hex.err, Line("cr.hex:3", kHexInvalid + std::string(" (checksum FB, expected FA)")));
+                           "\",\"line\":3,\"reason\":\"checksum FB, the record needs FA\"}}\n");
+    EXPECT_EQ(hex.err,
+              Line("cr.hex:3", kHexInvalid + std::string(" (checksum FB, the record needs FA)")));
     const clitest::Outcome elf = clitest::Run(dir, {"info", "--json", "text.elf"});
     EXPECT_EQ(elf.status, 1);
     EXPECT_EQ(elf.out, "{\"file\":\"text.elf\",\"format\":\"elf\",\"error\":{\"message\":\"" +

@@ -1,6 +1,7 @@
-// Bad inputs and requests of convert and merge: each gets one clear line on standard error
-// naming the file (and line) or the option, exit status 1, and leaves the destination as it was
-// with no temporary file beside it.
+// Bad inputs and requests of convert and merge, and malformed Intel HEX and S-records through
+// every command that reads them: each gets one clear line on standard error naming the file (and
+// line) or the option, exit status 1, and leaves the destination as it was with no temporary
+// file beside it.
 #include "cli_driver.h"
 #include "cli_inputs.h"
 
@@ -13,17 +14,110 @@ namespace {
 
 using testfiles::TempDir;
 
-TEST(ImageFailures, DestinationUntouched) {
-    struct Case {
-        const char* name;
-        std::vector<std::string> arguments;
-        std::string message;
+struct Case {
+    std::string name;
+    std::vector<std::string> arguments;
+    std::string message;
+    std::string input = {}; // a file the case writes first, and its text
+    std::string text = {};
+};
+
+constexpr const char* kHexInvalid = "Error: The supplied HEX file is invalid.";
+constexpr const char* kSrecInvalid = "Error: The supplied S-record file is invalid.";
+constexpr const char* kPast4G = "Error: The address exceeds the 4G addressing limitation.";
+
+// A malformed input: its text, the line at fault, and the message and reason given for it.
+struct Malformed {
+    const char* name;
+    std::string text;
+    unsigned line;
+    const char* message;
+    std::string reason;
+};
+
+const std::string kLongSpaces(1100, ' ');
+
+// Intel HEX as the field's peers read it: nothing but white space after the checksum, the counts
+// and address fields of records 01 to 05, data given twice only with the same values; lines are
+// the file's lines however long.
+const Malformed kMalformedHex[] = {
+    {"linear record without data", ":00000004FC\n:0100100001EE\n", 1, kHexInvalid,
+     "type 04 record with count 00: it needs 02"},
+    {"segment record with one byte", ":0100000210ED\n", 1, kHexInvalid,
+     "type 02 record with count 01: it needs 02"},
+    {"linear record with three bytes", ":0400000001020304F2\n:03000004000102F6\n", 2, kHexInvalid,
+     "type 04 record with count 03: it needs 02"},
+    {"start linear record with two bytes", ":020000050800F1\n", 1, kHexInvalid,
+     "type 05 record with count 02: it needs 04"},
+    {"start segment record with five bytes", ":0500000300001234565C\n", 1, kHexInvalid,
+     "type 03 record with count 05: it needs 04"},
+    {"address field on a linear record", ":020010040800E2\n", 1, kHexInvalid,
+     "type 04 record with address field 0010: it needs 0000"},
+    {"address field on a segment record", ":020010021000DC\n", 1, kHexInvalid,
+     "type 02 record with address field 0010: it needs 0000"},
+    {"end record with data", ":0400000001020304F2\n:01000001AA54\n", 2, kHexInvalid,
+     "end record with count 01: it needs 00"},
+    {"joined records", ":0400000001020304F2:0400040005060708DE\n", 1, kHexInvalid,
+     "':' after the checksum in column 20"},
+    {"extra digits", ":0400000001020304F200\n", 1, kHexInvalid,
+     "'0' after the checksum in column 20"},
+    {"data twice with other values", ":020002000304F5\n:0400000001020305F1\n", 2, kHexInvalid,
+     "data at 0x00000003 given twice with different values"},
+    {"checksum", ":0400000001020304F2\n:0400040005060708DF\n", 2, kHexInvalid,
+     "checksum DF, the record needs DE"},
+    {"a long line is one line", ":0400000001020304F2" + kLongSpaces + "\n:0400040005060708DF\n", 2,
+     kHexInvalid, "checksum DF, the record needs DE"},
+    {"text after a long run of spaces", ":0400000001020304F2" + kLongSpaces + "x\n", 1, kHexInvalid,
+     "'x' after the checksum in column 1120"},
+    {"data past 0xFFFFFFFF", ":02000004FFFFFC\n:02FFFF00AABB9B\n", 2, kPast4G,
+     "address past 4 GiB: 2 bytes at 0xFFFFFFFF"},
+};
+
+// S-records, read on after a termination record.
+const Malformed kMalformedSrec[] = {
+    {"checksum", "S0030000FC\nS1070000A1B2C3D4E8\n", 2, kSrecInvalid,
+     "checksum E8, the record needs 0E"},
+    {"count mismatch", "S1070000A1B2C3D40E\nS5030002FA\n", 2, kSrecInvalid,
+     "count record says 2 data records, the file has 1"},
+    {"odd digits", "S1070000A1B2C3D40\n", 1, kSrecInvalid, "odd number of hex digits"},
+    {"data twice with other values", "S1070000A1B2C3D40E\nS1050002C3D560\n", 2, kSrecInvalid,
+     "data at 0x00000003 given twice with different values"},
+    {"bad record after a termination record",
+     "S1070000A1B2C3D40E\nS9030000FC\nS1070010A1B2C3D4FF\n", 3, kSrecInvalid,
+     "checksum FF, the record needs FE"},
+};
+
+// Each malformed input through every command that reads its format; info says the same.
+std::vector<Case> MalformedCases() {
+    std::vector<Case> cases;
+    const auto add = [&cases](const Malformed& bad, const std::string& file,
+                              const std::vector<std::vector<std::string>>& calls) {
+        const std::string message = "morvane-cli: " + file + ":" + std::to_string(bad.line) + ": " +
+                                    bad.message + " (" + bad.reason + ")\n";
+        for (const auto& call : calls)
+            cases.push_back(
+                {file + ", " + bad.name + ": " + call[0], call, message, file, bad.text});
     };
-    const Case cases[] = {
+    for (const Malformed& bad : kMalformedHex)
+        add(bad, "in.hex",
+            {{"hex2bin", "in.hex", "out.bin"},
+             {"convert", "in.hex", "out.bin"},
+             {"merge", "out.bin", "small.bin@0x1000", "in.hex"},
+             {"info", "in.hex"}});
+    for (const Malformed& bad : kMalformedSrec)
+        add(bad, "in.s19",
+            {{"convert", "in.s19", "out.bin"},
+             {"merge", "out.bin", "small.bin@0x1000", "in.s19"},
+             {"info", "in.s19"}});
+    return cases;
+}
+
+TEST(ImageFailures, DestinationUntouched) {
+    std::vector<Case> cases = {
         {"S-record checksum",
          {"convert", "bad-checksum.s19", "out.bin"},
          "morvane-cli: bad-checksum.s19:2: Error: The supplied S-record file is invalid. (checksum "
-         "is E8, the record needs 0E)\n"},
+         "E8, the record needs 0E)\n"},
         {"count mismatch",
          {"convert", "bad-count.s19", "out.bin"},
          "morvane-cli: bad-count.s19:2: Error: The supplied S-record file is invalid. "
@@ -34,12 +128,13 @@ TEST(ImageFailures, DestinationUntouched) {
          "digits)\n"},
         {"HEX record",
          {"convert", "bad.hex", "out.bin"},
-         "morvane-cli: bad.hex:1: Error: The supplied HEX file is invalid. (checksum F3, expected "
-         "F2)\n"},
+         "morvane-cli: bad.hex:1: Error: The supplied HEX file is invalid. (checksum F3, the "
+         "record "
+         "needs F2)\n"},
         {"info on a bad S-record",
          {"info", "bad-checksum.s19"},
          "morvane-cli: bad-checksum.s19:2: Error: The supplied S-record file is invalid. (checksum "
-         "is E8, the record needs 0E)\n"},
+         "E8, the record needs 0E)\n"},
         {"@ADDR on HEX",
          {"convert", "bad.hex@0x100", "out.bin"},
          "morvane-cli: bad.hex: Error: Input parameter is invalid. (an Intel HEX file holds its "
@@ -70,8 +165,8 @@ TEST(ImageFailures, DestinationUntouched) {
          "address: give IN@ADDR or --base ADDR)\n"},
         {"width too small",
          {"convert", "small.bin@0x10000", "out.bin", "--to", "srec", "--srec-address-bytes", "2"},
-         "morvane-cli: out.bin: Error: The address exceeds the 4G addressing limitation. (address "
-         "0x00010013 does not fit S-records of 2 address bytes)\n"},
+         "morvane-cli: out.bin: Error: Input parameter is invalid. (S1 records address 64 KiB: use "
+         "--srec-address-bytes 3 or 4)\n"},
         {"--from hex on text without a record",
          {"convert", "small.bin", "out.bin", "--from", "hex"},
          "morvane-cli: small.bin: Error: The supplied HEX file is invalid. (no record at all)\n"},
@@ -87,9 +182,13 @@ TEST(ImageFailures, DestinationUntouched) {
          {"merge", "out.bin", "small.bin@0", "out.bin@0x100"},
          "morvane-cli: out.bin: is also an input: write the output to another file\n"},
     };
+    for (Case& c : MalformedCases())
+        cases.push_back(std::move(c));
     for (const Case& c : cases) {
         TempDir dir;
         clitest::WriteInputs(dir);
+        if (!c.input.empty())
+            testfiles::WriteText(dir / c.input, c.text);
         testfiles::WriteText(dir / "bad-checksum.s19", "S0030000FC\nS1070000A1B2C3D4E8\n");
         testfiles::WriteText(dir / "bad-count.s19", "S1070000A1B2C3D40E\nS5030002FA\n");
         testfiles::WriteText(dir / "odd.s19", "S1070000A1B2C3D40\n");

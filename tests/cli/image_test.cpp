@@ -85,6 +85,16 @@ TEST(ImageOracles, ConvertsEveryPairOfFormats) {
         {{"in.bin@0x0800F000"}, "in.bin -binary -offset 0x0800F000", "", "0800F000"},
         {{"in.hex"}, "in.hex -Intel", "", "0800F000"},
         {{"in.s37"}, "in.s37 -Motorola", "", "0800F000"},
+        // Two files joined with cat: read on after the first termination record, whose start
+        // address stays.
+        {{"joined.s19"},
+         "joined.s19 -Motorola",
+         "srec_cat a.bin -binary -offset 0x0800F000 -execution-start-address 0x0800F101 -o "
+         "boot.s19 -Motorola -disable=data-count && srec_cat b.bin -binary -offset 0x08010100 "
+         "-execution-start-address 0x08010101 -o app.s19 -Motorola -disable=data-count && cat "
+         "boot.s19 app.s19 "
+         ">joined.s19",
+         "0800F000"},
         {{"flash-le.elf"},
          "ref.srec -Motorola",
          "arm-none-eabi-objcopy -O srec flash-le.elf ref.srec",

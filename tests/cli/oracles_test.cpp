@@ -269,6 +269,12 @@ TEST(Oracles, HexInfoHasSrecInfosFacts) {
         clitest::Run(dir, {"bin2hex", "random.bin", "random.hex", "--base", "0x0800FFF8"}).status,
         0);
     files.push_back("random.hex");
+    // Data up to the last address, from the first one too: 0x100000000 bytes from 0.
+    testfiles::WriteFile(dir / "pair.bin", {0xAA, 0xBB});
+    Shell(dir, "srec_cat pair.bin -binary -offset 0xFFFFFFFE -o top.hex -Intel");
+    Shell(dir, "srec_cat pair.bin -binary pair.bin -binary -offset 0xFFFFFFFE -o span.hex -Intel");
+    files.push_back("top.hex");
+    files.push_back("span.hex");
 
     for (const std::string& file : files) {
         const clitest::Outcome report = clitest::Run(dir, {"info", file});
@@ -281,6 +287,20 @@ TEST(Oracles, HexInfoHasSrecInfosFacts) {
             << file << "\n"
             << report.out;
     }
+    EXPECT_EQ(Field(clitest::Run(dir, {"info", "span.hex"}).out, "Total length"),
+              "0x100000000 (4294967296 bytes)");
+    EXPECT_EQ(Field(clitest::Run(dir, {"info", "top.hex"}).out, "Total length"), "0x2 (2 bytes)");
+    // The commands read what info reads: the same S-records as srec_cat's.
+    for (const char* file : {"top.hex", "span.hex"}) {
+        const std::string out = std::string(file) + ".s37";
+        ASSERT_EQ(clitest::Run(dir, {"convert", file, out}).status, 0) << file;
+        EXPECT_EQ(testfiles::ReadText(dir / out),
+                  Shell(dir, std::string("srec_cat ") + file +
+                                 " -Intel -o - -Motorola -header '' -Address_Length 4"))
+            << file;
+    }
+    ASSERT_EQ(clitest::Run(dir, {"hex2bin", "top.hex", "top.bin"}).status, 0);
+    EXPECT_EQ(testfiles::ReadFile(dir / "top.bin"), testfiles::ReadFile(dir / "pair.bin"));
 }
 
 } // namespace

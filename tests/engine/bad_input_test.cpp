@@ -124,7 +124,7 @@ const HexCase kHexCases[] = {
     // Counts and long lines.
     {"count-ff-short.hex", CONV_ERR_HEX_INVALID, 0, 0, CONV_ERR_HEX_INVALID},
     {"count-ff-full.hex", CONV_OK, 0x100, 255, CONV_OK},
-    {"linear-count-0.hex", CONV_OK, 0x00FC0000, 1, CONV_OK},
+    {"linear-count-0.hex", CONV_ERR_HEX_INVALID, 0, 0, CONV_ERR_HEX_INVALID},
     {"long-line-piece.hex", CONV_ERR_HEX_INVALID, 0, 0, CONV_ERR_HEX_INVALID},
     {"long-line-spaces.hex", CONV_OK, 0, 16, CONV_OK},
     // Addresses and sizes.

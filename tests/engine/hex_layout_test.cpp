@@ -1,6 +1,7 @@
 // The HEX layout behind the command-line HEX info: merged data ranges, records of each type and
-// the start address, read by the HEX reader's rules.
-#include "formats/hex/hex_layout.h"
+// the start address, given by the memory-image reader as it reads.
+#include "formats/hex/hex_image.h"
+#include "no_stop.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,8 @@ Layout Read(const std::string& text) {
     testfiles::WriteText(dir / "in.hex", text);
     FILE* stream = std::fopen((dir / "in.hex").c_str(), "rb");
     Layout result{CONV_OK, {}};
-    result.code = HexReadLayout(stream, result.layout);
+    MemoryImage image;
+    result.code = ReadHexImage(stream, image, kNoStop, nullptr, &result.layout);
     std::fclose(stream);
     return result;
 }
@@ -40,8 +42,8 @@ TEST(HexLayout, MergesTheRangesOfTheDataRecords) {
     } const cases[] = {
         {"adjacent records", ":0400000001020304F2\n:02000400AABB95\n", {{0, 6}}},
         {"out of order", ":02001000AABB89\n:0400000001020304F2\n", {{0, 4}, {0x10, 0x12}}},
-        {"overlapping",
-         ":0400000001020304F2\n:0400020001020304F0\n:01000800AA4D\n",
+        {"overlapping with the same bytes",
+         ":0400000001020304F2\n:0400020003040506E8\n:01000800AA4D\n",
          {{0, 6}, {8, 9}}},
         {"count 0 holds no byte", ":0400000001020304F2\n:00002000E0\n", {{0, 4}}},
         {"segment and linear bases",
@@ -75,7 +77,6 @@ TEST(HexLayout, CountsRecordsAndKeepsTheStartAddress) {
         EXPECT_EQ(got.layout.recordCounts[type], counts[type]) << type;
     EXPECT_EQ(got.layout.startLinear, 0x08000001u);
     EXPECT_EQ(got.layout.startSegment, 0x00001234u);
-    EXPECT_TRUE(got.layout.hasRecords);
 }
 
 TEST(HexLayout, RefusesWhatTheReaderRefuses) {
@@ -83,20 +84,18 @@ TEST(HexLayout, RefusesWhatTheReaderRefuses) {
         const char* name;
         std::string text;
         ResultCode code;
-        bool hasRecords;
     } const cases[] = {
-        {"no record line", "text\n\n  :00000001FF\n", CONV_OK, false},
-        {"empty", "", CONV_OK, false},
-        {"bad checksum", ":0400000001020304F3\n", CONV_ERR_HEX_INVALID, true},
-        {"type 06", ":00000006FA\n", CONV_ERR_HEX_INVALID, true},
-        {"cut short", ":04000000010203\n", CONV_ERR_HEX_INVALID, true},
-        {"past 0xFFFFFFFF", ":02000004FFFFFC\n:02FFFF00AABB9B\n", CONV_ERR_ADDRESS_4G, true},
+        {"no record line", "text\n\n  :00000001FF\n", CONV_ERR_HEX_INVALID},
+        {"empty", "", CONV_ERR_HEX_INVALID},
+        {"bad checksum", ":0400000001020304F3\n", CONV_ERR_HEX_INVALID},
+        {"type 06", ":00000006FA\n", CONV_ERR_HEX_INVALID},
+        {"cut short", ":04000000010203\n", CONV_ERR_HEX_INVALID},
+        {"past 0xFFFFFFFF", ":02000004FFFFFC\n:02FFFF00AABB9B\n", CONV_ERR_ADDRESS_4G},
+        {"overlapping with other bytes", ":0400000001020304F2\n:0400020001020304F0\n",
+         CONV_ERR_HEX_INVALID},
     };
-    for (const auto& c : cases) {
-        const Layout got = Read(c.text);
-        EXPECT_EQ(got.code, c.code) << c.name;
-        EXPECT_EQ(got.layout.hasRecords, c.hasRecords) << c.name;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(Read(c.text).code, c.code) << c.name;
 }
 
 } // namespace

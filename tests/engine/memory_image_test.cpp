@@ -75,6 +75,23 @@ TEST(MemoryImage, OverlapPolicies) {
     }
 }
 
+// Same: bytes given again alike fill the holes around them; one that differs refuses the write
+// and names itself.
+TEST(MemoryImage, SamePolicyRefusesOnlyDifferentBytes) {
+    MemoryImage image;
+    Put(image, 10, "AAAA");
+    Put(image, 16, "BB");
+    Put(image, 12, "AAyyBBz", OverlapPolicy::Same);
+    EXPECT_EQ(Flat(image), "AAAAyyBBz");
+    AddressSpan differing;
+    const std::string text = "AAByyB";
+    EXPECT_FALSE(image.Write(11, reinterpret_cast<const uint8_t*>(text.data()), text.size(),
+                             OverlapPolicy::Same, &differing));
+    EXPECT_EQ(differing.start, 13u);
+    EXPECT_EQ(differing.end, 14u);
+    EXPECT_EQ(Flat(image), "AAAAyyBBz");
+}
+
 TEST(MemoryImage, MergeMovesRangesAndRefusesAnOverlapWhole) {
     MemoryImage boot;
     Put(boot, 0, "boot");

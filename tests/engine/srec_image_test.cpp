@@ -62,11 +62,12 @@ TEST(SrecReader, ErrorsNameTheLineAndTheReason) {
         const char* reason;
     };
     const Case cases[] = {
-        {"S0030000FC\nS1070000A1B2C3D4E8\n", 2, "checksum is E8, the record needs 0E"},
+        {"S0030000FC\nS1070000A1B2C3D4E8\n", 2, "checksum E8, the record needs 0E"},
         {"S1070000A1B2C3D40E\nS5030002FA\n", 2, "count record says 2 data records"},
         {"S1070000A1B2C3D40\n", 1, "odd number of hex digits"},
         {"S1080000A1B2C3D40E\n", 1, "byte count 8 does not match"},
-        {"S1070000A1B2C3D40E\nS1050002C3D461\n", 2, "given twice"},
+        {"S1070000A1B2C3D40E\nS1050002C3D560\n", 2,
+         "data at 0x00000003 given twice with different values"},
         {"S4030000FC\n", 1, "reserved"},
         {"S1070000A1G2C3D40E\n", 1, "not a hex digit"},
         {":0400000001020304F2\n", 1, "not an S-record"},
@@ -78,6 +79,25 @@ TEST(SrecReader, ErrorsNameTheLineAndTheReason) {
         EXPECT_NE(read.detail.reason.find(c.reason), std::string::npos)
             << c.text << " -> " << read.detail.reason;
     }
+}
+
+// Files joined end to end (cat boot.s19 app.s19): everything is read, the first start address
+// stays, each file's count record counts its own data records; bytes given twice alike are fine.
+TEST(SrecReader, ReadsOnAfterATerminationRecord) {
+    const Read read = ReadText("S00600004844521B\n"
+                               "S1070000A1B2C3D40E\n"
+                               "S5030001FB\n"
+                               "S9030000FC\n"
+                               "S00600004844521B\n"
+                               "S1050002C3D461\n"
+                               "S1070010A1B2C3D4FE\n"
+                               "S5030002FA\n"
+                               "S9030010EC\n");
+    ASSERT_EQ(read.code, CONV_OK) << read.detail.line << ": " << read.detail.reason;
+    ASSERT_EQ(read.image.ranges().size(), 2u);
+    EXPECT_EQ(read.image.ranges()[0].bytes, (ImageBytes{0xA1, 0xB2, 0xC3, 0xD4}));
+    EXPECT_EQ(read.image.ranges()[1].address, 0x10u);
+    EXPECT_EQ(read.image.start, 0u);
 }
 
 TEST(SrecWriter, WidthFromTheHighestAddressOrAsAsked) {
@@ -97,8 +117,12 @@ TEST(SrecWriter, WidthFromTheHighestAddressOrAsAsked) {
     ResultCode code = CONV_OK;
     ResultDetail detail;
     WriteText(image, {2, 32, "", true}, &code, &detail);
-    EXPECT_EQ(code, CONV_ERR_ADDRESS_4G);
-    EXPECT_NE(detail.reason.find("does not fit"), std::string::npos);
+    EXPECT_EQ(code, CONV_ERR_BAD_PARAM);
+    EXPECT_EQ(detail.reason, "S1 records address 64 KiB: use --srec-address-bytes 3 or 4");
+    image.Write(0x1000000, bytes, 1, OverlapPolicy::Error);
+    WriteText(image, {3, 32, "", true}, &code, &detail);
+    EXPECT_EQ(code, CONV_ERR_BAD_PARAM);
+    EXPECT_EQ(detail.reason, "S2 records address 16 MiB: use --srec-address-bytes 4");
 }
 
 } // namespace

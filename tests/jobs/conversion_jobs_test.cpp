@@ -259,6 +259,11 @@ const Bytes kBadChecksum = [] {
     return Bytes(text.begin(), text.end());
 }();
 
+const Bytes kLinearRecordWithoutData = [] {
+    const std::string text = ":00000004FC\r\n:0100000055AA\r\n:00000001FF\r\n";
+    return Bytes(text.begin(), text.end());
+}();
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, JobFailure,
     ::testing::Values(
@@ -273,6 +278,9 @@ INSTANTIATE_TEST_SUITE_P(
                     CONV_ERR_HEX_INVALID,
                     true},
         FailureCase{"Hex2BinEmptyFile", "Hex2Bin", From::File, {}, "", CONV_ERR_HEX_INVALID, true},
+        // A linear record without its 2 data bytes: its value is not read from the checksum.
+        FailureCase{"Hex2BinLinearRecordWithoutData", "Hex2Bin", From::File,
+                    kLinearRecordWithoutData, "", CONV_ERR_HEX_INVALID, true},
         FailureCase{
             "Hex2BinFromFolder", "Hex2Bin", From::Folder, {}, "", CONV_ERR_READ_SOURCE, true},
         FailureCase{"Hex2BinCannotWrite", "Hex2Bin", From::File, KindNamed("Hex2Bin").source,

@@ -323,21 +323,24 @@ Bytes Text(const std::string& text) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ReportRefusals,
-    ::testing::Values(RefusalCase{"HexInfoBadChecksum", "HEXINFO", MakeHexInfo,
-                                  Text(":0400000001020304F3\r\n"), CONV_ERR_HEX_INVALID},
-                      // No record line at all: no HEX file, not an empty image.
-                      RefusalCase{"HexInfoEmptyFile", "HEXINFO", MakeHexInfo, Text(""),
-                                  CONV_ERR_HEX_INVALID},
-                      RefusalCase{"HexInfoTextWithoutRecords", "HEXINFO", MakeHexInfo,
-                                  Text("[flash]\nimage=fw.bin\n"), CONV_ERR_HEX_INVALID},
-                      RefusalCase{"HexInfoMissingSource", "HEXINFO", MakeHexInfo, std::nullopt,
-                                  CONV_ERR_OPEN_SOURCE},
-                      RefusalCase{"ElfInfoSeventeenProgramHeaders", "ELFINFO", MakeElfInfo,
-                                  jobfiles::ElfWithSegments(17), CONV_ERR_TOO_MANY_SEGMENTS},
-                      RefusalCase{"ElfInfoNotElf", "ELFINFO", MakeElfInfo,
-                                  Bytes{'#', '!', '/', 'b', 'i', 'n'}, CONV_ERR_ELF_INVALID},
-                      RefusalCase{"ElfInfoMissingSource", "ELFINFO", MakeElfInfo, std::nullopt,
-                                  CONV_ERR_OPEN_SOURCE}),
+    ::testing::Values(
+        RefusalCase{"HexInfoBadChecksum", "HEXINFO", MakeHexInfo, Text(":0400000001020304F3\r\n"),
+                    CONV_ERR_HEX_INVALID},
+        // No record line at all: no HEX file, not an empty image.
+        RefusalCase{"HexInfoEmptyFile", "HEXINFO", MakeHexInfo, Text(""), CONV_ERR_HEX_INVALID},
+        RefusalCase{"HexInfoTextWithoutRecords", "HEXINFO", MakeHexInfo,
+                    Text("[flash]\nimage=fw.bin\n"), CONV_ERR_HEX_INVALID},
+        // A linear record without its 2 data bytes: its value is not read from the checksum.
+        RefusalCase{"HexInfoLinearRecordWithoutData", "HEXINFO", MakeHexInfo,
+                    Text(":00000004FC\r\n:0100000055AA\r\n:00000001FF\r\n"), CONV_ERR_HEX_INVALID},
+        RefusalCase{"HexInfoMissingSource", "HEXINFO", MakeHexInfo, std::nullopt,
+                    CONV_ERR_OPEN_SOURCE},
+        RefusalCase{"ElfInfoSeventeenProgramHeaders", "ELFINFO", MakeElfInfo,
+                    jobfiles::ElfWithSegments(17), CONV_ERR_TOO_MANY_SEGMENTS},
+        RefusalCase{"ElfInfoNotElf", "ELFINFO", MakeElfInfo, Bytes{'#', '!', '/', 'b', 'i', 'n'},
+                    CONV_ERR_ELF_INVALID},
+        RefusalCase{"ElfInfoMissingSource", "ELFINFO", MakeElfInfo, std::nullopt,
+                    CONV_ERR_OPEN_SOURCE}),
     [](const auto& info) { return info.param.name; });
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "formats/hex/hex_image.h"
 
 #include "formats/hex/hex_line_reader.h"
-#include "formats/hex/hex_record_decoder.h"
+#include "formats/hex/hex_records.h"
 #include "formats/hex/hex_writer.h"
 #include "image/image_records.h"
 
@@ -18,66 +18,50 @@ std::string Hex(uint64_t value) {
     return text;
 }
 
+uint32_t BigEndianWord(const uint8_t* bytes) {
+    return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
 } // namespace
 
 ResultCode ReadHexImage(FILE* source, MemoryImage& image, const std::atomic<bool>& stop,
-                        ResultDetail* detail) {
+                        ResultDetail* detail, HexLayout* layout) {
     HexLineReader reader(source);
     if (!reader.ready())
         return Refused(CONV_ERR_INTERNAL, detail, {.reason = "out of memory"});
-    uint32_t base = 0;
-    uint64_t lineNumber = 0;
-    bool recordSeen = false;
-    HexRecord record;
-    const char* line;
-    size_t length;
-    while (reader.Next(&line, &length)) {
-        ++lineNumber;
-        if (stop.load(std::memory_order_relaxed))
-            return CONV_ERR_STOPPED;
-        // Lines that are not records (comments, blank lines) are passed over, as srec_cat does.
-        if (line[0] != ':')
-            continue;
-        if (!DecodeHexRecord(line, length, &record))
-            return Refused(CONV_ERR_HEX_INVALID, detail,
-                           {.line = lineNumber, .reason = DescribeHexRecordFault(line, length)});
-        recordSeen = true;
-        base = NextAddressBase(record, line, length, base);
-        switch (record.type) {
-        case HEX_DATA: {
-            const uint64_t address = uint64_t{base} + record.address;
-            if (address + record.count > kAddressSpace)
-                return Refused(CONV_ERR_ADDRESS_4G, detail,
-                               {.line = lineNumber, .reason = "data past 0xFFFFFFFF"});
-            AddressSpan overlap;
-            if (!image.Write(address, record.data, record.count, OverlapPolicy::Error, &overlap))
-                return Refused(CONV_ERR_HEX_INVALID, detail,
-                               {.line = lineNumber,
-                                .reason = "data at " + Hex(overlap.start) + " given twice"});
-            break;
-        }
-        case HEX_START_SEGMENT:
-        case HEX_START_LINEAR:
-            if (record.count != 4)
-                return Refused(CONV_ERR_HEX_INVALID, detail,
-                               {.line = lineNumber, .reason = "start record without 4 bytes"});
-            image.start = uint64_t{record.data[0]} << 24 | uint64_t{record.data[1]} << 16 |
-                          uint64_t{record.data[2]} << 8 | record.data[3];
-            if (record.type == HEX_START_SEGMENT)
-                image.start = (*image.start >> 16) * 16 + (*image.start & 0xFFFF);
-            break;
-        case HEX_END_OF_FILE:
+    HexLayout counted;
+    const ResultCode code = ReadHexRecords(
+        reader, HexPolicy::Strict, stop, detail,
+        [&](const HexRecord& record, uint32_t address, std::string& reason) {
+            ++counted.recordCounts[record.type];
+            switch (record.type) {
+            case HEX_DATA: {
+                AddressSpan overlap;
+                if (!image.Write(address, record.data, record.count, OverlapPolicy::Same,
+                                 &overlap)) {
+                    reason = "data at " + Hex(overlap.start) + " given twice with different values";
+                    return CONV_ERR_HEX_INVALID;
+                }
+                break;
+            }
+            case HEX_START_SEGMENT:
+                counted.startSegment = BigEndianWord(record.data);
+                image.start = (*counted.startSegment >> 16) * 16 + (*counted.startSegment & 0xFFFF);
+                break;
+            case HEX_START_LINEAR:
+                counted.startLinear = BigEndianWord(record.data);
+                image.start = *counted.startLinear;
+                break;
+            default:
+                break;
+            }
             return CONV_OK;
-        default:
-            break;
-        }
+        });
+    if (code == CONV_OK && layout != nullptr) {
+        *layout = std::move(counted);
+        layout->ranges = JoinedRanges(image);
     }
-    if (reader.failed())
-        return CONV_ERR_READ_SOURCE;
-    // Text without a single record is no HEX file at all.
-    if (!recordSeen)
-        return Refused(CONV_ERR_HEX_INVALID, detail, {.reason = "no record at all"});
-    return CONV_OK;
+    return code;
 }
 
 ResultCode WriteHexImage(const MemoryImage& image, FILE* dest, const HexImageOptions& options,

@@ -4,17 +4,20 @@
 #pragma once
 
 #include "core/result_detail.h"
+#include "formats/hex/hex_layout.h"
 #include "image/memory_image.h"
 
 #include <cstdint>
 #include <cstdio>
 
-// Reads every record of `source` ("r") up to the end record. Lines that do not start with ':'
-// (blank lines, comments) are passed over; a record that is not valid, and data that overlaps
-// earlier data, is an error naming its line. Type-03 and type-05 records set the image's start
-// address.
+// Reads every record of `source` ("r") up to the end record with the strict policy of the record
+// loop (hex_records.h): lines that do not start with ':' are skipped; a record the policy
+// refuses, data past 0xFFFFFFFF, data given twice with different values, and a source without
+// any record are errors naming their line and why. Type-03 and type-05 records set the image's
+// start address. `layout`, when given, receives the record counts, the start records and the
+// ranges of data.
 ResultCode ReadHexImage(FILE* source, MemoryImage& image, const std::atomic<bool>& stop,
-                        ResultDetail* detail = nullptr);
+                        ResultDetail* detail = nullptr, HexLayout* layout = nullptr);
 
 struct HexImageOptions {
     unsigned recordLength = 16; // 1 to 255 data bytes per record

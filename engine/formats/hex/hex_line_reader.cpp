@@ -57,6 +57,7 @@ bool HexLineReader::Next(const char** piece, size_t* length) {
         } else {
             continue;
         }
+        startsLine_ = line_ != nextLine_;
         line_ = nextLine_;
         nextLine_ += lineEnds;
         *piece = start;

@@ -25,6 +25,8 @@ public:
     bool failed() const { return failed_; }
     // The number of the line the last piece belongs to, counted from 1.
     uint64_t line() const { return line_; }
+    // Whether the last piece begins its line; false for the later pieces of a long line.
+    bool startsLine() const { return startsLine_; }
     // Forgets what is buffered; for use after the stream has been sought back to its start.
     void Restart();
     // Moves the stream back to just after the last piece handed out.
@@ -44,4 +46,5 @@ private:
     bool atStart_ = true; // nothing handed out yet: a byte-order mark may come first
     uint64_t line_ = 0;
     uint64_t nextLine_ = 1;
+    bool startsLine_ = true;
 };

@@ -48,18 +48,6 @@ inline bool DecodeBlock(const char* digits, uint8_t* bytes, Pairs* sums) {
     return true;
 }
 
-// The value of a type-02 or type-04 record.
-uint32_t HexAddressValue(const char* line, size_t length) {
-    uint32_t value = 0;
-    for (size_t i = 9; i < length && i < 13; ++i) {
-        const uint8_t digit = kHexValue[static_cast<unsigned char>(line[i])];
-        if (digit == kNotHex)
-            break;
-        value = value << 4 | digit;
-    }
-    return value;
-}
-
 } // namespace
 
 bool DecodeHexRecord(const char* line, size_t length, HexRecord* record) {
@@ -145,19 +133,20 @@ std::string DescribeHexRecordFault(const char* line, size_t length) {
     if (static_cast<uint8_t>(sum + checksum) == 0)
         std::snprintf(text, sizeof text, "unknown record type %02X", type);
     else if (digits == needed)
-        std::snprintf(text, sizeof text, "checksum %02X, expected %02X", checksum,
+        std::snprintf(text, sizeof text, "checksum %02X, the record needs %02X", checksum,
                       static_cast<uint8_t>(-sum));
     else
         describeLength(); // more digits than the count says: the count is likelier wrong
     return text;
 }
 
-uint32_t NextAddressBase(const HexRecord& record, const char* line, size_t length, uint32_t base) {
+uint32_t NextAddressBase(const HexRecord& record, uint32_t base) {
+    const uint32_t value = uint32_t{record.data[0]} << 8 | record.data[1];
     switch (record.type) {
     case HEX_SEGMENT_ADDRESS:
-        return HexAddressValue(line, length) << 4;
+        return value << 4;
     case HEX_LINEAR_ADDRESS:
-        return HexAddressValue(line, length) << 16;
+        return value << 16;
     default:
         return base;
     }

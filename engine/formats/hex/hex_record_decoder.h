@@ -1,5 +1,4 @@
-// Decoding one Intel HEX record line by the reader's rules, shared by the HEX reader and the
-// layout report of the command-line HEX info.
+// Decoding one Intel HEX record line, for the record loop of the HEX readers (hex_records.h).
 #pragma once
 
 #include <cstddef>
@@ -29,11 +28,11 @@ bool DecodeHexRecord(const char* line, size_t length, HexRecord* record);
 
 // Why DecodeHexRecord refuses `line`, as a user reads it: a bad character and its column, an
 // odd digit count, a count that does not match the line, the checksum found and the one
-// expected, or an unknown record type. Called only after a refusal, so the decoding itself
+// the record needs, or an unknown record type. Called only after a refusal, so the decoding itself
 // stays as fast as it is.
 std::string DescribeHexRecordFault(const char* line, size_t length);
 
 // The base added to the addresses of the data records that follow `record`: a type-02 record
-// sets it to its value times 16, a type-04 record to its value times 65536, others keep `base`.
-// The value is read from up to four hex digits after the type field, whatever the count says.
-uint32_t NextAddressBase(const HexRecord& record, const char* line, size_t length, uint32_t base);
+// sets it to the value of its first two data bytes times 16, a type-04 record to that value
+// times 65536, others keep `base`. The record loop lets no such record with fewer bytes through.
+uint32_t NextAddressBase(const HexRecord& record, uint32_t base);

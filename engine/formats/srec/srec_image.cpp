@@ -59,7 +59,7 @@ std::string Decode(const char* line, size_t length, SrecRecord& record) {
         sum = static_cast<uint8_t>(sum + bytes[i]);
     const uint8_t expected = static_cast<uint8_t>(~sum);
     if (bytes[total - 1] != expected)
-        return Format("checksum is %02X, the record needs %02X", bytes[total - 1], expected);
+        return Format("checksum %02X, the record needs %02X", bytes[total - 1], expected);
     record.address = 0;
     for (unsigned i = 0; i < addressBytes; ++i)
         record.address = record.address << 8 | bytes[1 + i];
@@ -116,12 +116,13 @@ ResultCode ReadSrecImage(FILE* source, MemoryImage& image, const std::atomic<boo
     if (!reader.ready())
         return Refused(CONV_ERR_INTERNAL, detail, {.reason = "out of memory"});
     auto record = std::make_unique<SrecRecord>();
-    uint64_t lineNumber = 0;
-    uint64_t dataRecords = 0;
+    uint64_t dataRecords = 0; // since the last termination record
+    uint64_t allDataRecords = 0;
+    bool started = false;
     const char* line;
     size_t length;
     while (reader.Next(&line, &length)) {
-        ++lineNumber;
+        const uint64_t lineNumber = reader.line();
         if (stop.load(std::memory_order_relaxed))
             return CONV_ERR_STOPPED;
         while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r'))
@@ -135,18 +136,21 @@ ResultCode ReadSrecImage(FILE* source, MemoryImage& image, const std::atomic<boo
         case 2:
         case 3: {
             ++dataRecords;
+            ++allDataRecords;
             AddressSpan overlap;
-            if (!image.Write(record->address, record->data, record->count, OverlapPolicy::Error,
+            if (!image.Write(record->address, record->data, record->count, OverlapPolicy::Same,
                              &overlap))
                 return Refused(
                     CONV_ERR_SREC_INVALID, detail,
                     {.line = lineNumber,
-                     .reason = Format("data at 0x%08" PRIX64 " given twice", overlap.start)});
+                     .reason = Format("data at 0x%08" PRIX64 " given twice with different values",
+                                      overlap.start)});
             break;
         }
         case 5:
         case 6:
-            if (record->address != dataRecords)
+            // In joined files the count may be the file's own or, as SRecord counts, all so far.
+            if (record->address != dataRecords && record->address != allDataRecords)
                 return Refused(CONV_ERR_SREC_INVALID, detail,
                                {.line = lineNumber,
                                 .reason = Format("count record says %u data records, the file "
@@ -156,8 +160,13 @@ ResultCode ReadSrecImage(FILE* source, MemoryImage& image, const std::atomic<boo
         case 7:
         case 8:
         case 9:
-            image.start = record->address;
-            return CONV_OK;
+            // Files joined end to end (cat boot.s19 app.s19) go on after a termination record;
+            // the first start address stays.
+            if (!started)
+                image.start = record->address;
+            started = true;
+            dataRecords = 0;
+            break;
         default: // S0: the header text is not kept
             break;
         }
@@ -177,6 +186,11 @@ ResultCode WriteSrecImage(const MemoryImage& image, FILE* dest, const SrecImageO
     if (width == 0)
         width = highest <= 0xFFFF ? 2 : highest <= 0xFFFFFF ? 3 : 4;
     const uint64_t limit = uint64_t{1} << (8 * width);
+    if (highest >= limit && width < 4)
+        return Refused(CONV_ERR_BAD_PARAM, detail,
+                       {.reason = width == 2
+                                      ? "S1 records address 64 KiB: use --srec-address-bytes 3 or 4"
+                                      : "S2 records address 16 MiB: use --srec-address-bytes 4"});
     if (highest >= limit)
         return Refused(CONV_ERR_ADDRESS_4G, detail,
                        {.reason = Format("address 0x%08" PRIX64 " does not fit S-records of %u "

@@ -10,10 +10,13 @@
 #include <cstdio>
 #include <string>
 
-// Reads S0 to S9 records (S4 is reserved and refused) up to the S7, S8 or S9 record. Digits may
-// be lower case, lines end in LF or CR LF, blank lines are passed over, and the S5/S6 count
-// record may be missing; where it is given it must match. Odd digits, a byte count that
-// disagrees with the line, a bad checksum and data given twice are errors naming their line.
+// Reads S0 to S9 records (S4 is reserved and refused) to the end of the stream: records after an
+// S7, S8 or S9 record are read too (files joined end to end), and the first of those records
+// gives the start address. Digits may be lower case, lines end in LF or CR LF, blank lines are
+// passed over, and the S5/S6 count record may be missing; where it is given it must match the
+// data records since the last termination record or all data records so far. Odd digits, a byte
+// count that disagrees with the line, a bad checksum and data given twice with different values are
+// errors naming their line.
 ResultCode ReadSrecImage(FILE* source, MemoryImage& image, const std::atomic<bool>& stop,
                          ResultDetail* detail = nullptr);
 
@@ -31,6 +34,7 @@ constexpr unsigned SrecMaxRecordLength(unsigned addressBytes) {
 
 // Writes the S0 header, the data records, the S5 (or S6) count and the start record matching
 // the width (S9 for S1, S8 for S2, S7 for S3; start address 0 when the image names none and the
-// width is fixed by data); LF line endings. Data or a start beyond the chosen width is refused.
+// width is fixed by data); LF line endings. Data or a start beyond the chosen width is refused:
+// with CONV_ERR_BAD_PARAM and the width to choose for S1 and S2, CONV_ERR_ADDRESS_4G for S3.
 ResultCode WriteSrecImage(const MemoryImage& image, FILE* dest, const SrecImageOptions& options,
                           const std::atomic<bool>& stop, ResultDetail* detail = nullptr);

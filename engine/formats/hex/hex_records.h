@@ -1,0 +1,108 @@
+// The one record loop of the Intel HEX readers: the window's HEX info and HEX to BIN, and the
+// memory-image reader of every morvane-cli command. Lines are numbered as the file's lines,
+// however long a line is; lines that do not start with ':' are skipped under both policies.
+#pragma once
+
+#include "core/result_detail.h"
+#include "formats/hex/hex_line_reader.h"
+#include "formats/hex/hex_record_decoder.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+enum class HexPolicy {
+    // The window's reading: each piece of a line longer than the line buffer is a line of its
+    // own, characters after the checksum are ignored, and the count and address field of the
+    // records of types 01 to 05 are not checked, except that a type-02 or type-04 record needs
+    // its 2 data bytes (its value would otherwise come from the checksum digits).
+    Lenient,
+    // The command line's reading, as the field's peers read: a record line holds nothing after
+    // the checksum but white space, a type-02 or type-04 record holds exactly 2 data bytes and
+    // a type-03 or type-05 record 4, types 02 to 05 have the address field 0000, and an end
+    // record holds no data.
+    Strict,
+};
+
+// The reason a source without a single record line is refused with.
+constexpr const char* HEX_NO_RECORD = "no record at all";
+
+// Why the decoded `record` breaks a rule of `policy`; "" when it keeps them.
+std::string HexRecordRuleFault(const HexRecord& record, HexPolicy policy);
+
+// Why the strict policy refuses the `length` characters at `text`, which follow a record's
+// checksum and begin in column `column` of the line; "" when they are white space.
+std::string HexTrailingFault(const char* text, size_t length, uint64_t column);
+
+// The reason data past 0xFFFFFFFF is refused with: `count` bytes at `start`.
+std::string HexPast4GReason(uint32_t start, unsigned count);
+
+// Reads the records of `reader` up to the end record or the end of the stream under `policy`,
+// polling `stop` before each line (CONV_ERR_STOPPED once it is raised). Each valid record goes to
+// `onRecord(record, address, reason)`, where `address` is the current base plus the record's
+// address field; a result other than CONV_OK ends the reading with that code, the line and the
+// `reason` it gave. Data past 0xFFFFFFFF is refused with CONV_ERR_ADDRESS_4G before `onRecord`
+// sees it, a source without any record line with CONV_ERR_HEX_INVALID and HEX_NO_RECORD (line 0).
+// `detail` receives the line and the reason of a refusal.
+template <class OnRecord>
+ResultCode ReadHexRecords(HexLineReader& reader, HexPolicy policy, const std::atomic<bool>& stop,
+                          ResultDetail* detail, OnRecord&& onRecord) {
+    const bool strict = policy == HexPolicy::Strict;
+    uint32_t base = 0;
+    bool recordSeen = false;
+    // Strict: whether the line being read is a record line, and the column its next piece
+    // starts at.
+    bool recordLine = false;
+    uint64_t column = 1;
+    HexRecord record;
+    std::string reason;
+    const char* line;
+    size_t length;
+    const auto refuse = [&](ResultCode code) {
+        return Refused(code, detail, {.line = reader.line(), .reason = std::move(reason)});
+    };
+    while (reader.Next(&line, &length)) {
+        if (stop.load(std::memory_order_relaxed))
+            return CONV_ERR_STOPPED;
+        if (strict && !reader.startsLine()) {
+            // The rest of a long line: white space after a record, anything after other text.
+            if (recordLine && !(reason = HexTrailingFault(line, length, column)).empty())
+                return refuse(CONV_ERR_HEX_INVALID);
+            column += length;
+            continue;
+        }
+        recordLine = line[0] == ':';
+        if (!recordLine)
+            continue;
+        if (!DecodeHexRecord(line, length, &record)) {
+            reason = DescribeHexRecordFault(line, length);
+            return refuse(CONV_ERR_HEX_INVALID);
+        }
+        recordSeen = true;
+        if (strict) {
+            const size_t end = 1 + 2 * (record.count + 5u);
+            reason = HexTrailingFault(line + end, length - end, end + 1);
+            column = length + 1;
+        }
+        if (record.type != HEX_DATA && reason.empty())
+            reason = HexRecordRuleFault(record, policy);
+        if (!reason.empty())
+            return refuse(CONV_ERR_HEX_INVALID);
+        const uint32_t address = base + record.address;
+        if (record.type == HEX_DATA && uint64_t{address} + record.count > uint64_t{1} << 32) {
+            reason = HexPast4GReason(address, record.count);
+            return refuse(CONV_ERR_ADDRESS_4G);
+        }
+        if (ResultCode code = onRecord(record, address, reason); code != CONV_OK)
+            return refuse(code);
+        if (record.type == HEX_END_OF_FILE)
+            return CONV_OK;
+        base = NextAddressBase(record, base);
+    }
+    if (reader.failed())
+        return CONV_ERR_READ_SOURCE;
+    if (!recordSeen)
+        return Refused(CONV_ERR_HEX_INVALID, detail, {.reason = HEX_NO_RECORD});
+    return CONV_OK;
+}
