@@ -240,6 +240,7 @@ TEST(Bin2Hex, RefusesMissingStreams) {
 }
 
 TEST(Bin2Hex, ReportsAnUnreadableSource) {
+    SKIP_ON_WINDOWS("a folder can't be opened as a stream there");
     testfiles::TempDir dir;
     std::filesystem::create_directory(dir / "folder.bin");
     FILE* in = std::fopen((dir / "folder.bin").c_str(), "rb");

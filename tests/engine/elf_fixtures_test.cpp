@@ -189,6 +189,7 @@ Bytes HexBytes(const std::string& hex, const std::string& scratch) {
 }
 
 TEST_P(Firmware, HexReadBackEqualsBin) {
+    SKIP_ON_WINDOWS("its oracle is binutils' objcopy, a Linux program");
     const SegmentTable table = ReadTable(Elf());
     ASSERT_EQ(Elf2Hex(Elf(), dir / "fw.hex", 0, kNoStop), CONV_OK);
     ASSERT_EQ(Elf2Bin(Elf(), dir / "fw.bin", 0, kNoStop), CONV_OK);

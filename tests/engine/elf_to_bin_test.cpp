@@ -100,6 +100,7 @@ ElfSpec ThreeHeaders() {
 // The table a request checks is the table its job writes: a source replaced on disk in between
 // (a build renaming a new image into place) changes neither the names nor the bytes.
 TEST_F(ElfToBinFiles, TheJobWritesTheReadingTheRequestChecked) {
+    SKIP_ON_WINDOWS("a file open for reading can't be renamed over there");
     const std::string path = dir / "fw.elf";
     testfiles::WriteFile(path, BuildElf(ThreeHeaders()));
     ElfSource source(path);
@@ -292,6 +293,7 @@ TEST_F(ElfToBinFiles, SegmentPastTheEndOfTheFileKeepsTheBytesThatExist) {
 }
 
 TEST_F(ElfToBinFiles, Failures) {
+    SKIP_ON_WINDOWS("a folder can't be opened as a stream there");
     const std::string source = Source(ThreeHeaders());
     EXPECT_EQ(Elf2Bin(dir / "missing.elf", dir / "fw.bin", 0, kNoStop), CONV_ERR_OPEN_SOURCE);
     EXPECT_EQ(Elf2Bin(source, dir / "no/such/fw.bin", 1, kNoStop), CONV_ERR_CREATE_DEST);
@@ -309,6 +311,7 @@ TEST_F(ElfToBinFiles, Failures) {
 }
 
 TEST_F(ElfToBinFiles, WriteFailureIsReported) {
+    SKIP_ON_WINDOWS("it writes to /dev/full");
     const std::string source = Source({{0x1000, Pattern(100, 0)}});
     EXPECT_EQ(Elf2Bin(source, "/dev/full", 0, kNoStop), CONV_ERR_WRITE_DEST);
     EXPECT_EQ(Elf2Bin(source, "/dev/full", 1, kNoStop), CONV_ERR_WRITE_DEST);

@@ -195,6 +195,7 @@ TEST_F(ElfToHexFiles, NoProgramSegmentIsAnErrorAndCreatesNothing) {
 }
 
 TEST_F(ElfToHexFiles, Failures) {
+    SKIP_ON_WINDOWS("a folder can't be opened as a stream there");
     const std::string source = Source(ThreeHeaders());
     EXPECT_EQ(Elf2Hex(dir / "missing.elf", dir / "fw.hex", 0, kNoStop), CONV_ERR_OPEN_SOURCE);
     EXPECT_EQ(Elf2Hex(source, dir / "no/such/fw.hex", 1, kNoStop), CONV_ERR_CREATE_DEST);

@@ -482,6 +482,7 @@ TEST(Hex2Bin, RefusesAFileThatChangedBetweenThePasses) {
 }
 
 TEST(HexReader, ReportsAnUnreadableSource) {
+    SKIP_ON_WINDOWS("a folder can't be opened as a stream there");
     testfiles::TempDir dir;
     std::filesystem::create_directory(dir / "folder.hex");
     FILE* in = std::fopen((dir / "folder.hex").c_str(), "rb");
