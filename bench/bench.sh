@@ -8,7 +8,7 @@
 # in SECTIONS. The 16 MiB image img.bin and its HEX img.hex at BASE are in the working folder.
 set -euo pipefail
 
-SECTIONS=(hex2bin bin2hex elf2bin elf2hex swap image limits)
+SECTIONS=(hex2bin bin2hex elf2bin elf2hex swap image image_app limits)
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${MORVANE_BENCH_BUILD:-$ROOT/build-bench}
@@ -22,7 +22,8 @@ for tool in objcopy srec_cat strace /usr/bin/time arm-none-eabi-objcopy arm-none
 done
 
 (cd "$ROOT" && cmake --preset bench -B "$BUILD" >/dev/null)
-cmake --build "$BUILD" --target morvane-cli -j2 >/dev/null
+cmake --build "$BUILD" --target morvane-cli morvane-image-load -j2 >/dev/null
+LOAD=$BUILD/bench/morvane-image-load
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/morvane-bench-XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
@@ -226,6 +227,17 @@ section_image() {
         { echo "bench: the HEX to BIN outputs differ" >&2; exit 1; }
     printf '  peak memory of the merge: %s MiB; twice the image = %s MiB\n' \
         "$(calc %.1f "$(peak_kib "$merge") / 1024")" "$(calc %.1f "2 * $IMAGE_SIZE / 1048576")"
+}
+
+# Morvane Image's models (inputs table, hex view, map) loading the 16 MiB HEX, against
+# morvane-cli info reading it; the goal is within 1.5 times its time and under twice the image.
+section_image_app() {
+    compare "Morvane Image loads a 16 MiB HEX (table, hex view, map)" \
+        "morvane-image-load" "'$LOAD' img.hex >/dev/null" \
+        "morvane-cli info" "'$RUN' info img.hex >/dev/null"
+    printf '  peak memory of the load: %s MiB; twice the image = %s MiB\n' \
+        "$(calc %.1f "$(peak_kib "'$LOAD' img.hex >/dev/null") / 1024")" \
+        "$(calc %.1f "2 * $IMAGE_SIZE / 1048576")"
 }
 
 section_limits() {

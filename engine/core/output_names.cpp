@@ -19,7 +19,8 @@ std::string SegmentFileName(const std::string& destPath, int count, int index,
                             const std::string& extension) {
     if (count <= 1)
         return destPath;
-    const std::string suffix = "-" + std::to_string(index);
+    std::string suffix = "-"; // appended, not `"-" + ...`: GCC 12 sees a false overlap there
+    suffix += std::to_string(index);
     // A name that is nothing but the extension gets the suffix at its end.
     if (destPath.size() > extension.size() && EndsWithIgnoringCase(destPath, extension)) {
         const size_t at = destPath.size() - extension.size();

@@ -91,6 +91,17 @@ std::optional<ChecksumKind> ChecksumByName(std::string_view name) {
     return std::nullopt;
 }
 
+std::string_view ChecksumName(ChecksumKind kind) {
+    return AlgorithmOf(kind).name;
+}
+
+std::vector<std::string_view> ChecksumNames() {
+    std::vector<std::string_view> names;
+    for (const Algorithm& algorithm : kAlgorithms)
+        names.push_back(algorithm.name);
+    return names;
+}
+
 unsigned ChecksumWidth(ChecksumKind kind) {
     return AlgorithmOf(kind).width;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 enum class ChecksumKind {
     Crc32,       // CRC-32/ISO-HDLC
@@ -19,6 +20,10 @@ enum class ChecksumKind {
 
 // The kind named `name` ("crc32", "crc16-ccitt", ...).
 std::optional<ChecksumKind> ChecksumByName(std::string_view name);
+// The name of `kind`, as ChecksumByName takes it.
+std::string_view ChecksumName(ChecksumKind kind);
+// Every name ChecksumByName takes, in the order the help lists them.
+std::vector<std::string_view> ChecksumNames();
 // The bytes the stored value takes: 4, 2 or 1.
 unsigned ChecksumWidth(ChecksumKind kind);
 // The length the bytes must be a multiple of: 4 for the word-wise STM32 unit, 1 otherwise.

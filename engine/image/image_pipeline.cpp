@@ -32,6 +32,8 @@ ImageOutcome ReadInputs(const ImageRecipe& recipe, MemoryImage& image,
         ResultDetail detail;
         if (ResultCode code = ReadImageInput(input, recipe.base, part, stop, &detail, sink))
             return ImageOutcome::Of(input.path, code, detail);
+        if (sink)
+            sink->InputRead(part);
         InputSpans spans{input.path, {}};
         for (const ImageRange& range : part.ranges())
             spans.spans.push_back({range.address, range.end()});

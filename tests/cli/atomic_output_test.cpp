@@ -1,5 +1,6 @@
-// The output files of morvane-cli and the window's jobs (one output set for both): a destination is replaced only by a complete file, with the
-// permissions and link behaviour of a plain write, and nothing is left behind otherwise.
+// The output files of morvane-cli and the window's jobs (one output set for both): a destination is
+// replaced only by a complete file, with the permissions and link behaviour of a plain write, and
+// nothing is left behind otherwise.
 #include "cli_driver.h"
 #include "core/atomic_output.h"
 #include "core/output_set.h"

@@ -26,7 +26,7 @@ TEST(Stop, AnIgnoredSigintStaysIgnored) {
     TempDir dir;
     testfiles::WriteFile(dir / "long.bin", {});
     std::filesystem::resize_file(dir / "long.bin", 0xC0000000ull); // 3 GiB, sparse
-    const clitest::SignalDisposition ignored(SIGINT, SIG_IGN); // inherited by the program
+    const clitest::SignalDisposition ignored(SIGINT, SIG_IGN);     // inherited by the program
     clitest::Process process(dir, {"bin2hex", "long.bin", "out.hex", "--base", "0"});
     ASSERT_TRUE(clitest::WaitForTemp(dir, "out.hex", kMiB));
     process.Signal(SIGINT);

@@ -12,14 +12,7 @@ source "$(dirname "$0")/e2e_lib.sh"
 start_x
 cd "$work" || exit 1
 
-# A session bus of our own with the accessibility bus running on it, as a desktop session has it
-# before programs start (Qt looks for a running one).
-eval "$(dbus-launch --sh-syntax)"
-pids+=("$DBUS_SESSION_BUS_PID")
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-    >/dev/null || fail "no accessibility bus"
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-export QT_QPA_PLATFORMTHEME= # Qt's own file dialog, the same on every machine
+start_accessibility_bus
 
 printf ':00000001FF\r\n' >"fw 1.hex"
 start_app "$work"

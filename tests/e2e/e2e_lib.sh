@@ -245,3 +245,14 @@ a_box() {
 
 # No message box over the main window.
 no_box() { test -z "$(windows_named Morvane | grep -vx "$main")"; }
+
+# A session bus of our own with the accessibility bus running on it, as a desktop session has it
+# before programs start (Qt looks for a running one); Qt's own file dialog, the same everywhere.
+start_accessibility_bus() {
+    eval "$(dbus-launch --sh-syntax)"
+    pids+=("$DBUS_SESSION_BUS_PID")
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+        >/dev/null || fail "no accessibility bus"
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+    export QT_QPA_PLATFORMTHEME=
+}

@@ -3,7 +3,8 @@
 # them: the entry passes desktop-file-validate and names the installed program and icon, and the
 # icon comes at every size launchers and docks ask for, in folders of the hicolor theme that the
 # theme's index declares for that size; morvane-cli, the manual pages (compressed) and the
-# AppStream metadata go beside them.
+# AppStream metadata go beside them. Morvane Image comes with its own entry (which opens Intel HEX,
+# S-records and ELF files), scalable icon, AppStream metadata and MIME definitions.
 # Usage: install.sh BUILD_FOLDER
 set -u
 prefix=$(mktemp -d)
@@ -31,6 +32,16 @@ theme_size() {
         /^\[/ { section = substr($0, 2, length($0) - 2) }
         section == dir && $1 == "Size" && listed[dir] { print $2 }' "$index"
 }
+image_entry=$prefix/share/applications/morvane-image.desktop
+expect test -x "$prefix/bin/morvane-image"
+expect test -f "$prefix/share/man/man1/morvane-image.1.gz"
+expect desktop-file-validate "$image_entry"
+expect grep -qx 'Exec=morvane-image %F' "$image_entry"
+expect grep -qx 'MimeType=application/x-ihex;application/x-srecord;application/x-executable;' "$image_entry"
+expect test -f "$prefix/share/icons/hicolor/scalable/apps/morvane-image.svg"
+expect test -f "$prefix/share/metainfo/io.github.morvane.MorvaneImage.metainfo.xml"
+expect grep -q 'type="application/x-ihex"' "$prefix/share/mime/packages/morvane-image.xml"
+
 for size in 16 24 32 48 64 128 256; do
     folder=${size}x$size/apps
     icon=$prefix/share/icons/hicolor/$folder/morvane.png

@@ -4,36 +4,16 @@
 #include "formats/srec/srec_image.h"
 #include "fuzz_input.h"
 #include "hex_variants.h"
+#include "image_read.h"
 
 #include <cstdlib>
 #include <utility>
 #include <vector>
 
 using fuzzinput::Check;
+using fuzzinput::Read;
 
 namespace {
-
-// The image as addresses and bytes, touching ranges joined: how the reader cut its ranges is
-// no part of what it read.
-std::vector<std::pair<uint64_t, std::vector<uint8_t>>> Joined(const MemoryImage& image) {
-    std::vector<std::pair<uint64_t, std::vector<uint8_t>>> joined;
-    for (const ImageRange& range : image.ranges()) {
-        if (joined.empty() || joined.back().first + joined.back().second.size() != range.address)
-            joined.push_back({range.address, {}});
-        joined.back().second.insert(joined.back().second.end(), range.bytes.begin(),
-                                    range.bytes.end());
-    }
-    return joined;
-}
-
-struct Read {
-    ResultCode code;
-    MemoryImage image;
-    bool operator==(const Read& other) const {
-        return code == other.code && image.start == other.image.start &&
-               Joined(image) == Joined(other.image);
-    }
-};
 
 Read CheckedRead(const std::string& text) {
     fuzzinput::MemoryFile stream(reinterpret_cast<const uint8_t*>(text.data()), text.size());

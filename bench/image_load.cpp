@@ -1,0 +1,42 @@
+// Loads images into Morvane Image's models as the window does, without a window: the worker's
+// build (every input read for the table, then the image built), the inputs table, the hex view
+// and the map's segments. For bench/bench.sh, which times it against morvane-cli info.
+//   morvane-image-load FILE[@ADDR]...
+#include "hex_model.h"
+#include "image_options.h"
+#include "image_worker.h"
+#include "inputs_model.h"
+#include "map_layout.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ImageRecipe recipe;
+    InputsModel inputs;
+    for (int i = 1; i < argc; ++i) {
+        recipe.inputs.push_back(ParseImageInput(argv[i]));
+        inputs.append(recipe.inputs.back());
+    }
+    ImageWorker worker;
+    HexModel hex;
+    std::vector<MapSegment> segments;
+    QString failure;
+    QObject::connect(&worker, &ImageWorker::built,
+                     [&](quint64, const std::vector<InputSummary>& summaries, ImagePointer image,
+                         const QString& problem) {
+                         inputs.setSummaries(summaries);
+                         hex.setImage(image);
+                         segments = LayOutMap(summaries, image.get());
+                         failure = problem;
+                     });
+    worker.build(1, recipe);
+    if (!failure.isEmpty()) {
+        std::fprintf(stderr, "morvane-image-load: %s\n", qPrintable(failure));
+        return 1;
+    }
+    std::printf("%d inputs, %d hex rows, %zu map segments\n", inputs.rowCount(), hex.rowCount(),
+                segments.size());
+    return 0;
+}

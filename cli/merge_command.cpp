@@ -1,0 +1,119 @@
+#include "merge_command.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+std::string Hex(uint64_t value, int digits) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%0*llX", digits, static_cast<unsigned long long>(value));
+    return text;
+}
+
+std::string Address(uint64_t value) {
+    return Hex(value, 8);
+}
+
+std::string Span(const AddressSpan& span) {
+    return Address(span.start) + "-" + Address(span.end);
+}
+
+const char* FormatName(ImageFormat format) {
+    switch (format) {
+    case ImageFormat::Hex:
+        return "hex";
+    case ImageFormat::Srec:
+        return "srec";
+    case ImageFormat::Bin:
+        break;
+    }
+    return "bin";
+}
+
+const char* InputFormatName(InputFormat format) {
+    switch (format) {
+    case InputFormat::Elf:
+        return "elf";
+    case InputFormat::Hex:
+        return "hex";
+    case InputFormat::Srec:
+        return "srec";
+    case InputFormat::Bin:
+        break;
+    }
+    return "bin";
+}
+
+const char* OverlapName(OverlapPolicy policy) {
+    return policy == OverlapPolicy::First  ? "first"
+           : policy == OverlapPolicy::Last ? "last"
+                                           : "error";
+}
+
+} // namespace
+
+std::vector<std::string> MergeCommandArguments(const ImageRecipe& recipe) {
+    std::vector<std::string> words = {"merge", recipe.output};
+    for (const ImageInput& input : recipe.inputs)
+        words.push_back(input.address ? input.path + "@" + Address(*input.address) : input.path);
+    const auto option = [&words](const char* name, const std::string& value) {
+        words.push_back(name);
+        words.push_back(value);
+    };
+    // --from names the format of every input: given when all inputs name the same.
+    if (!recipe.inputs.empty() && recipe.inputs.front().format) {
+        const InputFormat from = *recipe.inputs.front().format;
+        if (std::all_of(recipe.inputs.begin(), recipe.inputs.end(),
+                        [from](const ImageInput& input) { return input.format == from; }))
+            option("--from", InputFormatName(from));
+    }
+    if (recipe.to && FormatOfExtension(recipe.output) != recipe.to)
+        option("--to", FormatName(*recipe.to));
+    if (recipe.overlap != OverlapPolicy::Error)
+        option("--overlap", OverlapName(recipe.overlap));
+    if (recipe.base)
+        option("--base", Address(*recipe.base));
+    if (recipe.crop)
+        option("--crop", Span(*recipe.crop));
+    if (recipe.fill)
+        option("--fill", Hex(*recipe.fill, 2));
+    if (recipe.fillRange)
+        option("--fill-range", Span(*recipe.fillRange));
+    for (const ChecksumRequest& checksum : recipe.checksums) {
+        option("--checksum", std::string(ChecksumName(checksum.kind)) + ":" + Span(checksum.range) +
+                                 "@" + Address(checksum.address) +
+                                 (checksum.bigEndian ? ":be" : ""));
+    }
+    if (recipe.recordLength)
+        option("--record-length", std::to_string(*recipe.recordLength));
+    if (recipe.srecAddressBytes != 0)
+        option("--srec-address-bytes", std::to_string(recipe.srecAddressBytes));
+    if (recipe.startAddress)
+        option("--start-address", Address(*recipe.startAddress));
+    if (recipe.noStartAddress)
+        words.push_back("--no-start-address");
+    return words;
+}
+
+std::string ShellQuote(const std::string& word) {
+    const bool safe =
+        !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
+                                                "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                "0123456789@%+=:,./_-") == std::string::npos;
+    if (safe)
+        return word;
+    std::string quoted = "'";
+    for (const char c : word)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string MergeCommandLine(const ImageRecipe& recipe, const std::string& program) {
+    std::string line = ShellQuote(program);
+    for (const std::string& word : MergeCommandArguments(recipe)) {
+        line += ' ';
+        line += ShellQuote(word);
+    }
+    return line;
+}

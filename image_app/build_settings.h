@@ -1,0 +1,58 @@
+// The build settings: overlap policy, crop, fill, checksum rows and the output's format and
+// record layout. They read back as the part of an ImageRecipe they set.
+#pragma once
+
+#include "image/image_recipe.h"
+
+#include <QWidget>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QVBoxLayout;
+
+class BuildSettings : public QWidget {
+    Q_OBJECT
+public:
+    explicit BuildSettings(QWidget* parent = nullptr);
+
+    // Sets the settings' fields of `recipe`; gives the reason when a field can't be read.
+    std::optional<QString> apply(ImageRecipe& recipe) const;
+    // Shows the settings of `recipe` (its inputs and output aside).
+    void show(const ImageRecipe& recipe);
+    ImageFormat format() const;
+    void setFormat(ImageFormat format);
+
+    // Adds a checksum row: CRC-32 of the crop range less its last four bytes, stored there, or
+    // of `image` with the value after it.
+    void addChecksum(const AddressSpan& image);
+    void removeChecksum();
+    int checksumCount() const;
+
+signals:
+    void changed();
+
+private:
+    struct ChecksumRow;
+    ChecksumRow* addRow();
+    QLineEdit* addressEdit(const QString& accessibleName);
+
+    QComboBox* overlap_;
+    QCheckBox* crop_;
+    QLineEdit* cropStart_;
+    QLineEdit* cropEnd_;
+    QCheckBox* fill_;
+    QLineEdit* fillByte_;
+    QCheckBox* fillRange_;
+    QLineEdit* fillStart_;
+    QLineEdit* fillEnd_;
+    QVBoxLayout* checksumRows_;
+    std::vector<ChecksumRow*> checksums_;
+    QComboBox* format_;
+    QSpinBox* recordLength_;
+    QComboBox* srecBytes_;
+};

@@ -1,0 +1,64 @@
+// The window's worker: reads the inputs, builds, saves and compares on its own thread, reports
+// progress through signals and stops when asked. Every slot runs on the worker's thread; each
+// job carries the number the window gave it, so that the window can drop answers it outran.
+#pragma once
+
+#include "image_compare.h"
+#include "input_summary.h"
+
+#include "image/image_recipe.h"
+#include "image/memory_image.h"
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+using ImagePointer = std::shared_ptr<const MemoryImage>;
+
+class ImageWorker : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Asks the running job to stop; safe from any thread.
+    void cancel();
+    // The bytes of the inputs read so far by the running job; safe from any thread.
+    uint64_t progress() const;
+
+public slots:
+    // Builds the image the recipe describes, with what each input holds for the table and map.
+    void build(quint64 job, const ImageRecipe& recipe);
+    // Builds the image again from its files and saves it to `path`.
+    void save(quint64 job, const ImageRecipe& recipe, const QString& path);
+    // Reads `path` as an image (a BIN file at `base`) and compares `image` with it.
+    void compare(quint64 job, ImagePointer image, const QString& path, quint64 base);
+
+signals:
+    // The job starts: `total` bytes of input are to be read.
+    void started(quint64 job, quint64 total);
+    // `failure` is empty on success; `image` is null when the build failed.
+    void built(quint64 job, const std::vector<InputSummary>& summaries, ImagePointer image,
+               const QString& failure);
+    void saved(quint64 job, const QString& path, const QString& failure);
+    void compared(quint64 job, const std::vector<ImageDifference>& differences,
+                  const QString& failure);
+
+private:
+    class Sink;
+    // Clears the stop request for a new job.
+    void begin();
+    bool cancelled() const { return cancel_.load(); }
+
+    std::atomic<bool> cancel_{false}; // the one stop flag of the worker's jobs
+    std::atomic<uint64_t> done_{0};   // bytes of inputs read completely by the running job
+    mutable std::mutex fileMutex_;
+    int file_ = -1; // the input being read, for progress
+};
+
+Q_DECLARE_METATYPE(ImageRecipe)
+Q_DECLARE_METATYPE(ImagePointer)
+Q_DECLARE_METATYPE(std::vector<InputSummary>)
+Q_DECLARE_METATYPE(std::vector<ImageDifference>)

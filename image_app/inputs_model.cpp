@@ -1,0 +1,165 @@
+#include "inputs_model.h"
+
+#include "address_text.h"
+
+#include <QColor>
+#include <QFileInfo>
+
+int InputsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int InputsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+namespace {
+
+QString RangesText(const std::vector<AddressSpan>& ranges) {
+    QStringList parts;
+    for (size_t i = 0; i < ranges.size() && i < 3; ++i)
+        parts << SpanText(ranges[i]);
+    if (ranges.size() > 3)
+        parts << QStringLiteral("and %1 more").arg(ranges.size() - 3);
+    return parts.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QVariant InputsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const InputSummary& row = rows_[index.row()];
+    const bool failed = !row.failure.empty();
+    if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::AccessibleTextRole) {
+        switch (index.column()) {
+        case File:
+            return role == Qt::DisplayRole
+                       ? QFileInfo(QString::fromStdString(row.input.path)).fileName()
+                       : QString::fromStdString(row.input.path);
+        case Format:
+            return QString::fromLatin1(InputFormatName(row.format));
+        case Address:
+            return row.input.address ? AddressText(*row.input.address) : QString();
+        case Ranges:
+            if (failed)
+                return QString::fromStdString(row.failure);
+            return RangesText(row.ranges);
+        case Size:
+            return !failed && !row.ranges.empty() ? SizeText(row.size) : QString();
+        case Start:
+            return row.start ? AddressText(*row.start) : QString();
+        }
+    }
+    if (role == Qt::ToolTipRole) {
+        if (index.column() == File)
+            return QString::fromStdString(row.input.path);
+        if (index.column() == Ranges && !failed) {
+            QStringList all;
+            for (const AddressSpan& span : row.ranges)
+                all << SpanText(span);
+            return all.join(QLatin1Char('\n'));
+        }
+        if (failed)
+            return QString::fromStdString(row.failure);
+    }
+    if (role == Qt::ForegroundRole && failed && index.column() == Ranges)
+        return QColor(Qt::red);
+    return {};
+}
+
+QVariant InputsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Vertical)
+        return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case File:
+        return tr("File");
+    case Format:
+        return tr("Format");
+    case Address:
+        return tr("Address");
+    case Ranges:
+        return tr("Ranges");
+    case Size:
+        return tr("Size");
+    case Start:
+        return tr("Start");
+    }
+    return {};
+}
+
+Qt::ItemFlags InputsModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.column() == Address && rows_[index.row()].format == InputFormat::Bin)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool InputsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || index.column() != Address)
+        return false;
+    const QString text = value.toString().trimmed();
+    std::optional<uint32_t> address;
+    if (!text.isEmpty()) {
+        address = ParseAddressText(text);
+        if (!address)
+            return false;
+    }
+    rows_[index.row()].input.address = address;
+    emit dataChanged(index, index);
+    emit inputsChanged();
+    return true;
+}
+
+void InputsModel::append(const ImageInput& input) {
+    beginInsertRows({}, rowCount(), rowCount());
+    InputSummary row;
+    row.input = input;
+    row.format = FormatOfContent(input.path);
+    rows_.push_back(row);
+    endInsertRows();
+    emit inputsChanged();
+}
+
+void InputsModel::remove(int row) {
+    if (row < 0 || row >= rowCount())
+        return;
+    beginRemoveRows({}, row, row);
+    rows_.erase(rows_.begin() + row);
+    endRemoveRows();
+    emit inputsChanged();
+}
+
+bool InputsModel::move(int row, int by) {
+    const int to = row + by;
+    if (row < 0 || row >= rowCount() || to < 0 || to >= rowCount())
+        return false;
+    // beginMoveRows takes the row the moved one goes before.
+    beginMoveRows({}, row, row, {}, by > 0 ? to + 1 : to);
+    std::swap(rows_[row], rows_[to]);
+    endMoveRows();
+    emit inputsChanged();
+    return true;
+}
+
+void InputsModel::setSummaries(const std::vector<InputSummary>& summaries) {
+    if (summaries.size() != rows_.size())
+        return;
+    for (size_t i = 0; i < summaries.size(); ++i) {
+        // A summary of an input since removed or readdressed is stale: keep the row as it is.
+        if (summaries[i].input.path != rows_[i].input.path ||
+            summaries[i].input.address != rows_[i].input.address)
+            return;
+    }
+    rows_ = summaries;
+    emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+}
+
+std::vector<ImageInput> InputsModel::inputs() const {
+    std::vector<ImageInput> inputs;
+    for (const InputSummary& row : rows_)
+        inputs.push_back(row.input);
+    return inputs;
+}

@@ -1,0 +1,123 @@
+// Morvane Image's main window: the inputs table, the map, the hex view, the build settings, the
+// command line that builds the same file, and the compare list. The work runs on ImageWorker's
+// thread; the window only shows its answers.
+#pragma once
+
+#include "differences_model.h"
+#include "hex_model.h"
+#include "image_worker.h"
+#include "inputs_model.h"
+
+#include <QMainWindow>
+#include <QThread>
+#include <QTimer>
+
+class BuildSettings;
+class ImageMap;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Adds inputs (as the command line and drops give them) and builds.
+    void addInputs(const std::vector<ImageInput>& inputs);
+    // Saves to `path` (what Save As does once a name is chosen).
+    void saveTo(const QString& path);
+    // Compares the built image with the image in `path`.
+    void compareWith(const QString& path);
+
+    // The recipe the window shows, or the reason it can't be built.
+    std::optional<ImageRecipe> recipe(QString* problem = nullptr) const;
+    QString commandLine() const;
+    QString problem() const;
+    bool busy() const { return busy_; }
+
+    InputsModel& inputs() { return inputs_; }
+    HexModel& hex() { return hex_; }
+    DifferencesModel& differences() { return differences_; }
+    ImageMap& map() { return *map_; }
+    BuildSettings& settings() { return *settings_; }
+    ImagePointer image() const { return image_; }
+
+signals:
+    // A build, save or compare came to an end (successfully or not).
+    void jobFinished();
+    // Queued to the worker.
+    void buildRequested(quint64 job, const ImageRecipe& recipe);
+    void saveRequested(quint64 job, const ImageRecipe& recipe, const QString& path);
+    void compareRequested(quint64 job, ImagePointer image, const QString& path, quint64 base);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void createActions();
+    QWidget* createCentre();
+    void scheduleBuild();
+    void startBuild();
+    void jobStarted(quint64 job, quint64 total);
+    void finishJob();
+    void onBuilt(quint64 job, const std::vector<InputSummary>& summaries, ImagePointer image,
+                 const QString& failure);
+    void onSaved(quint64 job, const QString& path, const QString& failure);
+    void onCompared(quint64 job, const std::vector<ImageDifference>& differences,
+                    const QString& failure);
+    void refreshMap();
+    void refreshCommand();
+    void showProblem(const QString& text);
+    void openFiles();
+    void saveAs();
+    void compare();
+    void goToAddress();
+    void showAddress(uint64_t address);
+    void addRecent(const QString& path);
+    void updateRecentMenu();
+    void updateActions();
+    QString lastFolder() const;
+    void setLastFolder(const QString& file);
+
+    InputsModel inputs_;
+    HexModel hex_;
+    DifferencesModel differences_;
+    ImagePointer image_;
+    QString savedPath_;   // the output the command names, once saved
+    QString comparePath_; // the image compared with, if any
+
+    QThread thread_;
+    ImageWorker* worker_;
+    quint64 job_ = 0;
+    bool busy_ = false;
+    bool rebuildAfterSave_ = false;
+    bool building_ = false; // the job running is a build
+    QTimer buildDelay_;
+    QTimer progressTimer_;
+
+    BuildSettings* settings_;
+    ImageMap* map_;
+    QListWidget* ranges_;
+    QTableView* inputsView_;
+    QTableView* hexView_;
+    QTableView* differencesView_;
+    QDockWidget* differencesDock_;
+    QLineEdit* command_;
+    QLabel* problem_;
+    QProgressBar* progress_;
+    QPushButton* cancel_;
+    QMenu* recentMenu_;
+    QAction* removeAction_;
+    QAction* upAction_;
+    QAction* downAction_;
+    QAction* saveAction_;
+    QAction* compareAction_;
+};

@@ -1,0 +1,39 @@
+// The map's pieces: the address space cut where any input or the built image starts or stops
+// holding bytes, each piece told by who holds it. Long gaps are marked to be drawn short.
+#pragma once
+
+#include "image_compare.h"
+#include "input_summary.h"
+
+#include "image/memory_image.h"
+
+#include <QString>
+#include <vector>
+
+struct MapSegment {
+    enum class Kind {
+        Input,    // one input holds it
+        Overlap,  // several inputs hold it: the overlap policy decides
+        Added,    // only the built image holds it: fill
+        Checksum, // a checksum the build stores
+        Dropped,  // inputs hold it but the built image does not: cropped away
+        Gap,      // nothing holds it
+    };
+    AddressSpan span;
+    Kind kind = Kind::Gap;
+    std::vector<int> inputs; // the inputs holding it, by row
+    bool shortened = false;  // a long gap, drawn short
+    bool differs = false;    // a compared image differs somewhere in it
+
+    uint64_t size() const { return span.end - span.start; }
+};
+
+// The segments of `inputs` and `built` (null when the build failed), gaps between them, the
+// `checksums` stored, `differences` marking those they touch.
+std::vector<MapSegment> LayOutMap(const std::vector<InputSummary>& inputs, const MemoryImage* built,
+                                  const std::vector<ImageDifference>& differences = {},
+                                  const std::vector<AddressSpan>& checksums = {});
+
+// "boot.bin 0x08000000-0x08000400", "overlap of boot.bin and app.hex 0x...-0x..." and so on: the
+// text the map draws and its accessible name.
+QString SegmentText(const MapSegment& segment, const std::vector<InputSummary>& inputs);

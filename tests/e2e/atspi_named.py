@@ -1,0 +1,58 @@
+#!/usr/bin/python3
+"""Prints what a screen reader finds in the element named NAME (or "NAME: ...") of a program's window, through
+AT-SPI: one line per element below it (itself first), "ROLE|NAME|TEXT", TEXT being the text
+the element holds when it holds any. Usage: atspi_named.py PROGRAM CAPTION NAME. Exits 1 while
+the program, the window or the element is not (yet) on the accessibility bus."""
+import sys
+
+import pyatspi
+
+
+def text_of(accessible):
+    try:
+        text = accessible.queryText()
+        return text.getText(0, text.characterCount)
+    except NotImplementedError:
+        return ""
+
+
+def walk(accessible, lines):
+    lines.append(f"{accessible.getRoleName()}|{accessible.name}|{text_of(accessible)}")
+    for child in accessible:
+        if child is not None:
+            walk(child, lines)
+
+
+def find(accessible, name):
+    if accessible.name == name or accessible.name.startswith(name + ": "):
+        return accessible
+    # A table's cells are many (the hex view's run to millions): the search does not enter them.
+    if accessible.getRole() in (pyatspi.ROLE_TABLE, pyatspi.ROLE_LIST):
+        return None
+    for child in accessible:
+        found = find(child, name) if child is not None else None
+        if found is not None:
+            return found
+    return None
+
+
+def main():
+    program, caption, name = sys.argv[1].lower(), sys.argv[2], sys.argv[3]
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is None or app.name.lower() != program:
+            continue
+        for window in app:
+            if window is None or window.name != caption:
+                continue
+            found = find(window, name)
+            if found is None:
+                return 1
+            lines = []
+            walk(found, lines)
+            print("\n".join(lines))
+            return 0
+    return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
