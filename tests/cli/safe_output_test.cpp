@@ -428,6 +428,14 @@ std::vector<LimitRow> LimitRows() {
     return rows;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // The inputs of the limits table: those of the commands, a FIFO, and data at the bottom and the
 // top of the address space (a 4 GiB BIN span).
 void WriteLimitFolder(const TempDir& dir) {
@@ -446,6 +454,10 @@ void WriteLimitFolder(const TempDir& dir) {
 // every destination in place and no temporary file left.
 TEST(SafeOutput, LimitsEndInOneLineAndLoseNothing) {
     for (const LimitRow& row : LimitRows()) {
+        // AddressSanitizer reserves terabytes of shadow memory at start: under an address-space
+        // limit the program can't start at all.
+        if (row.limit == Limit::Memory && kAddressSanitizer)
+            continue;
         const std::string call = testing::PrintToString(row.arguments);
         TempDir dir;
         WriteLimitFolder(dir);
