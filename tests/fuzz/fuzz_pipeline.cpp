@@ -163,7 +163,11 @@ void CheckOutputs(const ImageRecipe& recipe, const MemoryImage& image, const Exp
     Check(srecCode == (past4G ? CONV_ERR_ADDRESS_4G : CONV_OK), "the S-record output's result");
     if (past4G)
         return;
-    for (const MemoryImage& again : {ReadBack(hex, ReadHexImage), ReadBack(srec, ReadSrecImage)}) {
+    const auto readHex = [](FILE* stream, MemoryImage& image, const std::atomic<bool>& stop,
+                            ResultDetail* detail) {
+        return ReadHexImage(stream, image, stop, detail);
+    };
+    for (const MemoryImage& again : {ReadBack(hex, readHex), ReadBack(srec, ReadSrecImage)}) {
         Check(BytesOf(again) == model, "an output reads back to other bytes");
         Check(again.start == expected.start, "an output reads back to another start address");
     }
