@@ -35,9 +35,15 @@ Expected Decode(const uint8_t* data, size_t size) {
         return big ? half(at) << 16 | half(at + 2) : half(at + 2) << 16 | half(at);
     };
     const uint64_t phoff = word(28);
+    const uint32_t phnum = half(44);
+    // No program-header table (an object file): an empty table, whatever the entry size says.
+    if (phnum == 0) {
+        e.count = 0;
+        e.code = CONV_OK;
+        return e;
+    }
     if (half(42) != 32)
         return e;
-    const uint32_t phnum = half(44);
     if (phnum > MAX_SEGMENTS) {
         e.code = CONV_ERR_TOO_MANY_SEGMENTS;
         return e;
