@@ -273,7 +273,7 @@ TEST(Commands, InfoGivesTheHexInfoFigures) {
     for (const char* file : {"gaps.hex", "random.hex", "ram.hex"}) {
         uint32_t length = 0;
         uint32_t lowest = 0;
-        FILE* stream = std::fopen((dir / file).c_str(), "r");
+        FILE* stream = std::fopen((dir / file).c_str(), "rb");
         ASSERT_EQ(HexScan(stream, &length, &lowest, kNoStop), CONV_OK) << file;
         std::fclose(stream);
 

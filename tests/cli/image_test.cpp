@@ -3,11 +3,11 @@
 // crop and fill, the checksums, and objcopy's --load-address image on five architectures.
 #include "cli_driver.h"
 #include "cli_inputs.h"
+#include "formats/elf/elf_definitions.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <elf.h>
 #include <filesystem>
 
 #include <string>

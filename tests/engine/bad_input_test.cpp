@@ -79,7 +79,7 @@ struct HexCase {
 
 void ExpectHex(const HexCase& c, const fs::path& source) {
     Expect("HexScan", source, c.scan, {}, [&](const TempDir&) {
-        FILE* in = std::fopen(source.c_str(), "r");
+        FILE* in = std::fopen(source.c_str(), "rb");
         uint32_t length = 0xDEADBEEF, lowest = 0xDEADBEEF;
         const ResultCode rc = HexScan(in, &length, &lowest, kNoStop);
         std::fclose(in);
@@ -91,7 +91,7 @@ void ExpectHex(const HexCase& c, const fs::path& source) {
     });
     const int64_t binSize = c.convert == CONV_OK ? c.length : 0;
     Expect("Hex2Bin", source, c.convert, {{"out.bin", binSize}}, [&](const TempDir& dir) {
-        FILE* in = std::fopen(source.c_str(), "r");
+        FILE* in = std::fopen(source.c_str(), "rb");
         FILE* out = std::fopen((dir / "out.bin").c_str(), "wb");
         const ResultCode rc = Hex2Bin(in, out, kNoStop);
         std::fclose(in);
@@ -352,14 +352,14 @@ TEST(BadInput, Pipes) {
     const testfiles::Bytes elf = testfiles::ReadFile(ELF_TEST_DATA "/flash-le.elf");
     const testfiles::Bytes hex = testfiles::ReadFile(kCorpus / "hex" / "types-03-05.hex");
     const auto scan = [](const std::string& source, const TempDir&) {
-        FILE* in = std::fopen(source.c_str(), "r");
+        FILE* in = std::fopen(source.c_str(), "rb");
         uint32_t length = 0, lowest = 0;
         const ResultCode rc = HexScan(in, &length, &lowest, kNoStop);
         std::fclose(in);
         return rc;
     };
     const auto convert = [](const std::string& source, const TempDir& dir) {
-        FILE* in = std::fopen(source.c_str(), "r");
+        FILE* in = std::fopen(source.c_str(), "rb");
         FILE* out = std::fopen((dir / "out.bin").c_str(), "wb");
         const ResultCode rc = Hex2Bin(in, out, kNoStop);
         std::fclose(in);
