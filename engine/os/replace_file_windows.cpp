@@ -18,11 +18,23 @@ int CreateTempFile(std::string& pattern) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         for (size_t i = at; i < pattern.size(); ++i)
             pattern[i] = kLetters[random() % (sizeof kLetters - 1)];
-        const int fd = _wopen(WidePath(pattern).c_str(),
-                              _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_NOINHERIT, 0666);
-        if (fd >= 0 || errno != EEXIST)
+        // Shared for deletion, so that a stop removes the file while it is still open: its
+        // name goes once the last handle closes (at the latest when the program ends).
+        HANDLE file = CreateFileW(WidePath(pattern).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDWR | _O_BINARY);
+            if (fd < 0)
+                CloseHandle(file);
             return fd;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS) {
+            errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : ENOENT;
+            return -1;
+        }
     }
+    errno = EEXIST;
     return -1;
 }
 

@@ -4,6 +4,7 @@
 #include "cli_driver.h"
 #include "cli_inputs.h"
 #include "formats/elf/elf_definitions.h"
+#include "windows_skips.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,7 @@ struct Input {
 };
 
 TEST(ImageOracles, ConvertsEveryPairOfFormats) {
+    SKIP_ON_WINDOWS("binutils and SRecord run as oracles");
     const Input inputs[] = {
         {{"in.bin@0x0800F000"}, "in.bin -binary -offset 0x0800F000", "", "0800F000"},
         {{"in.hex"}, "in.hex -Intel", "", "0800F000"},
@@ -149,6 +151,7 @@ TEST(ImageOracles, ConvertsEveryPairOfFormats) {
 }
 
 TEST(ImageOracles, SrecordWidthsAgainstSrecCatAndObjcopy) {
+    SKIP_ON_WINDOWS("binutils and SRecord run as oracles");
     struct Width {
         std::string bytes;
         std::string address;
@@ -179,6 +182,7 @@ TEST(ImageOracles, SrecordWidthsAgainstSrecCatAndObjcopy) {
 }
 
 TEST(ImageOracles, MergeAgainstSrecCatPerOverlapPolicy) {
+    SKIP_ON_WINDOWS("binutils and SRecord run as oracles");
     struct Policy {
         const char* name;
         const char* oracle; // srec_cat's inputs for the same merge
@@ -211,6 +215,7 @@ TEST(ImageOracles, MergeAgainstSrecCatPerOverlapPolicy) {
 }
 
 TEST(ImageOracles, CropAndFillAgainstSrecCat) {
+    SKIP_ON_WINDOWS("binutils and SRecord run as oracles");
     struct Case {
         std::vector<std::string> options;
         std::string filters;
@@ -239,6 +244,7 @@ TEST(ImageOracles, CropAndFillAgainstSrecCat) {
 // What content sniffing would get wrong: a BIN image that starts as a record line is read as BIN
 // with --from bin, and a HEX file with a comment line before its records is HEX, --base or not.
 TEST(ImageOracles, FromNamesWhatTheContentWouldMislead) {
+    SKIP_ON_WINDOWS("binutils and SRecord run as oracles");
     TempDir dir;
     WriteImageInputs(dir);
     for (const std::string& start : {std::string(":10"), std::string("S1")}) {
@@ -283,6 +289,7 @@ TEST(ImageOracles, FromNamesWhatTheContentWouldMislead) {
 }
 
 TEST(ImageOracles, ChecksumsAgainstCheckValuesAndSrecCat) {
+    SKIP_ON_WINDOWS("binutils and SRecord run as oracles");
     struct Case {
         std::string checksum;
         Bytes stored;       // over "123456789", after it
@@ -331,6 +338,7 @@ TEST(ImageOracles, ChecksumsAgainstCheckValuesAndSrecCat) {
 // objcopy's image of each fixture, against elf2bin --load-address and convert; and the HEX of
 // elf2hex holds the same bytes.
 TEST(ImageOracles, LoadAddressIsObjcopysImage) {
+    SKIP_ON_WINDOWS("binutils and SRecord run as oracles");
     struct Fixture {
         const char* name;
         const char* objcopy;
@@ -369,6 +377,7 @@ TEST(ImageOracles, LoadAddressIsObjcopysImage) {
 // ARM compiler's AXF gives its data sections their run address in RAM and keeps their bytes in
 // the flash segment; MCUXpresso's one segment starts with the ELF headers.
 TEST(ImageOracles, LoadAddressImageOfEveryToolchain) {
+    SKIP_ON_WINDOWS("binutils and SRecord run as oracles");
     struct Toolchain {
         const char* elf;
         const char* image;   // the expected image, BIN or S-records
@@ -450,15 +459,15 @@ TEST(ImageOracles, InfoAgreesWithTheLoadAddressImageOnEveryElfFile) {
     int files = 0;
     for (const char* folder : {"elf", "toolchains", "bad/elf"}) {
         for (const auto& entry : std::filesystem::directory_iterator(data + "/" + folder)) {
-            const std::string name = entry.path().filename();
-            std::string bytes = testfiles::ReadText(entry.path());
+            const std::string name = entry.path().filename().string();
+            std::string bytes = testfiles::ReadText(entry.path().string());
             if (!bytes.starts_with("\x7F"
                                    "ELF"))
                 continue;
             SCOPED_TRACE(std::string(folder) + "/" + name);
             ++files;
             TempDir dir;
-            testfiles::WriteFile(dir / name, testfiles::ReadFile(entry.path()));
+            testfiles::WriteFile(dir / name, testfiles::ReadFile(entry.path().string()));
             const clitest::Outcome info = clitest::Run(dir, {"info", "--json", name});
             const clitest::Outcome command =
                 clitest::Run(dir, {"elf2bin", name, "out.bin", "--all-in-one", "--load-address"});
@@ -486,6 +495,7 @@ TEST(ImageOracles, InfoAgreesWithTheLoadAddressImageOnEveryElfFile) {
 // A 64-bit file through the run-address conversions: one file per program header, as readelf
 // lists them, and info reads it.
 TEST(ImageOracles, SixtyFourBitRunAddresses) {
+    SKIP_ON_WINDOWS("binutils and SRecord run as oracles");
     for (const char* name : {"aarch64-le.elf", "aarch64-be.elf", "rv64.elf"}) {
         TempDir dir;
         CopyFixture(dir, name);
@@ -628,6 +638,7 @@ TEST(ImageOracles, InfoOnSixtyFourBitAddresses) {
 }
 
 TEST(ImageOracles, InfoReadsSrecords) {
+    SKIP_ON_WINDOWS("SRecord makes the input");
     TempDir dir;
     WriteImageInputs(dir);
     const clitest::Outcome info = clitest::Run(dir, {"info", "in.s37"});
