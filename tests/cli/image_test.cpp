@@ -372,29 +372,71 @@ TEST(ImageOracles, LoadAddressIsObjcopysImage) {
     }
 }
 
-// The flashable image of four toolchains' files (tests/data/toolchains, with the images their
-// project made), byte for byte through every command that writes it, and info's size of it. The
-// ARM compiler's AXF gives its data sections their run address in RAM and keeps their bytes in
-// the flash segment; MCUXpresso's one segment starts with the ELF headers.
+// Four toolchains' files (tests/data/toolchains, with the images their project made). The ARM
+// compiler's AXF gives its data sections their run address in RAM and keeps their bytes in the
+// flash segment; MCUXpresso's one segment starts with the ELF headers.
+struct Toolchain {
+    const char* elf;
+    const char* image;   // the expected image, BIN or S-records
+    const char* address; // where it starts
+};
+const Toolchain kToolchains[] = {
+    {"keil.out", "keil.bin", "0x08000400"},
+    {"iar.out", "iar.bin", "0x0027F400"},
+    {"gcc.elf", "gcc.bin", "0x00000000"},
+    {"mcuxpresso.axf", "mcuxpresso.s19", "0x80002000"},
+};
+
+// The flashable image `expected` of a toolchain's file (copied into `dir`), byte for byte through
+// every command that writes it, and info's size of it.
+void ExpectTheImage(const TempDir& dir, const Toolchain& toolchain, const Bytes& expected) {
+    Ours(dir, {"elf2bin", toolchain.elf, "elf2bin.bin", "--all-in-one", "--load-address"});
+    EXPECT_EQ(testfiles::ReadFile(dir / "elf2bin.bin"), expected);
+    Ours(dir, {"convert", toolchain.elf, "convert.bin"});
+    EXPECT_EQ(testfiles::ReadFile(dir / "convert.bin"), expected);
+    Ours(dir, {"elf2hex", toolchain.elf, "elf2hex.hex", "--all-in-one", "--load-address"});
+    Ours(dir, {"convert", "elf2hex.hex", "elf2hex.bin"});
+    EXPECT_EQ(testfiles::ReadFile(dir / "elf2hex.bin"), expected);
+
+    const clitest::Outcome info = clitest::Run(dir, {"info", "--json", toolchain.elf});
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("\"loadAddresses\":{\"size\":" + std::to_string(expected.size()) + ","),
+              std::string::npos)
+        << info.out;
+    const clitest::Outcome text = clitest::Run(dir, {"info", toolchain.elf});
+    char line[80];
+    std::snprintf(line, sizeof line, "Load image:      0x%zX bytes from %s", expected.size(),
+                  toolchain.address);
+    EXPECT_NE(text.out.find(line), std::string::npos) << text.out;
+}
+
+Bytes ToolchainFile(const char* name) {
+    return testfiles::ReadFile(std::string(TOOLCHAIN_TEST_DATA) + "/" + name);
+}
+
+// The committed BIN images, with no tool beside morvane-cli: the Windows build runs this too.
+TEST(ImageOracles, LoadAddressImageIsTheCommittedImage) {
+    for (const Toolchain& toolchain : kToolchains) {
+        if (!std::string(toolchain.image).ends_with(".bin"))
+            continue;
+        SCOPED_TRACE(toolchain.elf);
+        TempDir dir;
+        testfiles::WriteFile(dir / toolchain.elf, ToolchainFile(toolchain.elf));
+        const Bytes expected = ToolchainFile(toolchain.image);
+        ASSERT_FALSE(expected.empty());
+        ExpectTheImage(dir, toolchain, expected);
+    }
+}
+
+// Every toolchain, the S-record image read by srec_cat, and the HEX convert writes read back by
+// srec_cat too.
 TEST(ImageOracles, LoadAddressImageOfEveryToolchain) {
     SKIP_ON_WINDOWS("binutils and SRecord run as oracles");
-    struct Toolchain {
-        const char* elf;
-        const char* image;   // the expected image, BIN or S-records
-        const char* address; // where it starts
-    };
-    const Toolchain toolchains[] = {
-        {"keil.out", "keil.bin", "0x08000400"},
-        {"iar.out", "iar.bin", "0x0027F400"},
-        {"gcc.elf", "gcc.bin", "0x00000000"},
-        {"mcuxpresso.axf", "mcuxpresso.s19", "0x80002000"},
-    };
-    for (const Toolchain& toolchain : toolchains) {
+    for (const Toolchain& toolchain : kToolchains) {
         SCOPED_TRACE(toolchain.elf);
         TempDir dir;
         for (const char* name : {toolchain.elf, toolchain.image})
-            testfiles::WriteFile(
-                dir / name, testfiles::ReadFile(std::string(TOOLCHAIN_TEST_DATA) + "/" + name));
+            testfiles::WriteFile(dir / name, ToolchainFile(name));
         const std::string image(toolchain.image);
         if (image.ends_with(".s19"))
             Shell(dir, "srec_cat " + image + " -offset -" + toolchain.address +
@@ -403,32 +445,13 @@ TEST(ImageOracles, LoadAddressImageOfEveryToolchain) {
             Shell(dir, "cp " + image + " expected.bin");
         const Bytes expected = testfiles::ReadFile(dir / "expected.bin");
         ASSERT_FALSE(expected.empty());
-
-        Ours(dir, {"elf2bin", toolchain.elf, "elf2bin.bin", "--all-in-one", "--load-address"});
-        EXPECT_EQ(testfiles::ReadFile(dir / "elf2bin.bin"), expected);
-        Ours(dir, {"convert", toolchain.elf, "convert.bin"});
-        EXPECT_EQ(testfiles::ReadFile(dir / "convert.bin"), expected);
+        ExpectTheImage(dir, toolchain, expected);
         Ours(dir, {"convert", toolchain.elf, "convert.hex"});
         // srec_cat reads the HEX back, gaps filled as the image's are.
         Shell(dir, "srec_cat '(' convert.hex -intel -fill 0xFF -over convert.hex -intel ')' "
                    "-offset -" +
                        std::string(toolchain.address) + " -o back.bin -binary");
         EXPECT_EQ(testfiles::ReadFile(dir / "back.bin"), expected);
-        Ours(dir, {"elf2hex", toolchain.elf, "elf2hex.hex", "--all-in-one", "--load-address"});
-        Ours(dir, {"convert", "elf2hex.hex", "elf2hex.bin"});
-        EXPECT_EQ(testfiles::ReadFile(dir / "elf2hex.bin"), expected);
-
-        const clitest::Outcome info = clitest::Run(dir, {"info", "--json", toolchain.elf});
-        EXPECT_EQ(info.status, 0) << info.err;
-        EXPECT_NE(
-            info.out.find("\"loadAddresses\":{\"size\":" + std::to_string(expected.size()) + ","),
-            std::string::npos)
-            << info.out;
-        const clitest::Outcome text = clitest::Run(dir, {"info", toolchain.elf});
-        char line[80];
-        std::snprintf(line, sizeof line, "Load image:      0x%zX bytes from %s", expected.size(),
-                      toolchain.address);
-        EXPECT_NE(text.out.find(line), std::string::npos) << text.out;
     }
 }
 
