@@ -13,7 +13,9 @@ cmake --preset default
 cmake --build --preset default
 ctest --preset default --label-regex '^unit$'
 ctest --preset default --label-exclude '^unit$'
-# morvane-cli.exe built with MinGW-w64, its tests and the byte comparison with ./build under wine64.
+# morvane-cli.exe built with MinGW-w64; the engine tests, the morvane-cli test tables and the byte
+# comparison with ./build under wine64; the zip. About 7 minutes on two cores with a warm compiler
+# cache (4 of them the tests under wine64), a few more cold.
 cmake --workflow --preset windows
 scripts/sanitize.sh
 scripts/tsan.sh

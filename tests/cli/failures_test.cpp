@@ -90,6 +90,11 @@ struct FailureCase {
 
 const FailureCase kFailures[] = {
     {{"hex2bin", "missing.hex", "out.bin"}, Line("missing.hex", kOpenSource)},
+    // Named as given: backslashes, spaces and letters outside ASCII pass through unchanged.
+    {{"hex2bin", "no\\such folder\\fw.hex", "out.bin"},
+     Line("no\\such folder\\fw.hex", kOpenSource)},
+    {{"swap", "odd.bin", "Prüfstand ü/fw.bin"}, Line("Prüfstand ü/fw.bin", kCreateDest)},
+    {{"info", "last \"good\" build\\"}, Line("last \"good\" build\\", kOpenSource)},
     {{"hex2bin", "folder", "out.bin"}, Line("folder", kReadSource + kFolder)},
     {{"elf2bin", "folder", "out.bin"}, Line("folder", kReadSource + kFolder)},
     {{"hex2bin", "gaps.hex", "folder"}, Line("folder", kCreateDest)},
