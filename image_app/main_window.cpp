@@ -2,6 +2,7 @@
 
 #include "address_text.h"
 #include "build_settings.h"
+#include "cell_style.h"
 #include "image_map.h"
 #include "merge_command.h"
 
@@ -44,6 +45,7 @@ constexpr int kRecentFiles = 8;
 QTableView* NewTable(QAbstractItemModel* model, const QString& name) {
     auto* view = new QTableView;
     view->setModel(model);
+    view->setItemDelegate(new CellStyle(view));
     view->setAccessibleName(name);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
