@@ -65,8 +65,10 @@ bool Across(Qt::DockWidgetArea area) {
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(tr("Morvane Image"));
-    setWindowIcon(QIcon::fromTheme(QStringLiteral("morvane-image"),
-                                   QIcon(QStringLiteral(":/morvane-image.svg"))));
+    QIcon builtIn;
+    for (int size : {32, 64, 256})
+        builtIn.addFile(QStringLiteral(":/morvane-image-%1.png").arg(size));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("morvane-image"), builtIn));
     setAcceptDrops(true);
 
     worker_ = new ImageWorker;
