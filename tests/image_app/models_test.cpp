@@ -82,6 +82,16 @@ TEST(InputsTable, ShowsAnElfAndTheFailureOfABadInput) {
     EXPECT_EQ(bad.format, InputFormat::Hex);
     // The file and line, as morvane-cli names them.
     EXPECT_EQ(bad.failure.rfind(dir / "bad.hex" + ":1: ", 0), 0u) << bad.failure;
+    // The table marks it failed, with the reason as the tip of its ranges.
+    InputsModel model;
+    model.append(elf.input);
+    model.append(bad.input);
+    model.setSummaries({elf, bad});
+    EXPECT_FALSE(model.data(model.index(0, InputsModel::Ranges), CellStateRole).isValid());
+    EXPECT_EQ(model.data(model.index(1, InputsModel::Ranges), CellStateRole),
+              int(CellState::Failed));
+    EXPECT_EQ(model.data(model.index(1, InputsModel::Ranges), Qt::ToolTipRole).toString(),
+              QString::fromStdString(bad.failure));
 
     const InputSummary bin =
         SummarizeInput({dir / "bad.hex" + ".missing", {}}, std::nullopt, kNoStop);
