@@ -146,12 +146,10 @@ std::vector<LoadRange> LoadRangesOf(const MemoryImage& image,
     return ranges;
 }
 
-bool AddressesDiffer(const ElfFileFacts& facts) {
-    for (const ElfProgramHeader& header : facts.headers) {
-        if (header.type == ELF_PT_LOAD && header.vaddr != header.paddr)
-            return true;
-    }
-    return false;
+// Whether a loaded section (or header, without sections) runs elsewhere than it is loaded.
+bool AddressesDiffer(const std::vector<ElfLoadPiece>& pieces) {
+    return std::any_of(pieces.begin(), pieces.end(),
+                       [](const ElfLoadPiece& piece) { return piece.address != piece.runAddress; });
 }
 
 // The plain lines under the table: where run and load addresses differ, and where All In One
@@ -159,7 +157,7 @@ bool AddressesDiffer(const ElfFileFacts& facts) {
 std::vector<std::string> Remarks(const ElfInfo& info) {
     std::vector<std::string> remarks;
     const ElfFileFacts& facts = info.facts;
-    const bool differ = AddressesDiffer(facts);
+    const bool differ = info.addressesDiffer;
     if (differ)
         remarks.push_back(
             "Run and load addresses differ: All In One places every program header at its run "
@@ -241,6 +239,7 @@ ResultCode ReadElfInfo(const std::string& path, ElfInfo& info, ResultDetail* det
     info.atRunAddresses = MergedImageAtRun(info.facts);
     info.atLoadAddresses = {image.end() - image.lowest(), image.end()};
     info.loadRanges = LoadRangesOf(image, pieces);
+    info.addressesDiffer = AddressesDiffer(pieces);
     return CONV_OK;
 }
 

@@ -31,6 +31,7 @@ struct ElfInfo {
     MergedImage atRunAddresses;
     MergedImage atLoadAddresses; // what elf2bin --all-in-one --load-address writes
     std::vector<LoadRange> loadRanges;
+    bool addressesDiffer = false; // a loaded section runs elsewhere than it is loaded
 };
 
 // Reads the ELF/AXF file at `path` ("rb") through the reader and the load-address rule the

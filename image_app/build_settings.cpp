@@ -119,10 +119,14 @@ BuildSettings::BuildSettings(QWidget* parent) : QWidget(parent) {
     srecLabel->setBuddy(srecBytes_);
     outputForm->addRow(srecLabel, srecBytes_);
 
+    auto* fields = new QVBoxLayout;
+    fields->addLayout(form);
+    fields->addLayout(outputForm);
+    columns_ = new QBoxLayout(QBoxLayout::TopToBottom);
+    columns_->addLayout(fields);
+    columns_->addWidget(checksums, 1, Qt::AlignTop);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(checksums);
-    layout->addLayout(outputForm);
+    layout->addLayout(columns_);
     layout->addStretch();
 
     connect(overlap_, &QComboBox::currentIndexChanged, this, &BuildSettings::changed);
@@ -130,6 +134,10 @@ BuildSettings::BuildSettings(QWidget* parent) : QWidget(parent) {
     connect(srecBytes_, &QComboBox::currentIndexChanged, this, &BuildSettings::changed);
     connect(recordLength_, &QSpinBox::valueChanged, this, &BuildSettings::changed);
     connect(fillRange_, &QCheckBox::toggled, this, &BuildSettings::changed);
+}
+
+void BuildSettings::setWide(bool wide) {
+    columns_->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
 QLineEdit* BuildSettings::addressEdit(const QString& accessibleName) {

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <optional>
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -33,6 +34,10 @@ public:
     void removeChecksum();
     int checksumCount() const;
 
+    // Lays the settings out in two columns (the checksums beside the rest), for a place below the
+    // window's centre, or in one.
+    void setWide(bool wide);
+
 signals:
     void changed();
 
@@ -55,4 +60,5 @@ private:
     QComboBox* format_;
     QSpinBox* recordLength_;
     QComboBox* srecBytes_;
+    QBoxLayout* columns_;
 };

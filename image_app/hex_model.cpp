@@ -1,8 +1,8 @@
 #include "hex_model.h"
 
 #include "address_text.h"
+#include "cell_state.h"
 
-#include <QColor>
 #include <algorithm>
 
 void HexModel::setImage(std::shared_ptr<const MemoryImage> image) {
@@ -39,7 +39,7 @@ void HexModel::setImage(std::shared_ptr<const MemoryImage> image) {
 void HexModel::setMarks(std::vector<AddressSpan> marks) {
     marks_ = std::move(marks);
     if (rows_ > 0)
-        emit dataChanged(index(0, 0), index(rows_ - 1, ColumnCount - 1), {Qt::BackgroundRole});
+        emit dataChanged(index(0, 0), index(rows_ - 1, ColumnCount - 1), {CellStateRole});
 }
 
 int HexModel::rowCount(const QModelIndex& parent) const {
@@ -135,8 +135,8 @@ QVariant HexModel::data(const QModelIndex& index, int role) const {
                 return tr("gap of %1 up to %2").arg(SizeText(gapEnd - start), AddressText(gapEnd));
             return QStringLiteral("··");
         }
-        if (role == Qt::ForegroundRole)
-            return QColor(Qt::gray);
+        if (role == CellStateRole)
+            return int(CellState::Absent);
         return {};
     }
     if (role == Qt::TextAlignmentRole)
@@ -170,10 +170,10 @@ QVariant HexModel::data(const QModelIndex& index, int role) const {
     case Qt::AccessibleTextRole:
         return AddressText(address) + QStringLiteral(": ") +
                (line.held[i] ? ByteText(line.bytes[i]) : tr("no byte"));
-    case Qt::ForegroundRole:
-        return line.held[i] ? QVariant() : QVariant(QColor(Qt::gray));
-    case Qt::BackgroundRole:
-        return marked(address) ? QVariant(QColor(255, 200, 200)) : QVariant();
+    case CellStateRole:
+        return !line.held[i]     ? QVariant(int(CellState::Absent))
+               : marked(address) ? QVariant(int(CellState::Differing))
+                                 : QVariant();
     }
     return {};
 }

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kMargin = 8;
 constexpr int kAddressWidth = 92;
-constexpr int kBarWidth = 48;
+constexpr int kBarWidth = 40;
 constexpr int kMinHeight = 22;   // a segment is never thinner than a line of text
 constexpr int kBreakHeight = 34; // a shortened gap
 
@@ -30,7 +30,9 @@ ImageMap::ImageMap(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(tr("Memory map"));
-    setMinimumWidth(kMargin * 2 + kAddressWidth + kBarWidth + 190);
+    // Room for the widest label, a gap's range, beside the bar.
+    setMinimumWidth(kMargin * 2 + kAddressWidth + kBarWidth + 8 +
+                    fontMetrics().horizontalAdvance(QStringLiteral("gap 0x00000000-0x00000000")));
 }
 
 void ImageMap::setSegments(std::vector<MapSegment> segments, std::vector<InputSummary> inputs) {

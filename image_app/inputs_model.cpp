@@ -1,8 +1,8 @@
 #include "inputs_model.h"
 
 #include "address_text.h"
+#include "cell_state.h"
 
-#include <QColor>
 #include <QFileInfo>
 
 int InputsModel::rowCount(const QModelIndex& parent) const {
@@ -63,8 +63,8 @@ QVariant InputsModel::data(const QModelIndex& index, int role) const {
         if (failed)
             return QString::fromStdString(row.failure);
     }
-    if (role == Qt::ForegroundRole && failed && index.column() == Ranges)
-        return QColor(Qt::red);
+    if (role == CellStateRole && failed && index.column() == Ranges)
+        return int(CellState::Failed);
     return {};
 }
 

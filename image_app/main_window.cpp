@@ -2,6 +2,7 @@
 
 #include "address_text.h"
 #include "build_settings.h"
+#include "cell_style.h"
 #include "image_map.h"
 #include "merge_command.h"
 
@@ -44,6 +45,7 @@ constexpr int kRecentFiles = 8;
 QTableView* NewTable(QAbstractItemModel* model, const QString& name) {
     auto* view = new QTableView;
     view->setModel(model);
+    view->setItemDelegate(new CellStyle(view));
     view->setAccessibleName(name);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -54,12 +56,19 @@ QTableView* NewTable(QAbstractItemModel* model, const QString& name) {
     return view;
 }
 
+// Whether a dock in `area` lies across the window, above or below its centre.
+bool Across(Qt::DockWidgetArea area) {
+    return area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
+}
+
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(tr("Morvane Image"));
-    setWindowIcon(QIcon::fromTheme(QStringLiteral("morvane-image"),
-                                   QIcon(QStringLiteral(":/morvane-image.svg"))));
+    QIcon builtIn;
+    for (int size : {32, 64, 256})
+        builtIn.addFile(QStringLiteral(":/morvane-image-%1.png").arg(size));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("morvane-image"), builtIn));
     setAcceptDrops(true);
 
     worker_ = new ImageWorker;
@@ -93,7 +102,18 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
         const QSize screen = QGuiApplication::primaryScreen()->availableSize();
         resize(std::min(1440, screen.width() * 19 / 20), std::min(860, screen.height() * 19 / 20));
     }
-    restoreState(stored.value(QStringLiteral("windowState")).toByteArray());
+    if (!restoreState(stored.value(QStringLiteral("windowState")).toByteArray()) &&
+        width() < centreWidth_ + settingsDock_->minimumSizeHint().width() + 40) {
+        // Too narrow (1024 px) for the map, whole hex rows and the settings side by side (40 for
+        // the margins around them): the docks start below the centre, one behind the other.
+        addDockWidget(Qt::BottomDockWidgetArea, settingsDock_);
+        addDockWidget(Qt::BottomDockWidgetArea, differencesDock_);
+        tabifyDockWidget(settingsDock_, differencesDock_);
+        settingsDock_->raise();
+        settings_->setWide(true);
+        resizeDocks({settingsDock_}, {settings_->sizeHint().height()}, Qt::Vertical);
+    }
+    settings_->setWide(Across(dockWidgetArea(settingsDock_)));
     updateRecentMenu();
     refreshCommand();
     updateActions();
@@ -162,9 +182,10 @@ QWidget* MainWindow::createCentre() {
     hexView_->setColumnWidth(HexModel::Address,
                              metrics.horizontalAdvance(QStringLiteral("0x00000000")) + 16);
     for (int c = HexModel::FirstByte; c < HexModel::Text; ++c)
-        hexView_->setColumnWidth(c, metrics.horizontalAdvance(QStringLiteral("00")) + 8);
-    hexView_->setColumnWidth(HexModel::Text,
-                             metrics.horizontalAdvance(QString(18, QLatin1Char('M'))) + 16);
+        hexView_->setColumnWidth(c, metrics.horizontalAdvance(QStringLiteral("00")) + 6);
+    hexView_->setColumnWidth(
+        HexModel::Text,
+        metrics.horizontalAdvance(QString(HexModel::kBytesPerRow, QLatin1Char('M'))) + 12);
     hexView_->horizontalHeader()->setSectionResizeMode(HexModel::Text, QHeaderView::Stretch);
     auto* hexLabel = new QLabel(tr("&Bytes"));
     hexLabel->setBuddy(hexView_);
@@ -191,21 +212,27 @@ QWidget* MainWindow::createCentre() {
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 3);
     splitter->setSizes({320, 700});
+    const int hexRowWidth = hexView_->horizontalHeader()->length() +
+                            hexView_->verticalScrollBar()->sizeHint().width() +
+                            2 * hexView_->frameWidth();
+    centreWidth_ = mapPane->minimumWidth() + splitter->handleWidth() + hexRowWidth;
 
     // The build settings and the compare list are docks, placed by the user.
     settings_ = new BuildSettings;
     settings_->setFocusPolicy(Qt::NoFocus);
-    auto* settingsDock = new QDockWidget(tr("Build"), this);
-    settingsDock->setObjectName(QStringLiteral("build"));
+    settingsDock_ = new QDockWidget(tr("Build"), this);
+    settingsDock_->setObjectName(QStringLiteral("build"));
     auto* settingsScroll = new QScrollArea;
     settingsScroll->setWidget(settings_);
     settingsScroll->setWidgetResizable(true);
     settingsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     settingsScroll->setMinimumWidth(settings_->minimumSizeHint().width() +
                                     settingsScroll->verticalScrollBar()->sizeHint().width() + 4);
-    settingsDock->setWidget(settingsScroll);
-    settingsDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-    addDockWidget(Qt::RightDockWidgetArea, settingsDock);
+    settingsDock_->setWidget(settingsScroll);
+    settingsDock_->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    addDockWidget(Qt::RightDockWidgetArea, settingsDock_);
+    connect(settingsDock_, &QDockWidget::dockLocationChanged, settings_,
+            [this](Qt::DockWidgetArea area) { settings_->setWide(Across(area)); });
 
     differencesView_ = NewTable(&differences_, tr("Differences"));
     connect(differencesView_, &QTableView::activated, this, [this](const QModelIndex& index) {

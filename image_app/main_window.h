@@ -109,7 +109,9 @@ private:
     QTableView* inputsView_;
     QTableView* hexView_;
     QTableView* differencesView_;
+    QDockWidget* settingsDock_;
     QDockWidget* differencesDock_;
+    int centreWidth_ = 0; // the centre's width with the map and whole hex rows in sight
     QLineEdit* command_;
     QLabel* problem_;
     QProgressBar* progress_;

@@ -5,14 +5,14 @@
 
 namespace {
 
-// New bytes that start where a range ends join that range (record by record reading) when they
-// are small and the range has room for them or is itself small; otherwise they start a range of
-// their own. A range therefore never grows by reallocation past kGrowLimit, and a large range
-// taken over whole (a BIN part) is never copied to take a few bytes more. The limit is two huge
-// pages (see image_allocator.h): a dense image is held in few, cheaply faulted blocks, while a
-// copy on growth and the memory it holds for a moment stay small.
+// New bytes that start where a range ends join that range (record by record reading) while the
+// range stays within kGrowLimit; otherwise they start a range of their own. A joining range grows
+// by doubling, but never past kGrowLimit, so that a copy on growth and the memory it holds for a
+// moment stay small, and a large range taken over whole (a BIN part) is never copied to take a
+// few bytes more. The limit is one huge page (see image_allocator.h): a dense image is held in
+// whole, cheaply faulted pages, and reading one costs little more memory than its bytes.
 constexpr size_t kJoinLimit = 64 * 1024;
-constexpr size_t kGrowLimit = 4 * 1024 * 1024;
+constexpr size_t kGrowLimit = 2 * 1024 * 1024;
 
 } // namespace
 
@@ -25,9 +25,12 @@ size_t MemoryImage::FirstEndingAfter(uint64_t address) const {
 
 void MemoryImage::FillHole(size_t at, uint64_t address, const uint8_t* data, size_t size) {
     if (at > 0 && ranges_[at - 1].end() == address && size <= kJoinLimit &&
-        (ranges_[at - 1].bytes.size() < kGrowLimit ||
-         ranges_[at - 1].bytes.capacity() - ranges_[at - 1].bytes.size() >= size)) {
+        ranges_[at - 1].bytes.size() + size <=
+            std::max(kGrowLimit, ranges_[at - 1].bytes.capacity())) {
         ImageBytes& bytes = ranges_[at - 1].bytes;
+        if (bytes.capacity() - bytes.size() < size)
+            bytes.reserve(
+                std::min(std::max(2 * bytes.capacity(), bytes.size() + size), kGrowLimit));
         bytes.insert(bytes.end(), data, data + size);
         return;
     }

@@ -379,12 +379,14 @@ struct Toolchain {
     const char* elf;
     const char* image;   // the expected image, BIN or S-records
     const char* address; // where it starts
+    bool runsElsewhere;  // a section runs elsewhere than it is loaded (info says so)
 };
+// Keil's RW data runs in RAM although its program header's addresses are all in flash.
 const Toolchain kToolchains[] = {
-    {"keil.out", "keil.bin", "0x08000400"},
-    {"iar.out", "iar.bin", "0x0027F400"},
-    {"gcc.elf", "gcc.bin", "0x00000000"},
-    {"mcuxpresso.axf", "mcuxpresso.s19", "0x80002000"},
+    {"keil.out", "keil.bin", "0x08000400", true},
+    {"iar.out", "iar.bin", "0x0027F400", false},
+    {"gcc.elf", "gcc.bin", "0x00000000", true},
+    {"mcuxpresso.axf", "mcuxpresso.s19", "0x80002000", false},
 };
 
 // The flashable image `expected` of a toolchain's file (copied into `dir`), byte for byte through
@@ -408,6 +410,9 @@ void ExpectTheImage(const TempDir& dir, const Toolchain& toolchain, const Bytes&
     std::snprintf(line, sizeof line, "Load image:      0x%zX bytes from %s", expected.size(),
                   toolchain.address);
     EXPECT_NE(text.out.find(line), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("Run and load addresses differ") != std::string::npos,
+              toolchain.runsElsewhere)
+        << text.out;
 }
 
 Bytes ToolchainFile(const char* name) {

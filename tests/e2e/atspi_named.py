@@ -7,6 +7,8 @@ import sys
 
 import pyatspi
 
+from atspi_windows import window_of
+
 
 def text_of(accessible):
     try:
@@ -37,21 +39,14 @@ def find(accessible, name):
 
 
 def main():
-    program, caption, name = sys.argv[1].lower(), sys.argv[2], sys.argv[3]
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is None or app.name.lower() != program:
-            continue
-        for window in app:
-            if window is None or window.name != caption:
-                continue
-            found = find(window, name)
-            if found is None:
-                return 1
-            lines = []
-            walk(found, lines)
-            print("\n".join(lines))
-            return 0
-    return 1
+    window = window_of(sys.argv[1], sys.argv[2])
+    found = find(window, sys.argv[3]) if window is not None else None
+    if found is None:
+        return 1
+    lines = []
+    walk(found, lines)
+    print("\n".join(lines))
+    return 0
 
 
 if __name__ == "__main__":

@@ -7,6 +7,8 @@ import sys
 
 import pyatspi
 
+from atspi_windows import window_of
+
 
 def labels_of(accessible):
     names = []
@@ -17,18 +19,13 @@ def labels_of(accessible):
 
 
 def main():
-    program, caption = sys.argv[1].lower(), sys.argv[2]
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is None or app.name.lower() != program:
-            continue
-        for window in app:
-            if window is None or window.name != caption:
-                continue
-            lines = [f"{window.getRoleName()}|{window.name}"]
-            lines += [f"{c.getRoleName()}|{c.name}|{labels_of(c)}" for c in window]
-            print("\n".join(lines))
-            return 0
-    return 1
+    window = window_of(sys.argv[1], sys.argv[2])
+    if window is None:
+        return 1
+    lines = [f"{window.getRoleName()}|{window.name}"]
+    lines += [f"{c.getRoleName()}|{c.name}|{labels_of(c)}" for c in window]
+    print("\n".join(lines))
+    return 0
 
 
 if __name__ == "__main__":

@@ -3,8 +3,9 @@
 # them: the entry passes desktop-file-validate and names the installed program and icon, and the
 # icon comes at every size launchers and docks ask for, in folders of the hicolor theme that the
 # theme's index declares for that size; morvane-cli, the manual pages (compressed) and the
-# AppStream metadata go beside them. Morvane Image comes with its own entry (which opens Intel HEX,
-# S-records and ELF files), scalable icon, AppStream metadata and MIME definitions.
+# AppStream metadata go beside them. Morvane Image comes with its own entry (which opens Intel
+# HEX, S-records and ELF files), icons at every size and scalable, AppStream metadata and MIME
+# definitions.
 # Usage: install.sh BUILD_FOLDER
 set -u
 prefix=$(mktemp -d)
@@ -44,9 +45,11 @@ expect grep -q 'type="application/x-ihex"' "$prefix/share/mime/packages/morvane-
 
 for size in 16 24 32 48 64 128 256; do
     folder=${size}x$size/apps
-    icon=$prefix/share/icons/hicolor/$folder/morvane.png
-    expect test -f "$icon"
-    expect sh -c "file '$icon' | grep -q 'PNG image data, $size x $size'"
+    for icon in "$prefix/share/icons/hicolor/$folder/morvane.png" \
+        "$prefix/share/icons/hicolor/$folder/morvane-image.png"; do
+        expect test -f "$icon"
+        expect sh -c "file '$icon' | grep -q 'PNG image data, $size x $size'"
+    done
     expect test "$(theme_size "$folder")" = "$size"
 done
 finish

@@ -33,6 +33,7 @@ expected=$scratch/expected
         ./usr/share/doc/morvane/copyright ./usr/share/doc/morvane/changelog.gz
     for size in 16 24 32 48 64 128 256; do
         echo "./usr/share/icons/hicolor/${size}x$size/apps/morvane.png"
+        echo "./usr/share/icons/hicolor/${size}x$size/apps/morvane-image.png"
     done
 } | sort >"$expected"
 (cd "$root" && find . ! -type d | sort) >"$scratch/files"

@@ -19,18 +19,8 @@ using fuzzinput::Read;
 namespace {
 
 Read CheckedRead(const std::string& text) {
-    fuzzinput::MemoryFile stream(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    Read read;
-    ResultDetail detail;
-    read.code = ReadHexImage(stream.get(), read.image, fuzzinput::kNoStop, &detail);
-    Check(read.code == CONV_OK || read.code == CONV_ERR_HEX_INVALID ||
-              read.code == CONV_ERR_ADDRESS_4G,
-          "ReadHexImage gave an undocumented result");
-    if (read.code == CONV_OK)
-        Check(read.image.end() <= uint64_t{1} << 32, "data past 0xFFFFFFFF");
-    else
-        Check(!detail.reason.empty(), "a refusal without a reason");
-    return read;
+    return fuzzinput::CheckedRead([](auto&&... read) { return ReadHexImage(read...); }, text,
+                                  {CONV_OK, CONV_ERR_HEX_INVALID, CONV_ERR_ADDRESS_4G}, false);
 }
 
 // Whether a line is longer than the window's line buffer, which reads it in pieces of its own.

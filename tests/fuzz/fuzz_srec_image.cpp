@@ -16,17 +16,8 @@ using fuzzinput::Read;
 namespace {
 
 Read CheckedRead(const std::string& text) {
-    fuzzinput::MemoryFile stream(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    Read read;
-    ResultDetail detail;
-    read.code = ReadSrecImage(stream.get(), read.image, fuzzinput::kNoStop, &detail);
-    Check(read.code == CONV_OK || read.code == CONV_ERR_SREC_INVALID,
-          "ReadSrecImage gave an undocumented result");
-    if (read.code == CONV_OK)
-        Check(read.image.end() <= uint64_t{1} << 32, "data past 0xFFFFFFFF");
-    else
-        Check(detail.line != 0 && !detail.reason.empty(), "a refusal without a line or a reason");
-    return read;
+    return fuzzinput::CheckedRead([](auto&&... read) { return ReadSrecImage(read...); }, text,
+                                  {CONV_OK, CONV_ERR_SREC_INVALID}, true);
 }
 
 // Gives every line that starts with S and a digit and holds whole digit pairs the checksum that

@@ -3,9 +3,14 @@
 #pragma once
 
 #include "core/result.h"
+#include "core/result_detail.h"
+#include "fuzz_input.h"
 #include "image/memory_image.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -32,5 +37,25 @@ struct Read {
                Joined(image) == Joined(other.image);
     }
 };
+
+// Reads `text` with `reader` (calling ReadHexImage or ReadSrecImage) and checks what every image
+// reader promises: a result among `results`, no data past 0xFFFFFFFF, and a refusal with a reason
+// (and a line, when `refusalHasLine`).
+template <class Reader>
+Read CheckedRead(Reader reader, const std::string& text, std::initializer_list<ResultCode> results,
+                 bool refusalHasLine) {
+    MemoryFile stream(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    Read read;
+    ResultDetail detail;
+    read.code = reader(stream.get(), read.image, kNoStop, &detail);
+    Check(std::find(results.begin(), results.end(), read.code) != results.end(),
+          "the reader gave an undocumented result");
+    if (read.code == CONV_OK)
+        Check(read.image.end() <= uint64_t{1} << 32, "data past 0xFFFFFFFF");
+    else
+        Check(!detail.reason.empty() && (detail.line != 0 || !refusalHasLine),
+              "a refusal without a line or a reason");
+    return read;
+}
 
 } // namespace fuzzinput

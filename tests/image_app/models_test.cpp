@@ -1,5 +1,6 @@
 // The models behind Morvane Image's views: the inputs table, the map's segments, the hex view's
 // rows and the compare list.
+#include "cell_state.h"
 #include "differences_model.h"
 #include "hex_model.h"
 #include "image_compare.h"
@@ -81,6 +82,16 @@ TEST(InputsTable, ShowsAnElfAndTheFailureOfABadInput) {
     EXPECT_EQ(bad.format, InputFormat::Hex);
     // The file and line, as morvane-cli names them.
     EXPECT_EQ(bad.failure.rfind(dir / "bad.hex" + ":1: ", 0), 0u) << bad.failure;
+    // The table marks it failed, with the reason as the tip of its ranges.
+    InputsModel model;
+    model.append(elf.input);
+    model.append(bad.input);
+    model.setSummaries({elf, bad});
+    EXPECT_FALSE(model.data(model.index(0, InputsModel::Ranges), CellStateRole).isValid());
+    EXPECT_EQ(model.data(model.index(1, InputsModel::Ranges), CellStateRole),
+              int(CellState::Failed));
+    EXPECT_EQ(model.data(model.index(1, InputsModel::Ranges), Qt::ToolTipRole).toString(),
+              QString::fromStdString(bad.failure));
 
     const InputSummary bin =
         SummarizeInput({dir / "bad.hex" + ".missing", {}}, std::nullopt, kNoStop);
@@ -194,8 +205,12 @@ TEST(HexView, ShowsGapsAsGaps) {
     EXPECT_EQ(model.rowOf(0x2001), 2);
 
     model.setMarks({{0x1003, 0x1004}});
-    EXPECT_TRUE(model.data(model.index(0, HexModel::FirstByte + 3), Qt::BackgroundRole).isValid());
-    EXPECT_FALSE(model.data(model.index(0, HexModel::FirstByte + 2), Qt::BackgroundRole).isValid());
+    const auto state = [&model](int column) {
+        return model.data(model.index(0, column), CellStateRole);
+    };
+    EXPECT_EQ(state(HexModel::FirstByte + 3), int(CellState::Differing));
+    EXPECT_FALSE(state(HexModel::FirstByte + 2).isValid());
+    EXPECT_EQ(state(HexModel::FirstByte), int(CellState::Absent));
 }
 
 TEST(Compare, ListsDifferingRanges) {

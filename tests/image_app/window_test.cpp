@@ -7,7 +7,11 @@
 #include "no_stop.h"
 #include "waits.h"
 
+#include <QComboBox>
+#include <QDockWidget>
+#include <QGroupBox>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -61,6 +65,25 @@ TEST_F(WindowTest, ShowsInputsMapAndBytes) {
         window.commandLine(),
         QStringLiteral("morvane-cli merge %1/image %1/boot.bin@0x08000000 %1/app.hex --to srec")
             .arg(QString::fromStdString(dir.path().string())));
+}
+
+// Offscreen, the screen is 800 pixels wide: too narrow for the map, whole hex rows and the build
+// settings side by side. The settings start below the centre with the checksums beside the other
+// fields; moved beside the centre, they stack in one column.
+TEST_F(WindowTest, BuildSettingsFitANarrowScreen) {
+    auto* dock = window.findChild<QDockWidget*>(QStringLiteral("build"));
+    ASSERT_TRUE(dock);
+    EXPECT_EQ(window.dockWidgetArea(dock), Qt::BottomDockWidgetArea);
+    const auto* overlaps = window.settings().findChild<QComboBox*>();
+    const auto* checksums = window.settings().findChild<QGroupBox*>();
+    ASSERT_TRUE(overlaps && checksums);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return checksums->x() > overlaps->x() + overlaps->width(); },
+                                kHangMs));
+    window.addDockWidget(Qt::RightDockWidgetArea, dock);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return checksums->y() > overlaps->y() + overlaps->height(); },
+                                kHangMs));
+    EXPECT_LT(checksums->x(), overlaps->x() + overlaps->width());
 }
 
 // A refused overlap: the window says where, and the map still shows both inputs and the overlap.

@@ -88,7 +88,7 @@ ResultCode ElfLoadPieces(FILE* source, const ElfFileFacts& facts, std::vector<El
         if (!HoldsBytes(section))
             continue;
         ElfLoadPiece& piece = pieces.emplace_back(
-            ElfLoadPiece{section.addr, section.offset, section.size, -1, names[s]});
+            ElfLoadPiece{section.addr, section.offset, section.size, -1, names[s], section.addr});
         for (size_t h = 0; h < facts.headers.size(); ++h) {
             const ElfProgramHeader& header = facts.headers[h];
             if (InSegmentFile(section, header)) {
@@ -103,8 +103,8 @@ ResultCode ElfLoadPieces(FILE* source, const ElfFileFacts& facts, std::vector<El
     for (size_t h = 0; h < facts.headers.size(); ++h) {
         const ElfProgramHeader& header = facts.headers[h];
         if (header.type == PT_LOAD && header.filesz != 0)
-            pieces.push_back(
-                {loadAddress(header), header.offset, header.filesz, static_cast<int>(h), ""});
+            pieces.push_back({loadAddress(header), header.offset, header.filesz,
+                              static_cast<int>(h), "", header.vaddr});
     }
     return CONV_OK;
 }

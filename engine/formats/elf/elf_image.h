@@ -22,8 +22,9 @@ enum class ElfImagePlacement {
 // One piece of the load-address image: `size` bytes of the file from `offset`, at `address`.
 struct ElfLoadPiece {
     uint64_t address = 0, offset = 0, size = 0;
-    int header = -1;  // the loadable program header whose file bytes hold the piece, or -1
-    std::string name; // the section's name; empty for a piece taken from a program header
+    int header = -1;         // the loadable program header whose file bytes hold the piece, or -1
+    std::string name;        // the section's name; empty for a piece taken from a program header
+    uint64_t runAddress = 0; // where the piece runs: the section's or the header's own address
 };
 
 // The load-address rule, the image a programmer flashes. Every section that holds loaded bytes

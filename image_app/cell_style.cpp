@@ -1,0 +1,22 @@
+#include "cell_style.h"
+
+#include "cell_state.h"
+
+void CellStyle::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QVariant state = index.data(CellStateRole);
+    if (!state.isValid())
+        return;
+    switch (CellState(state.toInt())) {
+    case CellState::Absent:
+        option->palette.setColor(QPalette::Text, option->palette.color(QPalette::PlaceholderText));
+        break;
+    case CellState::Differing:
+        // Translucent, so that it reads on light and dark palettes alike.
+        option->backgroundBrush = QColor(255, 0, 0, 70);
+        break;
+    case CellState::Failed:
+        option->palette.setColor(QPalette::Text, Qt::red);
+        break;
+    }
+}
