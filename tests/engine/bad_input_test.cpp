@@ -392,12 +392,12 @@ TEST(BadInput, Pipes) {
     };
     const auto bin = [](int allInOne) {
         return [allInOne](const std::string& source, const TempDir& dir) {
-            return Elf2Bin(source.string(), dir / "out.bin", allInOne, kNoStop);
+            return Elf2Bin(source, dir / "out.bin", allInOne, kNoStop);
         };
     };
     const auto toHex = [](int allInOne) {
         return [allInOne](const std::string& source, const TempDir& dir) {
-            return Elf2Hex(source.string(), dir / "out.hex", allInOne, kNoStop);
+            return Elf2Hex(source, dir / "out.hex", allInOne, kNoStop);
         };
     };
     const struct {
