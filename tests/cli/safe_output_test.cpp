@@ -355,6 +355,8 @@ clitest::Outcome RunLimited(const TempDir& dir, const std::vector<std::string>& 
     return got;
 }
 
+#endif
+
 struct LimitRow {
     std::vector<std::string> arguments;
     Limit limit;
@@ -477,38 +479,59 @@ void WriteLimitFolder(const TempDir& dir) {
     testfiles::WriteFile(dir / "big.elf",
                          clitest::ElfOf({{0x08000000, clitest::PatternBytes(600)},
                                          {0x08001000, clitest::PatternBytes(5000)}}));
+#ifndef _WIN32
     ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+#endif
     testfiles::WriteText(dir / "sparse.hex", ":0100000001FE\r\n:02000004FFFFFC\r\n"
                                              ":01FFF000020E\r\n:00000001FF\r\n");
 }
 
+// A row that needs what a POSIX system alone gives: a resource limit, /dev/zero or a FIFO.
+bool NeedsPosix(const LimitRow& row) {
+    return row.limit != Limit::None ||
+           std::any_of(row.arguments.begin(), row.arguments.end(), [](const std::string& a) {
+               return a.starts_with("/dev/zero") || a.starts_with("pipe");
+           });
+}
+
+// Runs a row of the limits table: one line and exit 1, every old byte of every destination in
+// place and no temporary file left.
+void CheckLimitRow(const LimitRow& row) {
+    const std::string call = testing::PrintToString(row.arguments);
+    TempDir dir;
+    WriteLimitFolder(dir);
+    for (const std::string& name : row.outputs)
+        testfiles::WriteText(dir / name, "last week's good image of " + name);
+    const auto before = Snapshot(dir);
+#ifdef _WIN32
+    const clitest::Outcome got = clitest::Run(dir, row.arguments);
+#else
+    const clitest::Outcome got = RunLimited(dir, row.arguments, row.limit);
 #endif
+    EXPECT_EQ(got.status, row.status) << call << got.err;
+    EXPECT_TRUE(got.err.starts_with("morvane-cli: ")) << call << got.err;
+    EXPECT_NE(got.err.find(row.message), std::string::npos) << call << got.err;
+    EXPECT_EQ(std::count(got.err.begin(), got.err.end(), '\n'), 1) << call << got.err;
+    EXPECT_EQ(Snapshot(dir), before) << call;
+}
 
 // The command line's limits: a full disk, a file-size limit, too little memory, inputs that are
-// no regular file, a BIN span of 4 GiB. Each ends with one line and exit 1, every old byte of
-// every destination in place and no temporary file left.
+// no regular file.
 TEST(SafeOutput, LimitsEndInOneLineAndLoseNothing) {
     SKIP_ON_WINDOWS("resource limits, FIFOs and /dev/zero");
-#ifndef _WIN32
     for (const LimitRow& row : LimitRows()) {
         // AddressSanitizer reserves terabytes of shadow memory at start: under an address-space
         // limit the program can't start at all.
-        if (row.limit == Limit::Memory && kAddressSanitizer)
-            continue;
-        const std::string call = testing::PrintToString(row.arguments);
-        TempDir dir;
-        WriteLimitFolder(dir);
-        for (const std::string& name : row.outputs)
-            testfiles::WriteText(dir / name, "last week's good image of " + name);
-        const auto before = Snapshot(dir);
-        const clitest::Outcome got = RunLimited(dir, row.arguments, row.limit);
-        EXPECT_EQ(got.status, row.status) << call << got.err;
-        EXPECT_TRUE(got.err.starts_with("morvane-cli: ")) << call << got.err;
-        EXPECT_NE(got.err.find(row.message), std::string::npos) << call << got.err;
-        EXPECT_EQ(std::count(got.err.begin(), got.err.end(), '\n'), 1) << call << got.err;
-        EXPECT_EQ(Snapshot(dir), before) << call;
+        if (NeedsPosix(row) && !(row.limit == Limit::Memory && kAddressSanitizer))
+            CheckLimitRow(row);
     }
-#endif
+}
+
+// The limits that need no system's help: a BIN span of 4 GiB.
+TEST(SafeOutput, BinSpanLimitsEndInOneLineAndLoseNothing) {
+    for (const LimitRow& row : LimitRows())
+        if (!NeedsPosix(row))
+            CheckLimitRow(row);
 }
 
 // Numbered names that are one file through a symbolic link: refused before anything is written,
