@@ -534,26 +534,42 @@ TEST(SafeOutput, BinSpanLimitsEndInOneLineAndLoseNothing) {
             CheckLimitRow(row);
 }
 
-// Numbered names that are one file through a symbolic link: refused before anything is written,
-// in both ELF placements and both formats; the linked file keeps its bytes.
+// The links that make two names one file: hard links, and symbolic links where the system has
+// them (Wine has none).
+enum class Link { Hard, Symbolic };
+#ifdef _WIN32
+constexpr Link kLinks[] = {Link::Hard};
+#else
+constexpr Link kLinks[] = {Link::Hard, Link::Symbolic};
+#endif
+
+// Numbered names that are one file through a link: refused before anything is written, in both
+// ELF placements and both formats; the linked file keeps its bytes.
 TEST(SafeOutput, NumberedNamesThatAreOneFileAreRefused) {
-    SKIP_ON_WINDOWS("symbolic links (Wine has none)");
-    for (const char* command : {"elf2bin", "elf2hex"}) {
-        for (const bool loadAddress : {false, true}) {
-            TempDir dir;
-            WriteFolder(dir);
-            const std::string ext = std::string(command) == "elf2bin" ? ".bin" : ".hex";
-            testfiles::WriteText(dir / ("fw-0" + ext), "last week's segment 0");
-            std::filesystem::create_symlink("fw-0" + ext, dir / ("fw-1" + ext));
-            std::vector<std::string> arguments = {command, "big.elf", "fw" + ext, "--multiple"};
-            if (loadAddress)
-                arguments.push_back("--load-address");
-            const auto before = Snapshot(dir);
-            const clitest::Outcome got = clitest::Run(dir, arguments);
-            EXPECT_EQ(got.status, 1) << command << loadAddress;
-            EXPECT_EQ(got.err, "morvane-cli: fw-1" + ext + ": is the same file as fw-0" + ext +
-                                   ": both would be written, give names of their own\n");
-            EXPECT_EQ(Snapshot(dir), before) << command << loadAddress;
+    for (const Link link : kLinks) {
+        for (const char* command : {"elf2bin", "elf2hex"}) {
+            for (const bool loadAddress : {false, true}) {
+                const std::string call = std::string(command) + (loadAddress ? " load " : " run ") +
+                                         (link == Link::Hard ? "hard" : "symbolic");
+                TempDir dir;
+                WriteFolder(dir);
+                const std::string ext = std::string(command) == "elf2bin" ? ".bin" : ".hex";
+                testfiles::WriteText(dir / ("fw-0" + ext), "last week's segment 0");
+                if (link == Link::Hard)
+                    std::filesystem::create_hard_link(dir / ("fw-0" + ext), dir / ("fw-1" + ext));
+                else
+                    std::filesystem::create_symlink("fw-0" + ext, dir / ("fw-1" + ext));
+                std::vector<std::string> arguments = {command, "big.elf", "fw" + ext, "--multiple"};
+                if (loadAddress)
+                    arguments.push_back("--load-address");
+                const auto before = Snapshot(dir);
+                const clitest::Outcome got = clitest::Run(dir, arguments);
+                EXPECT_EQ(got.status, 1) << call;
+                EXPECT_EQ(got.err, "morvane-cli: fw-1" + ext + ": is the same file as fw-0" + ext +
+                                       ": both would be written, give names of their own\n")
+                    << call;
+                EXPECT_EQ(Snapshot(dir), before) << call;
+            }
         }
     }
 }
