@@ -69,7 +69,7 @@ TEST(AtomicOutput, AnExistingFileKeepsItsModeAndIsReplacedWhole) {
 // A hard link is replaced, so its other name keeps the old bytes; a symbolic link is followed,
 // so the file it names gets the new bytes and the link stays.
 TEST(AtomicOutput, Links) {
-    SKIP_ON_WINDOWS("symbolic links (Wine has none)");
+    SKIP_ON_WINDOWS("symbolic links (MinGW's std::filesystem makes none)");
     TempDir dir;
     testfiles::WriteText(dir / "release.bin", "release");
     std::filesystem::create_hard_link(dir / "release.bin", dir / "hard.bin");

@@ -17,9 +17,9 @@ namespace {
 
 using testfiles::TempDir;
 
-// The inputs, plus a folder, a FIFO and symbolic links to odd.bin and ram-le.elf (not on Windows:
-// Wine has neither), a hard link to odd.bin, and an ELF/AXF file named like the second file of a
-// Multiple conversion to fw.bin.
+// The inputs, plus a folder, a FIFO and symbolic links to odd.bin and ram-le.elf (not on Windows,
+// where MinGW's std::filesystem makes no symbolic link), a hard link to odd.bin, and an ELF/AXF
+// file named like the second file of a Multiple conversion to fw.bin.
 void WriteFolder(const TempDir& dir) {
     clitest::WriteInputs(dir);
     std::filesystem::create_directory(dir / "folder");

@@ -534,8 +534,8 @@ TEST(SafeOutput, BinSpanLimitsEndInOneLineAndLoseNothing) {
             CheckLimitRow(row);
 }
 
-// The links that make two names one file: hard links, and symbolic links where the system has
-// them (Wine has none).
+// The links that make two names one file: hard links, and symbolic links but on Windows (MinGW's
+// std::filesystem makes none).
 enum class Link { Hard, Symbolic };
 #ifdef _WIN32
 constexpr Link kLinks[] = {Link::Hard};
