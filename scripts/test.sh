@@ -14,8 +14,9 @@ cmake --build --preset default
 ctest --preset default --label-regex '^unit$'
 ctest --preset default --label-exclude '^unit$'
 # morvane-cli.exe built with MinGW-w64; the engine tests, the morvane-cli test tables and the byte
-# comparison with ./build under wine64; the zip. About 7 minutes on two cores with a warm compiler
-# cache (4 of them the tests under wine64), a few more cold.
+# comparison with ./build under wine64; the zip. Measured on two cores with a warm compiler cache:
+# 2.5 minutes on a quiet machine, 7 beside another build (the tests under wine64: 1.5 to 4); a
+# cold cache adds the compile of 120 files.
 cmake --workflow --preset windows
 scripts/sanitize.sh
 scripts/tsan.sh
