@@ -13,6 +13,7 @@
 #include "image/image_pipeline.h"
 #include "image_progress.h"
 #include "job_runner.h"
+#include "os/open_file.h"
 #include "stop_signals.h"
 
 #include <functional>
@@ -55,7 +56,7 @@ private:
 template <class Convert>
 ResultCode RunStreamJob(const ConversionPlan& plan, OutputSet& outputs, int passes,
                         ResultDetail* detail, Convert&& convert) {
-    Stream source(std::fopen(plan.source.c_str(), plan.sourceMode));
+    Stream source(OpenFile(plan.source, plan.sourceMode));
     if (!source)
         return CONV_ERR_OPEN_SOURCE;
     FILE* dest = outputs.Open(plan.dest, plan.destMode);

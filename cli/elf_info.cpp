@@ -7,10 +7,11 @@
 #include "json_writer.h"
 #include "stop_signals.h"
 
+#include "formats/elf/elf_definitions.h"
+#include "os/open_file.h"
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
-#include <elf.h>
 #include <memory>
 #include <vector>
 
@@ -226,7 +227,7 @@ std::string LoadAddressHint(const std::string& path) {
 }
 
 ResultCode ReadElfInfo(const std::string& path, ElfInfo& info, ResultDetail* detail) {
-    Stream stream(std::fopen(path.c_str(), "rb"));
+    Stream stream(OpenFile(path, "rb"));
     if (!stream)
         return CONV_ERR_OPEN_SOURCE;
     std::vector<MemoryImage> parts;

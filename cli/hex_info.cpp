@@ -3,6 +3,7 @@
 #include "core/text_and_streams.h"
 #include "formats/hex/hex_image.h"
 #include "json_writer.h"
+#include "os/open_file.h"
 #include "stop_signals.h"
 
 #include <cstdio>
@@ -37,7 +38,7 @@ std::string RangeLine(const char* label, uint64_t start, uint64_t length) {
 } // namespace
 
 ResultCode ReadHexInfo(const std::string& path, HexInfo& info, ResultDetail* detail) {
-    Stream stream(std::fopen(path.c_str(), "r"));
+    Stream stream(OpenFile(path, "r"));
     if (!stream)
         return CONV_ERR_OPEN_SOURCE;
     MemoryImage image;

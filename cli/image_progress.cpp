@@ -1,14 +1,14 @@
 #include "image_progress.h"
 
+#include "os/file_kind.h"
+
 #include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
 ImageProgress::ImageProgress(const std::vector<ImageInput>& inputs) {
     for (const ImageInput& input : inputs) {
-        struct stat status;
-        if (stat(input.path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
-            inputs_ += static_cast<uint64_t>(status.st_size);
+        inputs_ += RegularFileSize(input.path).value_or(0);
     }
 }
 

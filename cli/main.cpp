@@ -8,6 +8,11 @@
 #include "plan.h"
 #include "stop_signals.h"
 
+#include "os/program_arguments.h"
+
+#include <string>
+#include <vector>
+
 #include <new>
 
 namespace {
@@ -44,5 +49,10 @@ Outcome Carry(const CommandLine& line) {
 } // namespace
 
 int main(int argc, char** argv) {
-    return Report(Carry(ParseCommandLine(argc, argv)));
+    const std::vector<std::string> arguments = ProgramArguments(argc, argv);
+    std::vector<const char*> pointers;
+    for (const std::string& argument : arguments)
+        pointers.push_back(argument.c_str());
+    pointers.push_back(nullptr);
+    return Report(Carry(ParseCommandLine(static_cast<int>(arguments.size()), pointers.data())));
 }

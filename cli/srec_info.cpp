@@ -3,6 +3,7 @@
 #include "core/text_and_streams.h"
 #include "formats/srec/srec_image.h"
 #include "json_writer.h"
+#include "os/open_file.h"
 #include "stop_signals.h"
 
 #include <cinttypes>
@@ -18,7 +19,7 @@ std::string RangeLine(const char* label, uint64_t start, uint64_t length) {
 } // namespace
 
 ResultCode ReadSrecInfo(const std::string& path, SrecInfo& info, ResultDetail* detail) {
-    Stream stream(std::fopen(path.c_str(), "r"));
+    Stream stream(OpenFile(path, "r"));
     if (!stream)
         return CONV_ERR_OPEN_SOURCE;
     return ReadSrecImage(stream.get(), info.image, StopFlag(), detail);

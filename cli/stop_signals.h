@@ -3,6 +3,11 @@
 // signal, so that a shell shows 130, 143 or 129 and make treats its target as unfinished. A second
 // signal removes the outputs at once and ends the program. A signal ignored when the program
 // started (nohup, trap '' INT) stays ignored.
+//
+// On Windows (stop_signals_windows.cpp) the console's Ctrl+C, Ctrl+Break and close events take
+// their place, reported as SIGINT, SIGBREAK and SIGTERM, with the same cleanup; a stopped program
+// ends with STATUS_CONTROL_C_EXIT (0xC000013A, what cmd.exe shows for Ctrl+C) instead of by a
+// signal, so that a build tool tells a stop from a failure (exit code 1 or 2).
 #pragma once
 
 #include <atomic>
@@ -37,5 +42,7 @@ public:
     StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
 
 private:
+#ifndef _WIN32
     sigset_t saved_; // the mask before
+#endif
 };

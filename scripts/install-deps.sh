@@ -14,6 +14,7 @@ packages=(
   clang clang-format libclang-rt-14-dev
   weston qt6-wayland
   dpkg-dev lintian appstream gzip
+  g++-mingw-w64-x86-64-posix wine64 zip googletest
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "conversions/elf_source.h"
+#include "os/open_file.h"
 
-ElfSource::ElfSource(const std::string& path) : stream_(std::fopen(path.c_str(), "rb")) {
+ElfSource::ElfSource(const std::string& path) : stream_(OpenFile(path, "rb")) {
     if (stream_ == nullptr) {
         result_ = CONV_ERR_OPEN_SOURCE;
         return;
@@ -48,7 +49,7 @@ ResultCode ShortSegmentResult(FILE* source) {
 }
 
 FILE* OpenPlainDestination(const std::string& name, const char* mode) {
-    return std::fopen(name.c_str(), mode);
+    return OpenFile(name, mode);
 }
 
 ResultCode WriteDestination(const std::string& path, const char* mode,

@@ -1,4 +1,7 @@
 #include "core/atomic_output.h"
+#include "os/file_kind.h"
+#include "os/open_file.h"
+#include "os/replace_file.h"
 
 #include <array>
 #include <atomic>
@@ -6,9 +9,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -41,24 +41,6 @@ void Unregister(int slot) {
         g_slots[static_cast<size_t>(slot)].used.store(false, std::memory_order_release);
 }
 
-// The mode a plain create gives a new file: 0666 less the umask. The umask can only be read by
-// setting it; no other thread creates files meanwhile.
-mode_t CreateMode() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
-// The file a write to `dest` lands in: a symbolic link's target, `dest` itself otherwise (also
-// for a link that leads nowhere, which the rename then replaces).
-std::string ReplacedPath(const std::string& dest) {
-    struct stat status;
-    if (lstat(dest.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
-        return dest;
-    char resolved[PATH_MAX];
-    return realpath(dest.c_str(), resolved) ? std::string(resolved) : dest;
-}
-
 } // namespace
 
 AtomicOutput::AtomicOutput(AtomicOutput&& other) noexcept {
@@ -80,33 +62,32 @@ AtomicOutput& AtomicOutput::operator=(AtomicOutput&& other) noexcept {
 bool AtomicOutput::Open(const std::string& dest, const char* mode) {
     Abandon();
     dest_ = ReplacedPath(dest);
-    struct stat status;
-    const bool exists = stat(dest_.c_str(), &status) == 0;
-    if (exists && (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))) {
+    const FileKind kind = KindOfPath(dest_);
+    if (kind == FileKind::CharDevice || kind == FileKind::BlockDevice) {
         // A device can't be renamed over; its bytes go straight through.
-        stream_ = std::fopen(dest_.c_str(), mode);
+        stream_ = OpenFile(dest_, mode);
         open_ = stream_ != nullptr;
         return open_;
     }
 
-    const std::filesystem::path path(dest_);
-    const std::string name = path.filename().string();
+    // Split by hand: std::filesystem::path reads a narrow string in the system's code page on
+    // Windows, which would lose names outside it.
+    const size_t cut = dest_.find_last_of(kPathSeparators);
+    const std::string name = cut == std::string::npos ? dest_ : dest_.substr(cut + 1);
     if (name.empty()) {
         errno = EISDIR;
         return false;
     }
     // A hidden name beside the destination, short enough for any file system's name limit.
-    const std::string folder = path.parent_path().string();
-    std::string pattern =
-        (folder.empty() ? "" : folder + "/") + "." + name.substr(0, 200) + ".XXXXXX";
-    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    std::string pattern = (cut == std::string::npos ? "" : dest_.substr(0, cut + 1)) + "." +
+                          name.substr(0, 200) + ".XXXXXX";
+    const int fd = CreateTempFile(pattern);
     if (fd < 0)
         return false;
     temp_ = pattern;
     slot_ = Register(temp_);
     open_ = true;
-    if (fchmod(fd, exists ? (status.st_mode & 0777) : CreateMode()) != 0 ||
-        (stream_ = fdopen(fd, mode)) == nullptr) {
+    if (!GivePermissions(fd, dest_) || (stream_ = OpenDescriptor(fd, mode)) == nullptr) {
         const int error = errno;
         if (stream_ == nullptr)
             close(fd);
@@ -135,7 +116,7 @@ bool AtomicOutput::Commit() {
         return false;
     if (!Close())
         return false;
-    if (!temp_.empty() && std::rename(temp_.c_str(), dest_.c_str()) != 0) {
+    if (!temp_.empty() && !ReplaceByRename(temp_, dest_)) {
         const int error = errno;
         Abandon();
         errno = error;
@@ -151,7 +132,7 @@ void AtomicOutput::Abandon() {
     if (stream_ != nullptr)
         std::fclose(std::exchange(stream_, nullptr));
     if (!temp_.empty())
-        unlink(temp_.c_str());
+        RemoveFileNow(temp_.c_str());
     Unregister(std::exchange(slot_, -1));
     temp_.clear();
     open_ = false;
@@ -160,6 +141,6 @@ void AtomicOutput::Abandon() {
 void RemoveOutstandingOutputs() {
     for (Slot& slot : g_slots) {
         if (slot.used.load(std::memory_order_acquire))
-            unlink(slot.path);
+            RemoveFileNow(slot.path);
     }
 }

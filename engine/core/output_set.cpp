@@ -1,6 +1,5 @@
 #include "core/output_set.h"
-
-#include <sys/stat.h>
+#include "os/file_kind.h"
 
 FILE* OutputSet::Open(const std::string& name, const char* mode) {
     current_ = name;
@@ -21,11 +20,8 @@ FILE* OutputSet::OpenForEngine(const std::string& name, const char* mode) {
 uint64_t OutputSet::Written() {
     std::lock_guard lock(mutex_);
     uint64_t total = 0;
-    for (const std::string& path : paths_) {
-        struct stat status;
-        if (stat(path.c_str(), &status) == 0)
-            total += static_cast<uint64_t>(status.st_size);
-    }
+    for (const std::string& path : paths_)
+        total += RegularFileSize(path).value_or(0);
     return total;
 }
 

@@ -1,50 +1,48 @@
 #include "core/path_checks.h"
-
-#include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "os/file_kind.h"
 
 bool SamePaths(const std::string& source, const std::string& dest) {
     if (source == dest)
         return true;
-    std::error_code error; // a path that names no file is not the same file as any other
-    return std::filesystem::equivalent(source, dest, error) && !error;
+    return SameFile(source, dest); // a path that names no file is not the same file as any other
 }
 
 bool NamesNoFile(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0)
-        return false; // nothing there yet, or out of reach: opening it reports that
-    return S_ISDIR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode);
+    // Nothing there yet, or out of reach (Missing): opening it reports that.
+    const FileKind kind = KindOfPath(path);
+    return kind == FileKind::Directory || kind == FileKind::Pipe || kind == FileKind::Socket;
 }
 
 namespace {
 
-const char* KindName(mode_t mode) {
-    if (S_ISDIR(mode))
+const char* KindName(FileKind kind) {
+    switch (kind) {
+    case FileKind::Directory:
         return "a folder";
-    if (S_ISFIFO(mode))
+    case FileKind::Pipe:
         return "a FIFO";
-    if (S_ISSOCK(mode))
+    case FileKind::Socket:
         return "a socket";
-    if (S_ISCHR(mode))
+    case FileKind::CharDevice:
         return "a character device";
-    if (S_ISBLK(mode))
+    case FileKind::BlockDevice:
         return "a block device";
-    return "not a regular file";
+    default:
+        return "not a regular file";
+    }
 }
 
 } // namespace
 
 ResultCode CheckSource(const std::string& path, SourceKinds kinds, ResultDetail* detail) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || access(path.c_str(), R_OK) != 0)
+    const FileKind kind = KindOfPath(path);
+    if (kind == FileKind::Missing || !Readable(path))
         return CONV_ERR_OPEN_SOURCE;
-    const bool device = S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode);
-    if (S_ISREG(info.st_mode) || (device && kinds == SourceKinds::FilesAndDevices))
+    const bool device = kind == FileKind::CharDevice || kind == FileKind::BlockDevice;
+    if (kind == FileKind::Regular || (device && kinds == SourceKinds::FilesAndDevices))
         return CONV_OK;
     return Refused(CONV_ERR_READ_SOURCE, detail,
-                   {.reason = std::string(KindName(info.st_mode)) + ", not a regular file"});
+                   {.reason = std::string(KindName(kind)) + ", not a regular file"});
 }
 
 std::string NameOfAnEarlierFile(const std::vector<std::string>& names, std::string& earlier) {

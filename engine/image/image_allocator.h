@@ -8,9 +8,9 @@
 #include <vector>
 
 // Puts at least `size` bytes aside, aligned for huge pages when `size` is large; null when the
-// memory can't be had. Freed with FreeImageMemory.
+// memory can't be had. Freed with FreeImageMemory, given the same size.
 void* AllocateImageMemory(size_t size) noexcept;
-void FreeImageMemory(void* memory) noexcept;
+void FreeImageMemory(void* memory, size_t size) noexcept;
 
 template <class T> struct ImageAllocator {
     using value_type = T;
@@ -24,7 +24,9 @@ template <class T> struct ImageAllocator {
             throw std::bad_alloc();
         return static_cast<T*>(memory);
     }
-    void deallocate(T* memory, size_t) noexcept { FreeImageMemory(memory); }
+    void deallocate(T* memory, size_t count) noexcept {
+        FreeImageMemory(memory, count * sizeof(T));
+    }
     template <class U> bool operator==(const ImageAllocator<U>&) const noexcept { return true; }
 };
 

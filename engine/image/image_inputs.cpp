@@ -6,9 +6,10 @@
 #include "formats/hex/hex_image.h"
 #include "formats/srec/srec_image.h"
 
+#include "formats/elf/elf_definitions.h"
+#include "os/open_file.h"
 #include <cstdio>
 #include <cstring>
-#include <elf.h>
 #include <memory>
 
 namespace {
@@ -58,7 +59,7 @@ private:
 } // namespace
 
 InputFormat FormatOfContent(const std::string& path) {
-    Stream file(std::fopen(path.c_str(), "rb"));
+    Stream file(OpenFile(path, "rb"));
     if (!file)
         return InputFormat::Bin;
     unsigned char start[kLookedAt];
@@ -95,9 +96,8 @@ ResultCode ReadImageInput(const ImageInput& input, std::optional<uint32_t> base,
     if (format == InputFormat::Bin && !address)
         return Refused(CONV_ERR_BAD_PARAM, detail,
                        {.reason = "read as BIN, it needs an address: give IN@ADDR or --base ADDR"});
-    Stream source(
-        std::fopen(input.path.c_str(),
-                   format == InputFormat::Hex || format == InputFormat::Srec ? "r" : "rb"));
+    Stream source(OpenFile(input.path,
+                           format == InputFormat::Hex || format == InputFormat::Srec ? "r" : "rb"));
     if (!source)
         return CONV_ERR_OPEN_SOURCE;
     const SinkReading reading(sink, source.get());

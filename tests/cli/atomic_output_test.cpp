@@ -4,6 +4,7 @@
 #include "cli_driver.h"
 #include "core/atomic_output.h"
 #include "core/output_set.h"
+#include "windows_skips.h"
 
 #include <gtest/gtest.h>
 
@@ -38,10 +39,13 @@ TEST(AtomicOutput, ANewFileAppearsOnlyOnCommit) {
     umask(mask);
     EXPECT_EQ(clitest::FileNames(dir), std::vector<std::string>{"new.bin"});
     EXPECT_EQ(testfiles::ReadText(dir / "new.bin"), "bytes");
-    EXPECT_EQ(ModeOf(dir / "new.bin"), 0640u);
+#ifndef _WIN32
+    EXPECT_EQ(ModeOf(dir / "new.bin"), 0640u); // POSIX permission bits
+#endif
 }
 
 TEST(AtomicOutput, AnExistingFileKeepsItsModeAndIsReplacedWhole) {
+    SKIP_ON_WINDOWS("POSIX permission bits");
     TempDir dir;
     testfiles::WriteText(dir / "old.bin", "old bytes");
     chmod((dir / "old.bin").c_str(), 0604);
@@ -65,6 +69,7 @@ TEST(AtomicOutput, AnExistingFileKeepsItsModeAndIsReplacedWhole) {
 // A hard link is replaced, so its other name keeps the old bytes; a symbolic link is followed,
 // so the file it names gets the new bytes and the link stays.
 TEST(AtomicOutput, Links) {
+    SKIP_ON_WINDOWS("symbolic links (MinGW's std::filesystem makes none)");
     TempDir dir;
     testfiles::WriteText(dir / "release.bin", "release");
     std::filesystem::create_hard_link(dir / "release.bin", dir / "hard.bin");
@@ -87,6 +92,7 @@ TEST(AtomicOutput, Links) {
 // A device is written directly: /dev/null takes everything, /dev/full fails when the stream is
 // closed, which Commit reports.
 TEST(AtomicOutput, DevicesAreWrittenDirectly) {
+    SKIP_ON_WINDOWS("/dev/null and /dev/full");
     AtomicOutput null;
     ASSERT_TRUE(null.Open("/dev/null", "wb"));
     Write(null, "gone");
@@ -126,6 +132,9 @@ TEST(AtomicOutput, OutstandingTemporaryFilesCanBeRemoved) {
     std::fclose(second.Release());
     EXPECT_EQ(clitest::FileNames(dir).size(), 3u);
     RemoveOutstandingOutputs();
+#ifdef _WIN32
+    std::fclose(first.Release()); // a removed file's name goes when its last handle closes
+#endif
     EXPECT_EQ(clitest::FileNames(dir), std::vector<std::string>{"done.bin"});
     EXPECT_FALSE(second.Commit());
     EXPECT_EQ(clitest::FileNames(dir), std::vector<std::string>{"done.bin"});
@@ -135,6 +144,7 @@ TEST(AtomicOutput, OutstandingTemporaryFilesCanBeRemoved) {
 // meets a full disk) leaves the earlier ones unrenamed, every old byte in place and no temporary
 // file; a set that succeeds replaces them all.
 TEST(OutputSet, CommitsAllOrNothing) {
+    SKIP_ON_WINDOWS("/dev/full");
     TempDir dir;
     testfiles::WriteText(dir / "fw-0.bin", "old 0");
     OutputSet failing;

@@ -26,15 +26,22 @@ namespace {
 
 using testfiles::TempDir;
 
+// A conversion's stream mode as the Linux window opens it, where text and binary are one: the
+// Windows build's C runtime would turn each line feed of a text stream into CR LF.
+std::string LinuxMode(const char* mode) {
+    const std::string text(mode);
+    return text.ends_with('b') ? text : text + "b";
+}
+
 // The job windows of BIN2HEX, HEX2BIN and Swap open both streams with their conversion's modes,
 // then run the engine.
 ResultCode WindowStreams(const TempDir& dir, Conversion conversion, const char* source,
                          const char* dest, const std::function<ResultCode(FILE*, FILE*)>& convert) {
     const ConversionRow& row = RowOf(conversion);
-    FILE* in = std::fopen((dir / source).c_str(), row.sourceMode);
+    FILE* in = std::fopen((dir / source).c_str(), LinuxMode(row.sourceMode).c_str());
     if (!in)
         return CONV_ERR_OPEN_SOURCE;
-    FILE* out = std::fopen((dir / dest).c_str(), row.destMode);
+    FILE* out = std::fopen((dir / dest).c_str(), LinuxMode(row.destMode).c_str());
     if (!out) {
         std::fclose(in);
         return CONV_ERR_CREATE_DEST;
@@ -273,7 +280,7 @@ TEST(Commands, InfoGivesTheHexInfoFigures) {
     for (const char* file : {"gaps.hex", "random.hex", "ram.hex"}) {
         uint32_t length = 0;
         uint32_t lowest = 0;
-        FILE* stream = std::fopen((dir / file).c_str(), "r");
+        FILE* stream = std::fopen((dir / file).c_str(), "rb");
         ASSERT_EQ(HexScan(stream, &length, &lowest, kNoStop), CONV_OK) << file;
         std::fclose(stream);
 

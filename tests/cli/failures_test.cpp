@@ -3,6 +3,7 @@
 #include "cli_driver.h"
 #include "cli_inputs.h"
 #include "core/conversion_table.h"
+#include "windows_skips.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,17 @@ namespace {
 
 using testfiles::TempDir;
 
-// The inputs, plus a folder, a FIFO, links to odd.bin and ram-le.elf, and an ELF/AXF file named
-// like the second file of a Multiple conversion to fw.bin.
+// The inputs, plus a folder, a FIFO and symbolic links to odd.bin and ram-le.elf (not on Windows,
+// where MinGW's std::filesystem makes no symbolic link), a hard link to odd.bin, and an ELF/AXF
+// file named like the second file of a Multiple conversion to fw.bin.
 void WriteFolder(const TempDir& dir) {
     clitest::WriteInputs(dir);
     std::filesystem::create_directory(dir / "folder");
+#ifndef _WIN32
     mkfifo((dir / "pipe").c_str(), 0600);
     std::filesystem::create_symlink("odd.bin", dir / "link.bin");
     std::filesystem::create_symlink(dir / "ram-le.elf", dir / "link.elf");
+#endif
     std::filesystem::create_hard_link(dir / "odd.bin", dir / "hard.bin");
     std::filesystem::copy_file(dir / "ram-le.elf", dir / "fw-1.bin");
     testfiles::WriteText(dir / "notes.txt", "[flash]\nimage=fw.bin\n");
@@ -87,32 +91,23 @@ struct FailureCase {
 
 const FailureCase kFailures[] = {
     {{"hex2bin", "missing.hex", "out.bin"}, Line("missing.hex", kOpenSource)},
+    // Named as given: backslashes, spaces and letters outside ASCII pass through unchanged.
+    {{"hex2bin", "no\\such folder\\fw.hex", "out.bin"},
+     Line("no\\such folder\\fw.hex", kOpenSource)},
+    {{"swap", "odd.bin", "Prüfstand ü/fw.bin"}, Line("Prüfstand ü/fw.bin", kCreateDest)},
+    {{"info", "last \"good\" build\\"}, Line("last \"good\" build\\", kOpenSource)},
     {{"hex2bin", "folder", "out.bin"}, Line("folder", kReadSource + kFolder)},
-    {{"swap", "pipe", "out.bin"}, Line("pipe", kReadSource + kFifo)},
     {{"elf2bin", "folder", "out.bin"}, Line("folder", kReadSource + kFolder)},
     {{"hex2bin", "gaps.hex", "folder"}, Line("folder", kCreateDest)},
-    {{"swap", "odd.bin", "pipe"}, Line("pipe", kCreateDest)},
-    {{"elf2hex", "ram-le.elf", "pipe", "--all-in-one"}, Line("pipe", kCreateDest)},
     {{"hex2bin", "gaps.hex", "no/such/folder.bin"}, Line("no/such/folder.bin", kCreateDest)},
-    {{"swap", "odd.bin", "link.bin"}, Line("link.bin", kSwapIdentical)},
     {{"swap", "odd.bin", "./odd.bin"}, Line("./odd.bin", kSwapIdentical)},
     {{"swap", "odd.bin", "hard.bin"}, Line("hard.bin", kSwapIdentical)},
-    {{"swap", "link.bin", "odd.bin"}, Line("odd.bin", kSwapIdentical)},
-    {{"bin2hex", "odd.bin", "link.bin", "--base", "0"},
-     Line("link.bin", Identical(Conversion::Bin2Hex))},
     {{"hex2bin", "gaps.hex", "gaps.hex"}, Line("gaps.hex", Identical(Conversion::Hex2Bin))},
     {{"elf2bin", "ram-le.elf", "folder/../ram-le.elf", "--all-in-one"},
      Line("folder/../ram-le.elf", Identical(Conversion::Elf2Bin))},
-    {{"elf2hex", "ram-le.elf", "link.elf", "--multiple"},
-     Line("link.elf", Identical(Conversion::Elf2Hex))},
     // Multiple mode would write fw-0.bin, fw-1.bin and fw-2.bin: fw-1.bin is the source.
     {{"elf2bin", "fw-1.bin", "fw.bin", "--multiple"},
      Line("fw-1.bin", Identical(Conversion::Elf2Bin))},
-    {{"bin2hex", "odd.bin", "/dev/full", "--base", "0"}, Line("/dev/full", kWriteDest)},
-    {{"hex2bin", "gaps.hex", "/dev/full"}, Line("/dev/full", kWriteDest)},
-    {{"swap", "odd.bin", "/dev/full"}, Line("/dev/full", kWriteDest)},
-    {{"elf2bin", "ram-le.elf", "/dev/full", "--all-in-one"}, Line("/dev/full", kWriteDest)},
-    {{"elf2hex", "one-header.elf", "/dev/full"}, Line("/dev/full", kWriteDest)},
     {{"info", "missing.hex"}, Line("missing.hex", kOpenSource)},
     {{"info", "folder"}, Line("folder", kReadSource + kFolder)},
     // Where and why: the line or the program header, and the reason.
@@ -124,6 +119,24 @@ const FailureCase kFailures[] = {
      Line("bad.hex:1", kHexInvalid + std::string(" (checksum F3, the record needs F2)"))},
     {{"info", "text.elf"},
      Line("text.elf", kElfInvalid + std::string(" (unknown byte order 120)"))},
+};
+
+// The same for a FIFO, symbolic links and a full device.
+const FailureCase kSpecialFileFailures[] = {
+    {{"swap", "pipe", "out.bin"}, Line("pipe", kReadSource + kFifo)},
+    {{"swap", "odd.bin", "pipe"}, Line("pipe", kCreateDest)},
+    {{"elf2hex", "ram-le.elf", "pipe", "--all-in-one"}, Line("pipe", kCreateDest)},
+    {{"swap", "odd.bin", "link.bin"}, Line("link.bin", kSwapIdentical)},
+    {{"swap", "link.bin", "odd.bin"}, Line("odd.bin", kSwapIdentical)},
+    {{"bin2hex", "odd.bin", "link.bin", "--base", "0"},
+     Line("link.bin", Identical(Conversion::Bin2Hex))},
+    {{"elf2hex", "ram-le.elf", "link.elf", "--multiple"},
+     Line("link.elf", Identical(Conversion::Elf2Hex))},
+    {{"bin2hex", "odd.bin", "/dev/full", "--base", "0"}, Line("/dev/full", kWriteDest)},
+    {{"hex2bin", "gaps.hex", "/dev/full"}, Line("/dev/full", kWriteDest)},
+    {{"swap", "odd.bin", "/dev/full"}, Line("/dev/full", kWriteDest)},
+    {{"elf2bin", "ram-le.elf", "/dev/full", "--all-in-one"}, Line("/dev/full", kWriteDest)},
+    {{"elf2hex", "one-header.elf", "/dev/full"}, Line("/dev/full", kWriteDest)},
 };
 
 // Conversions of bad sources: the line or the program header and the reason on the one line.
@@ -210,18 +223,27 @@ TEST(Failures, InfoJsonCarriesWhereAndWhy) {
                                std::string(kNeither) + "\"}}\n");
 }
 
+void ExpectOneLineAndNothingTouched(const FailureCase& c) {
+    const std::string call = testing::PrintToString(c.arguments);
+    TempDir dir;
+    WriteFolder(dir);
+    const auto before = Snapshot(dir);
+    const clitest::Outcome got = clitest::Run(dir, c.arguments);
+    EXPECT_EQ(got.status, 1) << call;
+    EXPECT_EQ(got.out, "") << call;
+    EXPECT_EQ(got.err, c.err) << call;
+    EXPECT_EQ(Snapshot(dir), before) << call;
+}
+
 TEST(Failures, ReportOneLineAndTouchNothing) {
-    for (const FailureCase& c : kFailures) {
-        const std::string call = testing::PrintToString(c.arguments);
-        TempDir dir;
-        WriteFolder(dir);
-        const auto before = Snapshot(dir);
-        const clitest::Outcome got = clitest::Run(dir, c.arguments);
-        EXPECT_EQ(got.status, 1) << call;
-        EXPECT_EQ(got.out, "") << call;
-        EXPECT_EQ(got.err, c.err) << call;
-        EXPECT_EQ(Snapshot(dir), before) << call;
-    }
+    for (const FailureCase& c : kFailures)
+        ExpectOneLineAndNothingTouched(c);
+}
+
+TEST(Failures, SpecialFilesReportOneLineAndTouchNothing) {
+    SKIP_ON_WINDOWS("FIFOs, symbolic links and /dev/full");
+    for (const FailureCase& c : kSpecialFileFailures)
+        ExpectOneLineAndNothingTouched(c);
 }
 
 struct UsageCase {
@@ -298,6 +320,7 @@ TEST(Failures, HelpAndVersion) {
 
 // What goes to standard output and can't be written there is a failure.
 TEST(Failures, AFullStandardOutputFails) {
+    SKIP_ON_WINDOWS("/dev/full and a POSIX shell");
     TempDir dir;
     clitest::WriteInputs(dir);
     for (const char* arguments : {"--help", "--version", "swap --help", "info gaps.hex"}) {

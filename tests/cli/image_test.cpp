@@ -3,11 +3,12 @@
 // crop and fill, the checksums, and objcopy's --load-address image on five architectures.
 #include "cli_driver.h"
 #include "cli_inputs.h"
+#include "formats/elf/elf_definitions.h"
+#include "windows_skips.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <elf.h>
 #include <filesystem>
 
 #include <string>
@@ -81,6 +82,7 @@ struct Input {
 };
 
 TEST(ImageOracles, ConvertsEveryPairOfFormats) {
+    SKIP_ON_WINDOWS("binutils and SRecord run as oracles");
     const Input inputs[] = {
         {{"in.bin@0x0800F000"}, "in.bin -binary -offset 0x0800F000", "", "0800F000"},
         {{"in.hex"}, "in.hex -Intel", "", "0800F000"},
@@ -149,6 +151,7 @@ TEST(ImageOracles, ConvertsEveryPairOfFormats) {
 }
 
 TEST(ImageOracles, SrecordWidthsAgainstSrecCatAndObjcopy) {
+    SKIP_ON_WINDOWS("binutils and SRecord run as oracles");
     struct Width {
         std::string bytes;
         std::string address;
@@ -179,6 +182,7 @@ TEST(ImageOracles, SrecordWidthsAgainstSrecCatAndObjcopy) {
 }
 
 TEST(ImageOracles, MergeAgainstSrecCatPerOverlapPolicy) {
+    SKIP_ON_WINDOWS("binutils and SRecord run as oracles");
     struct Policy {
         const char* name;
         const char* oracle; // srec_cat's inputs for the same merge
@@ -211,6 +215,7 @@ TEST(ImageOracles, MergeAgainstSrecCatPerOverlapPolicy) {
 }
 
 TEST(ImageOracles, CropAndFillAgainstSrecCat) {
+    SKIP_ON_WINDOWS("binutils and SRecord run as oracles");
     struct Case {
         std::vector<std::string> options;
         std::string filters;
@@ -239,6 +244,7 @@ TEST(ImageOracles, CropAndFillAgainstSrecCat) {
 // What content sniffing would get wrong: a BIN image that starts as a record line is read as BIN
 // with --from bin, and a HEX file with a comment line before its records is HEX, --base or not.
 TEST(ImageOracles, FromNamesWhatTheContentWouldMislead) {
+    SKIP_ON_WINDOWS("binutils and SRecord run as oracles");
     TempDir dir;
     WriteImageInputs(dir);
     for (const std::string& start : {std::string(":10"), std::string("S1")}) {
@@ -283,6 +289,7 @@ TEST(ImageOracles, FromNamesWhatTheContentWouldMislead) {
 }
 
 TEST(ImageOracles, ChecksumsAgainstCheckValuesAndSrecCat) {
+    SKIP_ON_WINDOWS("binutils and SRecord run as oracles");
     struct Case {
         std::string checksum;
         Bytes stored;       // over "123456789", after it
@@ -331,6 +338,7 @@ TEST(ImageOracles, ChecksumsAgainstCheckValuesAndSrecCat) {
 // objcopy's image of each fixture, against elf2bin --load-address and convert; and the HEX of
 // elf2hex holds the same bytes.
 TEST(ImageOracles, LoadAddressIsObjcopysImage) {
+    SKIP_ON_WINDOWS("binutils and SRecord run as oracles");
     struct Fixture {
         const char* name;
         const char* objcopy;
@@ -364,30 +372,76 @@ TEST(ImageOracles, LoadAddressIsObjcopysImage) {
     }
 }
 
-// The flashable image of four toolchains' files (tests/data/toolchains, with the images their
-// project made), byte for byte through every command that writes it, and info's size of it. The
-// ARM compiler's AXF gives its data sections their run address in RAM and keeps their bytes in
-// the flash segment; MCUXpresso's one segment starts with the ELF headers.
+// Four toolchains' files (tests/data/toolchains, with the images their project made). The ARM
+// compiler's AXF gives its data sections their run address in RAM and keeps their bytes in the
+// flash segment; MCUXpresso's one segment starts with the ELF headers.
+struct Toolchain {
+    const char* elf;
+    const char* image;   // the expected image, BIN or S-records
+    const char* address; // where it starts
+    bool runsElsewhere;  // a section runs elsewhere than it is loaded (info says so)
+};
+// Keil's RW data runs in RAM although its program header's addresses are all in flash.
+const Toolchain kToolchains[] = {
+    {"keil.out", "keil.bin", "0x08000400", true},
+    {"iar.out", "iar.bin", "0x0027F400", false},
+    {"gcc.elf", "gcc.bin", "0x00000000", true},
+    {"mcuxpresso.axf", "mcuxpresso.s19", "0x80002000", false},
+};
+
+// The flashable image `expected` of a toolchain's file (copied into `dir`), byte for byte through
+// every command that writes it, and info's size of it.
+void ExpectTheImage(const TempDir& dir, const Toolchain& toolchain, const Bytes& expected) {
+    Ours(dir, {"elf2bin", toolchain.elf, "elf2bin.bin", "--all-in-one", "--load-address"});
+    EXPECT_EQ(testfiles::ReadFile(dir / "elf2bin.bin"), expected);
+    Ours(dir, {"convert", toolchain.elf, "convert.bin"});
+    EXPECT_EQ(testfiles::ReadFile(dir / "convert.bin"), expected);
+    Ours(dir, {"elf2hex", toolchain.elf, "elf2hex.hex", "--all-in-one", "--load-address"});
+    Ours(dir, {"convert", "elf2hex.hex", "elf2hex.bin"});
+    EXPECT_EQ(testfiles::ReadFile(dir / "elf2hex.bin"), expected);
+
+    const clitest::Outcome info = clitest::Run(dir, {"info", "--json", toolchain.elf});
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("\"loadAddresses\":{\"size\":" + std::to_string(expected.size()) + ","),
+              std::string::npos)
+        << info.out;
+    const clitest::Outcome text = clitest::Run(dir, {"info", toolchain.elf});
+    char line[80];
+    std::snprintf(line, sizeof line, "Load image:      0x%zX bytes from %s", expected.size(),
+                  toolchain.address);
+    EXPECT_NE(text.out.find(line), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("Run and load addresses differ") != std::string::npos,
+              toolchain.runsElsewhere)
+        << text.out;
+}
+
+Bytes ToolchainFile(const char* name) {
+    return testfiles::ReadFile(std::string(TOOLCHAIN_TEST_DATA) + "/" + name);
+}
+
+// The committed BIN images, with no tool beside morvane-cli: the Windows build runs this too.
+TEST(ImageOracles, LoadAddressImageIsTheCommittedImage) {
+    for (const Toolchain& toolchain : kToolchains) {
+        if (!std::string(toolchain.image).ends_with(".bin"))
+            continue;
+        SCOPED_TRACE(toolchain.elf);
+        TempDir dir;
+        testfiles::WriteFile(dir / toolchain.elf, ToolchainFile(toolchain.elf));
+        const Bytes expected = ToolchainFile(toolchain.image);
+        ASSERT_FALSE(expected.empty());
+        ExpectTheImage(dir, toolchain, expected);
+    }
+}
+
+// Every toolchain, the S-record image read by srec_cat, and the HEX convert writes read back by
+// srec_cat too.
 TEST(ImageOracles, LoadAddressImageOfEveryToolchain) {
-    struct Toolchain {
-        const char* elf;
-        const char* image;   // the expected image, BIN or S-records
-        const char* address; // where it starts
-        bool runsElsewhere;  // a section runs elsewhere than it is loaded (info says so)
-    };
-    // Keil's RW data runs in RAM although its program header's addresses are all in flash.
-    const Toolchain toolchains[] = {
-        {"keil.out", "keil.bin", "0x08000400", true},
-        {"iar.out", "iar.bin", "0x0027F400", false},
-        {"gcc.elf", "gcc.bin", "0x00000000", true},
-        {"mcuxpresso.axf", "mcuxpresso.s19", "0x80002000", false},
-    };
-    for (const Toolchain& toolchain : toolchains) {
+    SKIP_ON_WINDOWS("binutils and SRecord run as oracles");
+    for (const Toolchain& toolchain : kToolchains) {
         SCOPED_TRACE(toolchain.elf);
         TempDir dir;
         for (const char* name : {toolchain.elf, toolchain.image})
-            testfiles::WriteFile(
-                dir / name, testfiles::ReadFile(std::string(TOOLCHAIN_TEST_DATA) + "/" + name));
+            testfiles::WriteFile(dir / name, ToolchainFile(name));
         const std::string image(toolchain.image);
         if (image.ends_with(".s19"))
             Shell(dir, "srec_cat " + image + " -offset -" + toolchain.address +
@@ -396,35 +450,13 @@ TEST(ImageOracles, LoadAddressImageOfEveryToolchain) {
             Shell(dir, "cp " + image + " expected.bin");
         const Bytes expected = testfiles::ReadFile(dir / "expected.bin");
         ASSERT_FALSE(expected.empty());
-
-        Ours(dir, {"elf2bin", toolchain.elf, "elf2bin.bin", "--all-in-one", "--load-address"});
-        EXPECT_EQ(testfiles::ReadFile(dir / "elf2bin.bin"), expected);
-        Ours(dir, {"convert", toolchain.elf, "convert.bin"});
-        EXPECT_EQ(testfiles::ReadFile(dir / "convert.bin"), expected);
+        ExpectTheImage(dir, toolchain, expected);
         Ours(dir, {"convert", toolchain.elf, "convert.hex"});
         // srec_cat reads the HEX back, gaps filled as the image's are.
         Shell(dir, "srec_cat '(' convert.hex -intel -fill 0xFF -over convert.hex -intel ')' "
                    "-offset -" +
                        std::string(toolchain.address) + " -o back.bin -binary");
         EXPECT_EQ(testfiles::ReadFile(dir / "back.bin"), expected);
-        Ours(dir, {"elf2hex", toolchain.elf, "elf2hex.hex", "--all-in-one", "--load-address"});
-        Ours(dir, {"convert", "elf2hex.hex", "elf2hex.bin"});
-        EXPECT_EQ(testfiles::ReadFile(dir / "elf2hex.bin"), expected);
-
-        const clitest::Outcome info = clitest::Run(dir, {"info", "--json", toolchain.elf});
-        EXPECT_EQ(info.status, 0) << info.err;
-        EXPECT_NE(
-            info.out.find("\"loadAddresses\":{\"size\":" + std::to_string(expected.size()) + ","),
-            std::string::npos)
-            << info.out;
-        const clitest::Outcome text = clitest::Run(dir, {"info", toolchain.elf});
-        char line[80];
-        std::snprintf(line, sizeof line, "Load image:      0x%zX bytes from %s", expected.size(),
-                      toolchain.address);
-        EXPECT_NE(text.out.find(line), std::string::npos) << text.out;
-        EXPECT_EQ(text.out.find("Run and load addresses differ") != std::string::npos,
-                  toolchain.runsElsewhere)
-            << text.out;
     }
 }
 
@@ -455,15 +487,15 @@ TEST(ImageOracles, InfoAgreesWithTheLoadAddressImageOnEveryElfFile) {
     int files = 0;
     for (const char* folder : {"elf", "toolchains", "bad/elf"}) {
         for (const auto& entry : std::filesystem::directory_iterator(data + "/" + folder)) {
-            const std::string name = entry.path().filename();
-            std::string bytes = testfiles::ReadText(entry.path());
+            const std::string name = entry.path().filename().string();
+            std::string bytes = testfiles::ReadText(entry.path().string());
             if (!bytes.starts_with("\x7F"
                                    "ELF"))
                 continue;
             SCOPED_TRACE(std::string(folder) + "/" + name);
             ++files;
             TempDir dir;
-            testfiles::WriteFile(dir / name, testfiles::ReadFile(entry.path()));
+            testfiles::WriteFile(dir / name, testfiles::ReadFile(entry.path().string()));
             const clitest::Outcome info = clitest::Run(dir, {"info", "--json", name});
             const clitest::Outcome command =
                 clitest::Run(dir, {"elf2bin", name, "out.bin", "--all-in-one", "--load-address"});
@@ -491,6 +523,7 @@ TEST(ImageOracles, InfoAgreesWithTheLoadAddressImageOnEveryElfFile) {
 // A 64-bit file through the run-address conversions: one file per program header, as readelf
 // lists them, and info reads it.
 TEST(ImageOracles, SixtyFourBitRunAddresses) {
+    SKIP_ON_WINDOWS("binutils and SRecord run as oracles");
     for (const char* name : {"aarch64-le.elf", "aarch64-be.elf", "rv64.elf"}) {
         TempDir dir;
         CopyFixture(dir, name);
@@ -633,6 +666,7 @@ TEST(ImageOracles, InfoOnSixtyFourBitAddresses) {
 }
 
 TEST(ImageOracles, InfoReadsSrecords) {
+    SKIP_ON_WINDOWS("SRecord makes the input");
     TempDir dir;
     WriteImageInputs(dir);
     const clitest::Outcome info = clitest::Run(dir, {"info", "in.s37"});

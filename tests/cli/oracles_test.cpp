@@ -3,6 +3,7 @@
 // srec_info report.
 #include "cli_driver.h"
 #include "cli_inputs.h"
+#include "windows_skips.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,7 @@ std::string Field(const std::string& text, const std::string& label) {
 }
 
 TEST(Oracles, LoadAddressAllInOneIsObjcopysImage) {
+    SKIP_ON_WINDOWS("binutils and SRecord run as oracles");
     for (const char* fixture : kFixtures) {
         TempDir dir;
         clitest::WriteInputs(dir);
@@ -164,6 +166,7 @@ constexpr const char* kJsonRows =
     "\"\"))'";
 
 TEST(Oracles, ElfInfoHasReadelfsFacts) {
+    SKIP_ON_WINDOWS("binutils and SRecord run as oracles");
     for (const char* fixture : kFixtures) {
         TempDir dir;
         clitest::WriteInputs(dir);
@@ -257,6 +260,7 @@ std::string ReportedRecords(const std::string& report) {
 }
 
 TEST(Oracles, HexInfoHasSrecInfosFacts) {
+    SKIP_ON_WINDOWS("binutils and SRecord run as oracles");
     TempDir dir;
     clitest::WriteInputs(dir);
     std::vector<std::string> files = {"gaps.hex"};

@@ -5,6 +5,7 @@
 // complete result; a hard link's other name keeps its bytes.
 #include "cli_driver.h"
 #include "cli_inputs.h"
+#include "windows_skips.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +15,27 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <vector>
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/wait.h>
+#else
+// Names a row there, whose signal is never sent (Windows has no SIGHUP).
+constexpr int SIGHUP = 1;
+#endif
 
 namespace {
 
 using testfiles::Bytes;
 using testfiles::TempDir;
 
-constexpr off_t kMiB = 1 << 20;
+constexpr std::int64_t kMiB = 1 << 20;
 // The part written to a terminal: more than a terminal holds (up to 640 KiB) and a block.
 constexpr size_t kTerminalPart = 2 * kMiB;
 // The file-size limit of the failed-write rows: every output of those rows is larger, every
 // line on standard error smaller.
-constexpr rlim_t kSizeLimit = 1000;
+constexpr unsigned long kSizeLimit = 1000;
 
 enum class Failure { BadInput, TruncatedInput, WriteFails, Sigint, Sigterm, Sighup };
 
@@ -186,6 +192,7 @@ std::map<std::string, Bytes> Snapshot(const TempDir& dir) {
     return files;
 }
 
+#ifndef _WIN32
 // Starts the job with the file size limited and SIGXFSZ ignored, so that a write past the limit
 // fails instead of ending the program; both are inherited.
 clitest::Outcome RunWithSizeLimit(const TempDir& dir, const std::vector<std::string>& arguments) {
@@ -236,50 +243,75 @@ clitest::Outcome RunAndSignal(const TempDir& dir, const Row& row, int signal,
     return process.Wait();
 }
 
-TEST(SafeOutput, AFailureLeavesTheOldDestinationsUntouched) {
-    for (const Row& row : kRows) {
-        const std::string call =
-            testing::PrintToString(row.arguments) + " (" + NameOf(row.failure) + ")";
-        TempDir dir;
-        WriteFolder(dir);
-        std::optional<clitest::Terminal> terminal;
-        if (row.hold != Hold::None) {
-            terminal.emplace();
-            terminal->MakeRaw();
-        }
-        for (const std::string& name : row.outputs) {
-            if (row.hold == Hold::LastOutput && name == row.outputs.back())
-                std::filesystem::create_symlink(terminal->slavePath(), dir / name);
-            else
-                testfiles::WriteText(dir / name, "last week's good image of " + name);
-        }
-        const auto before = Snapshot(dir);
+#endif
 
-        clitest::Outcome got;
-        const int signal = SignalOf(row.failure);
-        if (signal != 0)
-            got = RunAndSignal(dir, row, signal, terminal ? &*terminal : nullptr);
-        else if (row.failure == Failure::WriteFails)
-            got = RunWithSizeLimit(dir, row.arguments);
-        else
-            got = clitest::Run(dir, row.arguments);
-        if (signal != 0) {
-            // Ended by the signal itself, after the stop line.
-            EXPECT_EQ(got.status, 128 + signal) << call;
-            EXPECT_EQ(got.err, "morvane-cli: " + DestinationOf(row) + ": Error: Stopped by user.\n")
-                << call;
-        } else {
-            EXPECT_EQ(got.status, 1) << call << got.err;
-            EXPECT_TRUE(got.err.starts_with("morvane-cli: ")) << call << got.err;
-            EXPECT_EQ(std::count(got.err.begin(), got.err.end(), '\n'), 1) << call << got.err;
-        }
-        if (row.failure == Failure::WriteFails) {
-            EXPECT_NE(got.err.find("Error: Can't write the destination file."), std::string::npos)
-                << call << got.err;
-        }
-        // Every destination byte for byte as it was, and nothing new in the folder.
-        EXPECT_EQ(Snapshot(dir), before) << call;
+// A signal or a file-size limit ends the job: POSIX only.
+bool NeedsPosix(const Row& row) {
+    return SignalOf(row.failure) != 0 || row.failure == Failure::WriteFails;
+}
+
+void CheckRow(const Row& row) {
+    const std::string call =
+        testing::PrintToString(row.arguments) + " (" + NameOf(row.failure) + ")";
+    TempDir dir;
+    WriteFolder(dir);
+    const int signal = SignalOf(row.failure);
+    clitest::Outcome got;
+#ifdef _WIN32
+    for (const std::string& name : row.outputs)
+        testfiles::WriteText(dir / name, "last week's good image of " + name);
+    const auto before = Snapshot(dir);
+    got = clitest::Run(dir, row.arguments);
+#else
+    std::optional<clitest::Terminal> terminal;
+    if (row.hold != Hold::None) {
+        terminal.emplace();
+        terminal->MakeRaw();
     }
+    for (const std::string& name : row.outputs) {
+        if (row.hold == Hold::LastOutput && name == row.outputs.back())
+            std::filesystem::create_symlink(terminal->slavePath(), dir / name);
+        else
+            testfiles::WriteText(dir / name, "last week's good image of " + name);
+    }
+    const auto before = Snapshot(dir);
+
+    if (signal != 0)
+        got = RunAndSignal(dir, row, signal, terminal ? &*terminal : nullptr);
+    else if (row.failure == Failure::WriteFails)
+        got = RunWithSizeLimit(dir, row.arguments);
+    else
+        got = clitest::Run(dir, row.arguments);
+#endif
+    if (signal != 0) {
+        // Ended by the signal itself, after the stop line.
+        EXPECT_EQ(got.status, 128 + signal) << call;
+        EXPECT_EQ(got.err, "morvane-cli: " + DestinationOf(row) + ": Error: Stopped by user.\n")
+            << call;
+    } else {
+        EXPECT_EQ(got.status, 1) << call << got.err;
+        EXPECT_TRUE(got.err.starts_with("morvane-cli: ")) << call << got.err;
+        EXPECT_EQ(std::count(got.err.begin(), got.err.end(), '\n'), 1) << call << got.err;
+    }
+    if (row.failure == Failure::WriteFails) {
+        EXPECT_NE(got.err.find("Error: Can't write the destination file."), std::string::npos)
+            << call << got.err;
+    }
+    // Every destination byte for byte as it was, and nothing new in the folder.
+    EXPECT_EQ(Snapshot(dir), before) << call;
+}
+
+TEST(SafeOutput, AFailureLeavesTheOldDestinationsUntouched) {
+    for (const Row& row : kRows)
+        if (!NeedsPosix(row))
+            CheckRow(row);
+}
+
+TEST(SafeOutput, AStopOrAFailedWriteLeavesTheOldDestinationsUntouched) {
+    SKIP_ON_WINDOWS("signals, pseudo-terminals and file-size limits");
+    for (const Row& row : kRows)
+        if (NeedsPosix(row))
+            CheckRow(row);
 }
 
 // What a row of the limits table puts on the program.
@@ -290,6 +322,7 @@ enum class Limit {
     Memory,        // ulimit -v: 1 GiB of address space
 };
 
+#ifndef _WIN32
 // Runs morvane-cli in `dir` with `limit` set in the child alone.
 clitest::Outcome RunLimited(const TempDir& dir, const std::vector<std::string>& arguments,
                             Limit limit) {
@@ -321,6 +354,8 @@ clitest::Outcome RunLimited(const TempDir& dir, const std::vector<std::string>& 
     std::filesystem::remove(dir / ".stderr");
     return got;
 }
+
+#endif
 
 struct LimitRow {
     std::vector<std::string> arguments;
@@ -444,54 +479,97 @@ void WriteLimitFolder(const TempDir& dir) {
     testfiles::WriteFile(dir / "big.elf",
                          clitest::ElfOf({{0x08000000, clitest::PatternBytes(600)},
                                          {0x08001000, clitest::PatternBytes(5000)}}));
+#ifndef _WIN32
     ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+#endif
     testfiles::WriteText(dir / "sparse.hex", ":0100000001FE\r\n:02000004FFFFFC\r\n"
                                              ":01FFF000020E\r\n:00000001FF\r\n");
 }
 
+// A row that needs what a POSIX system alone gives: a resource limit, /dev/zero or a FIFO.
+bool NeedsPosix(const LimitRow& row) {
+    return row.limit != Limit::None ||
+           std::any_of(row.arguments.begin(), row.arguments.end(), [](const std::string& a) {
+               return a.starts_with("/dev/zero") || a.starts_with("pipe");
+           });
+}
+
+// Runs a row of the limits table: one line and exit 1, every old byte of every destination in
+// place and no temporary file left.
+void CheckLimitRow(const LimitRow& row) {
+    const std::string call = testing::PrintToString(row.arguments);
+    TempDir dir;
+    WriteLimitFolder(dir);
+    for (const std::string& name : row.outputs)
+        testfiles::WriteText(dir / name, "last week's good image of " + name);
+    const auto before = Snapshot(dir);
+#ifdef _WIN32
+    const clitest::Outcome got = clitest::Run(dir, row.arguments);
+#else
+    const clitest::Outcome got = RunLimited(dir, row.arguments, row.limit);
+#endif
+    EXPECT_EQ(got.status, row.status) << call << got.err;
+    EXPECT_TRUE(got.err.starts_with("morvane-cli: ")) << call << got.err;
+    EXPECT_NE(got.err.find(row.message), std::string::npos) << call << got.err;
+    EXPECT_EQ(std::count(got.err.begin(), got.err.end(), '\n'), 1) << call << got.err;
+    EXPECT_EQ(Snapshot(dir), before) << call;
+}
+
 // The command line's limits: a full disk, a file-size limit, too little memory, inputs that are
-// no regular file, a BIN span of 4 GiB. Each ends with one line and exit 1, every old byte of
-// every destination in place and no temporary file left.
+// no regular file.
 TEST(SafeOutput, LimitsEndInOneLineAndLoseNothing) {
+    SKIP_ON_WINDOWS("resource limits, FIFOs and /dev/zero");
     for (const LimitRow& row : LimitRows()) {
         // AddressSanitizer reserves terabytes of shadow memory at start: under an address-space
         // limit the program can't start at all.
-        if (row.limit == Limit::Memory && kAddressSanitizer)
-            continue;
-        const std::string call = testing::PrintToString(row.arguments);
-        TempDir dir;
-        WriteLimitFolder(dir);
-        for (const std::string& name : row.outputs)
-            testfiles::WriteText(dir / name, "last week's good image of " + name);
-        const auto before = Snapshot(dir);
-        const clitest::Outcome got = RunLimited(dir, row.arguments, row.limit);
-        EXPECT_EQ(got.status, row.status) << call << got.err;
-        EXPECT_TRUE(got.err.starts_with("morvane-cli: ")) << call << got.err;
-        EXPECT_NE(got.err.find(row.message), std::string::npos) << call << got.err;
-        EXPECT_EQ(std::count(got.err.begin(), got.err.end(), '\n'), 1) << call << got.err;
-        EXPECT_EQ(Snapshot(dir), before) << call;
+        if (NeedsPosix(row) && !(row.limit == Limit::Memory && kAddressSanitizer))
+            CheckLimitRow(row);
     }
 }
 
-// Numbered names that are one file through a symbolic link: refused before anything is written,
-// in both ELF placements and both formats; the linked file keeps its bytes.
+// The limits that need no system's help: a BIN span of 4 GiB.
+TEST(SafeOutput, BinSpanLimitsEndInOneLineAndLoseNothing) {
+    for (const LimitRow& row : LimitRows())
+        if (!NeedsPosix(row))
+            CheckLimitRow(row);
+}
+
+// The links that make two names one file: hard links, and symbolic links but on Windows (MinGW's
+// std::filesystem makes none).
+enum class Link { Hard, Symbolic };
+#ifdef _WIN32
+constexpr Link kLinks[] = {Link::Hard};
+#else
+constexpr Link kLinks[] = {Link::Hard, Link::Symbolic};
+#endif
+
+// Numbered names that are one file through a link: refused before anything is written, in both
+// ELF placements and both formats; the linked file keeps its bytes.
 TEST(SafeOutput, NumberedNamesThatAreOneFileAreRefused) {
-    for (const char* command : {"elf2bin", "elf2hex"}) {
-        for (const bool loadAddress : {false, true}) {
-            TempDir dir;
-            WriteFolder(dir);
-            const std::string ext = std::string(command) == "elf2bin" ? ".bin" : ".hex";
-            testfiles::WriteText(dir / ("fw-0" + ext), "last week's segment 0");
-            std::filesystem::create_symlink("fw-0" + ext, dir / ("fw-1" + ext));
-            std::vector<std::string> arguments = {command, "big.elf", "fw" + ext, "--multiple"};
-            if (loadAddress)
-                arguments.push_back("--load-address");
-            const auto before = Snapshot(dir);
-            const clitest::Outcome got = clitest::Run(dir, arguments);
-            EXPECT_EQ(got.status, 1) << command << loadAddress;
-            EXPECT_EQ(got.err, "morvane-cli: fw-1" + ext + ": is the same file as fw-0" + ext +
-                                   ": both would be written, give names of their own\n");
-            EXPECT_EQ(Snapshot(dir), before) << command << loadAddress;
+    for (const Link link : kLinks) {
+        for (const char* command : {"elf2bin", "elf2hex"}) {
+            for (const bool loadAddress : {false, true}) {
+                const std::string call = std::string(command) + (loadAddress ? " load " : " run ") +
+                                         (link == Link::Hard ? "hard" : "symbolic");
+                TempDir dir;
+                WriteFolder(dir);
+                const std::string ext = std::string(command) == "elf2bin" ? ".bin" : ".hex";
+                testfiles::WriteText(dir / ("fw-0" + ext), "last week's segment 0");
+                if (link == Link::Hard)
+                    std::filesystem::create_hard_link(dir / ("fw-0" + ext), dir / ("fw-1" + ext));
+                else
+                    std::filesystem::create_symlink("fw-0" + ext, dir / ("fw-1" + ext));
+                std::vector<std::string> arguments = {command, "big.elf", "fw" + ext, "--multiple"};
+                if (loadAddress)
+                    arguments.push_back("--load-address");
+                const auto before = Snapshot(dir);
+                const clitest::Outcome got = clitest::Run(dir, arguments);
+                EXPECT_EQ(got.status, 1) << call;
+                EXPECT_EQ(got.err, "morvane-cli: fw-1" + ext + ": is the same file as fw-0" + ext +
+                                       ": both would be written, give names of their own\n")
+                    << call;
+                EXPECT_EQ(Snapshot(dir), before) << call;
+            }
         }
     }
 }
@@ -508,6 +586,7 @@ TEST(SafeOutput, ASuccessReplacesTheDestinations) {
     ASSERT_EQ(clitest::Run(dir, {"elf2bin", "big.elf", "fw.bin", "--multiple"}).status, 0);
     EXPECT_EQ(testfiles::ReadFile(dir / "fw-0.bin"), clitest::PatternBytes(600));
     EXPECT_EQ(testfiles::ReadFile(dir / "fw-1.bin"), clitest::PatternBytes(5000));
+#ifndef _WIN32 // POSIX permission bits
     const mode_t mask = umask(0);
     umask(mask);
     ASSERT_EQ(clitest::Run(dir, {"swap", "odd.bin", "new.bin"}).status, 0);
@@ -518,6 +597,9 @@ TEST(SafeOutput, ASuccessReplacesTheDestinations) {
     }
     ASSERT_EQ(stat((dir / "new.bin").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0666u & ~mask);
+#else
+    ASSERT_EQ(clitest::Run(dir, {"swap", "odd.bin", "new.bin"}).status, 0);
+#endif
     for (const std::string& name : clitest::FileNames(dir))
         EXPECT_FALSE(name.starts_with(".")) << name;
 }
@@ -554,6 +636,8 @@ TEST(SafeOutput, TwoRunsAtOnceLeaveOneCompleteResult) {
 // A folder the user may not write to: the destination error, and nothing written. As root, the
 // program runs as nobody, for whom the folder's mode counts.
 TEST(SafeOutput, AnUnwritableFolderGivesTheDestinationError) {
+    SKIP_ON_WINDOWS("POSIX permissions and a change of user");
+#ifndef _WIN32
     TempDir dir;
     WriteFolder(dir);
     std::filesystem::create_directory(dir / "locked");
@@ -586,6 +670,7 @@ TEST(SafeOutput, AnUnwritableFolderGivesTheDestinationError) {
                             std::filesystem::directory_iterator()),
               1);
     chmod((dir / "locked").c_str(), 0755);
+#endif
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // grow, never for a time.
 #include "cli_driver.h"
 #include "cli_inputs.h"
+#include "windows_skips.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,19 @@ namespace {
 
 using testfiles::TempDir;
 
-constexpr off_t kMiB = 1 << 20;
+#ifdef _WIN32
+// A stop comes as a console control event there, which can't be sent to a program under Wine.
+TEST(Stop, AnIgnoredSigintStaysIgnored) {
+    SKIP_ON_WINDOWS("signals and pseudo-terminals");
+}
+TEST(Stop, AnIgnoredSigintLetsAnImageJobFinish) {
+    SKIP_ON_WINDOWS("signals and pseudo-terminals");
+}
+TEST(Stop, ProgressOnATerminalUnlessQuiet) {
+    SKIP_ON_WINDOWS("signals and pseudo-terminals");
+}
+#else
+constexpr std::int64_t kMiB = 1 << 20;
 
 // A SIGINT ignored by whoever started the program (nohup, trap '' INT) stays ignored: the job
 // goes on writing after it, and a SIGTERM then stops it.
@@ -31,7 +44,7 @@ TEST(Stop, AnIgnoredSigintStaysIgnored) {
     ASSERT_TRUE(clitest::WaitForTemp(dir, "out.hex", kMiB));
     process.Signal(SIGINT);
     // The file can only grow by another MiB if the program went on past the signal.
-    const off_t seen = clitest::TempSize(dir, "out.hex");
+    const std::int64_t seen = clitest::TempSize(dir, "out.hex");
     ASSERT_TRUE(clitest::WaitForTemp(dir, "out.hex", seen + kMiB));
     process.Signal(SIGTERM);
     const clitest::Outcome got = process.Wait();
@@ -131,5 +144,7 @@ TEST(Stop, ProgressOnATerminalUnlessQuiet) {
             << shownJob.err.text();
     }
 }
+
+#endif
 
 } // namespace

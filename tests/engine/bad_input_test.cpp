@@ -8,6 +8,7 @@
 #include "conversions/segment_table.h"
 #include "no_stop.h"
 #include "test_files.h"
+#include "windows_skips.h"
 
 #include <gtest/gtest.h>
 
@@ -60,11 +61,12 @@ void Expect(const std::string& what, const fs::path& source, ResultCode expected
     if (prepare)
         prepare(dir);
     const bool isFile = fs::is_regular_file(source);
-    const testfiles::Bytes before = isFile ? testfiles::ReadFile(source) : testfiles::Bytes{};
+    const testfiles::Bytes before =
+        isFile ? testfiles::ReadFile(source.string()) : testfiles::Bytes{};
     EXPECT_EQ(operation(dir), expected);
     EXPECT_EQ(List(dir.path()), leaves);
     if (isFile) {
-        EXPECT_EQ(testfiles::ReadFile(source), before) << "the source changed";
+        EXPECT_EQ(testfiles::ReadFile(source.string()), before) << "the source changed";
     }
 }
 
@@ -79,7 +81,7 @@ struct HexCase {
 
 void ExpectHex(const HexCase& c, const fs::path& source) {
     Expect("HexScan", source, c.scan, {}, [&](const TempDir&) {
-        FILE* in = std::fopen(source.c_str(), "r");
+        FILE* in = std::fopen(source.string().c_str(), "rb");
         uint32_t length = 0xDEADBEEF, lowest = 0xDEADBEEF;
         const ResultCode rc = HexScan(in, &length, &lowest, kNoStop);
         std::fclose(in);
@@ -91,7 +93,7 @@ void ExpectHex(const HexCase& c, const fs::path& source) {
     });
     const int64_t binSize = c.convert == CONV_OK ? c.length : 0;
     Expect("Hex2Bin", source, c.convert, {{"out.bin", binSize}}, [&](const TempDir& dir) {
-        FILE* in = std::fopen(source.c_str(), "r");
+        FILE* in = std::fopen(source.string().c_str(), "rb");
         FILE* out = std::fopen((dir / "out.bin").c_str(), "wb");
         const ResultCode rc = Hex2Bin(in, out, kNoStop);
         std::fclose(in);
@@ -154,7 +156,7 @@ struct ElfCase {
 
 void ExpectElf(const ElfCase& c, const fs::path& source) {
     Expect("ElfReadSegments", source, c.table, {}, [&](const TempDir&) {
-        FILE* in = std::fopen(source.c_str(), "rb");
+        FILE* in = std::fopen(source.string().c_str(), "rb");
         SegmentTable table;
         table.count = MAX_SEGMENTS;
         const ResultCode rc = ElfReadSegments(in, table);
@@ -165,11 +167,11 @@ void ExpectElf(const ElfCase& c, const fs::path& source) {
         const std::string mode = allInOne ? " All In One" : " Multiple";
         Expect("Elf2Bin" + mode, source, c.bin[allInOne].code, c.bin[allInOne].leaves,
                [&](const TempDir& dir) {
-                   return Elf2Bin(source, dir / "out.bin", allInOne, kNoStop);
+                   return Elf2Bin(source.string(), dir / "out.bin", allInOne, kNoStop);
                });
         Expect("Elf2Hex" + mode, source, c.hex[allInOne].code, c.hex[allInOne].leaves,
                [&](const TempDir& dir) {
-                   return Elf2Hex(source, dir / "out.hex", allInOne, kNoStop);
+                   return Elf2Hex(source.string(), dir / "out.hex", allInOne, kNoStop);
                });
     }
 }
@@ -292,13 +294,16 @@ TEST(BadInput, EveryCorpusFileHasARow) {
 
 // A folder where a file is expected: as the source it can be opened but not read; as a
 // destination it can't be created, and the files of earlier entries stay complete.
-TEST(BadInput, Folders) {
+TEST(BadInput, FolderSources) {
+    SKIP_ON_WINDOWS("a folder does not open as a stream (morvane-cli checks the kind first)");
     TempDir folders;
     const fs::path source = folders.path() / "folder.elf";
     fs::create_directory(source);
     ExpectHex({"folder.hex", CONV_ERR_READ_SOURCE, 0, 0, CONV_ERR_READ_SOURCE}, source);
     ExpectElf(Refused("folder.elf", CONV_ERR_READ_SOURCE), source);
+}
 
+TEST(BadInput, FolderDestinations) {
     const auto folderAt = [](const std::string& name) {
         return [name](const TempDir& dir) { fs::create_directory(dir / name); };
     };
@@ -306,25 +311,32 @@ TEST(BadInput, Folders) {
     const fs::path twoEntries = kCorpus / "elf" / "too-big.elf";
     Expect(
         "All In One into a folder", oneEntry, CONV_ERR_CREATE_DEST, {{"out.bin", kFolder}},
-        [&](const TempDir& dir) { return Elf2Bin(oneEntry, dir / "out.bin", 1, kNoStop); },
+        [&](const TempDir& dir) { return Elf2Bin(oneEntry.string(), dir / "out.bin", 1, kNoStop); },
         folderAt("out.bin"));
     Expect(
         "ELF to HEX All In One into a folder", twoEntries, CONV_ERR_CREATE_DEST,
         {{"out.hex", kFolder}},
-        [&](const TempDir& dir) { return Elf2Hex(twoEntries, dir / "out.hex", 1, kNoStop); },
+        [&](const TempDir& dir) {
+            return Elf2Hex(twoEntries.string(), dir / "out.hex", 1, kNoStop);
+        },
         folderAt("out.hex"));
     Expect(
         "Multiple, second file a folder", twoEntries, CONV_ERR_CREATE_DEST,
         {{"out-0.bin", 0}, {"out-1.bin", kFolder}},
-        [&](const TempDir& dir) { return Elf2Bin(twoEntries, dir / "out.bin", 0, kNoStop); },
+        [&](const TempDir& dir) {
+            return Elf2Bin(twoEntries.string(), dir / "out.bin", 0, kNoStop);
+        },
         folderAt("out-1.bin"));
     Expect(
         "ELF to HEX Multiple, second file a folder", twoEntries, CONV_ERR_CREATE_DEST,
         {{"out-0.hex", HexFile(0, true)}, {"out-1.hex", kFolder}},
-        [&](const TempDir& dir) { return Elf2Hex(twoEntries, dir / "out.hex", 0, kNoStop); },
+        [&](const TempDir& dir) {
+            return Elf2Hex(twoEntries.string(), dir / "out.hex", 0, kNoStop);
+        },
         folderAt("out-1.hex"));
 }
 
+#ifndef _WIN32
 // A pipe holding `bytes`, opened by path like a file; it can be read but not positioned.
 class Pipe {
 public:
@@ -347,19 +359,23 @@ private:
 
 // A pipe as the source: HEX info reads it once and succeeds; every operation that must position
 // its source is refused with a read error instead of reading the wrong bytes.
+#endif
+
 TEST(BadInput, Pipes) {
+    SKIP_ON_WINDOWS("a pipe opened by its /proc path");
+#ifndef _WIN32
     // Its segments lie at 0x1000 and 0x2000, apart from the program headers.
     const testfiles::Bytes elf = testfiles::ReadFile(ELF_TEST_DATA "/flash-le.elf");
     const testfiles::Bytes hex = testfiles::ReadFile(kCorpus / "hex" / "types-03-05.hex");
     const auto scan = [](const std::string& source, const TempDir&) {
-        FILE* in = std::fopen(source.c_str(), "r");
+        FILE* in = std::fopen(source.c_str(), "rb");
         uint32_t length = 0, lowest = 0;
         const ResultCode rc = HexScan(in, &length, &lowest, kNoStop);
         std::fclose(in);
         return rc;
     };
     const auto convert = [](const std::string& source, const TempDir& dir) {
-        FILE* in = std::fopen(source.c_str(), "r");
+        FILE* in = std::fopen(source.c_str(), "rb");
         FILE* out = std::fopen((dir / "out.bin").c_str(), "wb");
         const ResultCode rc = Hex2Bin(in, out, kNoStop);
         std::fclose(in);
@@ -404,6 +420,7 @@ TEST(BadInput, Pipes) {
         Expect(c.what, pipe.path(), c.code, c.leaves,
                [&](const TempDir& dir) { return c.operation(pipe.path(), dir); });
     }
+#endif
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "no_stop.h"
 #include "scripted_streams.h"
 #include "test_files.h"
+#include "windows_skips.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,7 @@ ResultCode ConvertToSink(const Bytes& source, uint32_t base, teststreams::Script
 }
 
 TEST(Bin2Hex, WritesEachRecordWithOneWrite) {
+    SKIP_ON_WINDOWS("it scripts its streams with fopencookie");
     teststreams::ScriptedSink sink;
     ASSERT_EQ(ConvertToSink(Counting(0x123), 0x0800FFF8, sink), CONV_OK);
     EXPECT_EQ(sink.text, ConvertBin(Counting(0x123), 0x0800FFF8).hex);
@@ -147,6 +149,7 @@ TEST(Bin2Hex, StopRequestedBeforeTheRunStopsItAtOnce) {
 }
 
 TEST(Bin2Hex, StopsAfterAnyRecord) {
+    SKIP_ON_WINDOWS("it scripts its streams with fopencookie");
     // 04, data @FFF8, 04, data @0000, data @0010, end.
     const Bytes source = Counting(40);
     const uint32_t base = 0x0800FFF8;
@@ -171,6 +174,7 @@ TEST(Bin2Hex, StopsAfterAnyRecord) {
 }
 
 TEST(Bin2Hex, StopsWhenAnotherThreadAsks) {
+    SKIP_ON_WINDOWS("it scripts its streams with fopencookie");
     const Bytes source = Counting(1 << 20);
     std::atomic<bool> stop{false};
     std::promise<void> reached;
@@ -201,6 +205,7 @@ TEST(Bin2Hex, StopsWhenAnotherThreadAsks) {
 }
 
 TEST(Bin2Hex, ReportsAFailedWriteAndKeepsWhatWasWritten) {
+    SKIP_ON_WINDOWS("it scripts its streams with fopencookie");
     const Bytes source = Counting(40);
     const uint32_t base = 0x0800FFF8;
     const auto all = SplitRecords(ConvertBin(source, base).hex);
@@ -220,7 +225,7 @@ TEST(Bin2Hex, ReportsAFullDevice) {
     testfiles::TempDir dir;
     testfiles::WriteFile(dir / "in.bin", Counting(100));
     FILE* in = std::fopen((dir / "in.bin").c_str(), "rb");
-    FILE* out = std::fopen("/dev/full", "w");
+    FILE* out = std::fopen("/dev/full", "wb");
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(Bin2Hex(in, out, 0, kNoStop), CONV_ERR_WRITE_DEST);
     std::fclose(in);
@@ -228,18 +233,19 @@ TEST(Bin2Hex, ReportsAFullDevice) {
 }
 
 TEST(Bin2Hex, RefusesMissingStreams) {
-    FILE* out = std::fopen("/dev/null", "w");
+    FILE* out = std::fopen("/dev/null", "wb");
     EXPECT_EQ(Bin2Hex(nullptr, out, 0, kNoStop), CONV_ERR_BAD_PARAM);
     EXPECT_EQ(Bin2Hex(out, nullptr, 0, kNoStop), CONV_ERR_BAD_PARAM);
     std::fclose(out);
 }
 
 TEST(Bin2Hex, ReportsAnUnreadableSource) {
+    SKIP_ON_WINDOWS("a folder can't be opened as a stream there");
     testfiles::TempDir dir;
     std::filesystem::create_directory(dir / "folder.bin");
     FILE* in = std::fopen((dir / "folder.bin").c_str(), "rb");
     ASSERT_NE(in, nullptr);
-    FILE* out = std::fopen((dir / "out.hex").c_str(), "w");
+    FILE* out = std::fopen((dir / "out.hex").c_str(), "wb");
     EXPECT_EQ(Bin2Hex(in, out, 0x08000000, kNoStop), CONV_ERR_READ_SOURCE);
     std::fclose(in);
     std::fclose(out);
@@ -247,13 +253,14 @@ TEST(Bin2Hex, ReportsAnUnreadableSource) {
 }
 
 TEST(Bin2Hex, ReportsAReadErrorPartWayAndKeepsTheRecordsBefore) {
+    SKIP_ON_WINDOWS("it scripts its streams with fopencookie");
     const Bytes bytes = Counting(40);
     teststreams::ScriptedSource source;
     source.text.assign(bytes.begin(), bytes.end());
     source.failAt = 20;
     testfiles::TempDir dir;
     FILE* in = teststreams::OpenSource(source, "rb");
-    FILE* out = std::fopen((dir / "out.hex").c_str(), "w");
+    FILE* out = std::fopen((dir / "out.hex").c_str(), "wb");
     EXPECT_EQ(Bin2Hex(in, out, 0x0800FFF8, kNoStop), CONV_ERR_READ_SOURCE);
     std::fclose(in);
     std::fclose(out);

@@ -4,6 +4,7 @@
 #include "elf_builder.h"
 #include "no_stop.h"
 #include "stream_helpers.h"
+#include "windows_skips.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,7 @@ TEST(SwapTest, StopSeenAfterTheFirstUnit) {
 }
 
 TEST(SwapTest, StopDuringASwap) {
+    SKIP_ON_WINDOWS("it needs a named pipe");
     TempDir dir;
     const Bytes source = Pattern(8 << 20, 7);
     testfiles::WriteFile(dir / "in.bin", source);
@@ -98,6 +100,7 @@ TEST(SwapTest, StopDuringASwap) {
 }
 
 TEST(SwapTest, ReadAndWriteFailures) {
+    SKIP_ON_WINDOWS("it needs a named pipe");
     elftest::FailingSource failing(Pattern(10, 1));
     FILE* sink = std::tmpfile();
     EXPECT_EQ(SwapBytes(failing.get(), sink, kNoStop), CONV_ERR_READ_SOURCE);

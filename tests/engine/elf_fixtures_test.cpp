@@ -11,6 +11,7 @@
 
 #include "no_stop.h"
 #include "test_files.h"
+#include "windows_skips.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -35,7 +36,7 @@ ResultCode WriteLoadImage(const std::string& elf, const std::string& dest, bool 
     if (code != CONV_OK)
         return code;
     const MemoryImage image = MergeElfParts(std::move(parts), facts);
-    FILE* out = std::fopen(dest.c_str(), hex ? "w" : "wb");
+    FILE* out = std::fopen(dest.c_str(), "wb");
     code = hex ? WriteHexImage(image, out, {MAX_HEX_RECORD_DATA, false}, kNoStop)
                : WriteBinImage(image, out, 0xFF, kNoStop);
     std::fclose(out);
@@ -79,6 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Images, Firmware,
                          });
 
 TEST_P(Firmware, TableMatchesReadelf) {
+    SKIP_ON_WINDOWS("its oracles are binutils and dd, Linux programs");
     const SegmentTable table = ReadTable(Elf());
     std::istringstream listing(Capture("arm-none-eabi-readelf -lW " + Elf()));
     int i = 0;
@@ -98,6 +100,7 @@ TEST_P(Firmware, TableMatchesReadelf) {
 }
 
 TEST_P(Firmware, FactsMatchReadelf) {
+    SKIP_ON_WINDOWS("its oracles are binutils and dd, Linux programs");
     ElfFileFacts facts;
     FILE* stream = std::fopen(Elf().c_str(), "rb");
     ASSERT_EQ(ElfReadFacts(stream, facts), CONV_OK);
@@ -138,6 +141,7 @@ TEST_P(Firmware, FactsMatchReadelf) {
 }
 
 TEST_P(Firmware, MultipleFilesEqualTheSegmentsCutWithDd) {
+    SKIP_ON_WINDOWS("its oracles are binutils and dd, Linux programs");
     const SegmentTable table = ReadTable(Elf());
     ASSERT_EQ(Elf2Bin(Elf(), dir / "fw.bin", 0, kNoStop), CONV_OK);
     for (int i = 0; i < table.count; ++i) {
@@ -153,6 +157,7 @@ TEST_P(Firmware, MultipleFilesEqualTheSegmentsCutWithDd) {
 }
 
 TEST_P(Firmware, AllInOneEqualsObjcopyWhereLoadAndRunAddressesAgree) {
+    SKIP_ON_WINDOWS("its oracles are binutils and dd, Linux programs");
     const ResultCode code = Elf2Bin(Elf(), dir / "all.bin", 1, kNoStop);
     if (!LoadsWhereItRuns()) {
         // The data is placed at its run address in RAM, 384 MiB above the code.
@@ -167,6 +172,7 @@ TEST_P(Firmware, AllInOneEqualsObjcopyWhereLoadAndRunAddressesAgree) {
 }
 
 TEST_P(Firmware, LoadAddressAllInOneEqualsObjcopy) {
+    SKIP_ON_WINDOWS("its oracles are binutils and dd, Linux programs");
     ASSERT_EQ(WriteLoadImage(Elf(), dir / "load.bin", false), CONV_OK);
     ASSERT_EQ(testfiles::Run("arm-none-eabi-objcopy -O binary --gap-fill 0xff " + Elf() + " " +
                              (dir / "objcopy.bin")),
@@ -183,6 +189,7 @@ Bytes HexBytes(const std::string& hex, const std::string& scratch) {
 }
 
 TEST_P(Firmware, HexReadBackEqualsBin) {
+    SKIP_ON_WINDOWS("its oracle is binutils' objcopy, a Linux program");
     const SegmentTable table = ReadTable(Elf());
     ASSERT_EQ(Elf2Hex(Elf(), dir / "fw.hex", 0, kNoStop), CONV_OK);
     ASSERT_EQ(Elf2Bin(Elf(), dir / "fw.bin", 0, kNoStop), CONV_OK);
@@ -200,6 +207,7 @@ TEST_P(Firmware, HexReadBackEqualsBin) {
 }
 
 TEST_P(Firmware, LoadAddressHexHoldsTheDataOfObjcopysHex) {
+    SKIP_ON_WINDOWS("its oracles are binutils and dd, Linux programs");
     ASSERT_EQ(WriteLoadImage(Elf(), dir / "load.hex", true), CONV_OK);
     ASSERT_EQ(
         testfiles::Run("arm-none-eabi-objcopy -O ihex " + Elf() + " " + (dir / "objcopy.hex")), 0);

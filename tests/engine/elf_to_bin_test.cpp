@@ -5,6 +5,7 @@
 #include "elf_builder.h"
 #include "no_stop.h"
 #include "stream_helpers.h"
+#include "windows_skips.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -99,6 +100,7 @@ ElfSpec ThreeHeaders() {
 // The table a request checks is the table its job writes: a source replaced on disk in between
 // (a build renaming a new image into place) changes neither the names nor the bytes.
 TEST_F(ElfToBinFiles, TheJobWritesTheReadingTheRequestChecked) {
+    SKIP_ON_WINDOWS("a file open for reading can't be renamed over there");
     const std::string path = dir / "fw.elf";
     testfiles::WriteFile(path, BuildElf(ThreeHeaders()));
     ElfSource source(path);
@@ -291,6 +293,7 @@ TEST_F(ElfToBinFiles, SegmentPastTheEndOfTheFileKeepsTheBytesThatExist) {
 }
 
 TEST_F(ElfToBinFiles, Failures) {
+    SKIP_ON_WINDOWS("a folder can't be opened as a stream there");
     const std::string source = Source(ThreeHeaders());
     EXPECT_EQ(Elf2Bin(dir / "missing.elf", dir / "fw.bin", 0, kNoStop), CONV_ERR_OPEN_SOURCE);
     EXPECT_EQ(Elf2Bin(source, dir / "no/such/fw.bin", 1, kNoStop), CONV_ERR_CREATE_DEST);
@@ -308,12 +311,14 @@ TEST_F(ElfToBinFiles, Failures) {
 }
 
 TEST_F(ElfToBinFiles, WriteFailureIsReported) {
+    SKIP_ON_WINDOWS("it writes to /dev/full");
     const std::string source = Source({{0x1000, Pattern(100, 0)}});
     EXPECT_EQ(Elf2Bin(source, "/dev/full", 0, kNoStop), CONV_ERR_WRITE_DEST);
     EXPECT_EQ(Elf2Bin(source, "/dev/full", 1, kNoStop), CONV_ERR_WRITE_DEST);
 }
 
 TEST(ElfCopySegment, ReadErrorAndMissingStreams) {
+    SKIP_ON_WINDOWS("it needs fopencookie or a named pipe");
     FailingSource source(Pattern(0x100, 0));
     FILE* sink = std::tmpfile();
     EXPECT_EQ(ElfCopySegment(source.get(), sink, 0x80, 0x10, kNoStop), CONV_OK);
@@ -339,6 +344,7 @@ TEST(ElfCopySegment, StopBeforeTheCopyCopiesNothing) {
 }
 
 TEST_F(ElfToBinFiles, StopDuringACopy) {
+    SKIP_ON_WINDOWS("it needs fopencookie or a named pipe");
     const Bytes big = Pattern(8 << 20, 5);
     const std::string source = Source({{0x08000000, big}});
     std::atomic<bool> stop{false};
@@ -351,6 +357,7 @@ TEST_F(ElfToBinFiles, StopDuringACopy) {
 }
 
 TEST_F(ElfToBinFiles, StopDuringAllInOne) {
+    SKIP_ON_WINDOWS("it needs fopencookie or a named pipe");
     // The stop comes during the second segment, after the gap before it has been filled.
     const Bytes head = Pattern(0x10, 1);
     const Bytes big = Pattern(8 << 20, 5);

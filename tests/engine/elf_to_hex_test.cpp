@@ -4,6 +4,7 @@
 #include "elf_builder.h"
 #include "no_stop.h"
 #include "stream_helpers.h"
+#include "windows_skips.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ SegmentRun HexOfSegment(const Bytes& stored, uint32_t address, uint32_t length, 
     TempDir dir;
     testfiles::WriteFile(dir / "src", stored);
     FILE* source = std::fopen((dir / "src").c_str(), "rb");
-    FILE* dest = std::fopen((dir / "out.hex").c_str(), "w");
+    FILE* dest = std::fopen((dir / "out.hex").c_str(), "wb");
     const ResultCode code = Elf2HexSegment(source, dest, address, length, 0, end, kNoStop);
     std::fclose(source);
     std::fclose(dest);
@@ -109,12 +110,13 @@ TEST(ElfToHexSegment, BytesPastTheEndOfTheFileAreAnError) {
 }
 
 TEST(ElfToHexSegment, ReadAndWriteFailures) {
+    SKIP_ON_WINDOWS("it needs fopencookie or a named pipe");
     FailingSource source(Pattern(0x20, 0));
     FILE* sink = std::tmpfile();
     EXPECT_EQ(Elf2HexSegment(source.get(), sink, 0, 0x40, 0, true, kNoStop), CONV_ERR_READ_SOURCE);
     std::fclose(sink);
 
-    FILE* full = std::fopen("/dev/full", "w");
+    FILE* full = std::fopen("/dev/full", "wb");
     FailingSource good(Pattern(0x20, 0));
     EXPECT_EQ(Elf2HexSegment(good.get(), full, 0, 0x10, 0, true, kNoStop), CONV_ERR_WRITE_DEST);
     std::fclose(full);
@@ -193,6 +195,7 @@ TEST_F(ElfToHexFiles, NoProgramSegmentIsAnErrorAndCreatesNothing) {
 }
 
 TEST_F(ElfToHexFiles, Failures) {
+    SKIP_ON_WINDOWS("a folder can't be opened as a stream there");
     const std::string source = Source(ThreeHeaders());
     EXPECT_EQ(Elf2Hex(dir / "missing.elf", dir / "fw.hex", 0, kNoStop), CONV_ERR_OPEN_SOURCE);
     EXPECT_EQ(Elf2Hex(source, dir / "no/such/fw.hex", 1, kNoStop), CONV_ERR_CREATE_DEST);
@@ -220,6 +223,7 @@ TEST_F(ElfToHexFiles, Failures) {
 }
 
 TEST_F(ElfToHexFiles, StopDuringTheRecords) {
+    SKIP_ON_WINDOWS("it needs fopencookie or a named pipe");
     const std::string source = Source({{0x08000000, Pattern(1 << 20, 0)}});
     for (HexFlush flush : {HexFlush::EveryRecord, HexFlush::LargeBlocks}) {
         SCOPED_TRACE(static_cast<int>(flush));

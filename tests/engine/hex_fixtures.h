@@ -65,7 +65,7 @@ inline BinToHex ConvertBin(const Bytes& bin, uint32_t base, HexFlush flush = Hex
     testfiles::TempDir dir;
     testfiles::WriteFile(dir / "in.bin", bin);
     FILE* source = std::fopen((dir / "in.bin").c_str(), "rb");
-    FILE* dest = std::fopen((dir / "out.hex").c_str(), "w");
+    FILE* dest = std::fopen((dir / "out.hex").c_str(), "wb");
     const ResultCode rc = Bin2Hex(source, dest, base, stop, flush);
     std::fclose(source);
     std::fclose(dest);
@@ -80,7 +80,7 @@ struct HexToBin {
 inline HexToBin ConvertHex(const std::string& hex, const std::atomic<bool>& stop = kNoStop) {
     testfiles::TempDir dir;
     testfiles::WriteText(dir / "in.hex", hex);
-    FILE* source = std::fopen((dir / "in.hex").c_str(), "r");
+    FILE* source = std::fopen((dir / "in.hex").c_str(), "rb");
     FILE* dest = std::fopen((dir / "out.bin").c_str(), "wb");
     const ResultCode rc = Hex2Bin(source, dest, stop);
     std::fclose(source);
@@ -97,7 +97,7 @@ struct Extent {
 inline Extent ScanHex(const std::string& hex, const std::atomic<bool>& stop = kNoStop) {
     testfiles::TempDir dir;
     testfiles::WriteText(dir / "in.hex", hex);
-    FILE* source = std::fopen((dir / "in.hex").c_str(), "r");
+    FILE* source = std::fopen((dir / "in.hex").c_str(), "rb");
     Extent extent{CONV_OK, 0xDEADBEEF, 0xDEADBEEF};
     extent.rc = HexScan(source, &extent.length, &extent.lowest, stop);
     std::fclose(source);

@@ -5,6 +5,7 @@
 #include "no_stop.h"
 #include "scripted_streams.h"
 #include "test_files.h"
+#include "windows_skips.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,7 @@ const Bytes kLarge = Counting(1 << 20, 3);
 const uint32_t kBase = 0x0800FFF8;
 
 TEST(HexFlush, LargeBlocksHandOverManyRecordsAtOnce) {
+    SKIP_ON_WINDOWS("it scripts its streams with fopencookie");
     teststreams::ScriptedSink sink;
     ASSERT_EQ(ConvertToSink(kLarge, kBase, sink), CONV_OK);
     const std::string all = ConvertBin(kLarge, kBase).hex;
@@ -74,6 +76,7 @@ TEST(HexFlush, LargeBlocksHandOverManyRecordsAtOnce) {
 }
 
 TEST(HexFlush, LargeBlocksStopLeavesCompleteRecordsOnly) {
+    SKIP_ON_WINDOWS("it scripts its streams with fopencookie");
     const std::string all = ConvertBin(kLarge, kBase).hex;
     std::atomic<bool> stop{false};
     teststreams::ScriptedSink sink;
@@ -97,7 +100,7 @@ TEST(HexFlush, LargeBlocksReportAFullDevice) {
         testfiles::TempDir dir;
         testfiles::WriteFile(dir / "in.bin", image.bytes);
         FILE* in = std::fopen((dir / "in.bin").c_str(), "rb");
-        FILE* out = std::fopen("/dev/full", "w");
+        FILE* out = std::fopen("/dev/full", "wb");
         ASSERT_NE(out, nullptr);
         EXPECT_EQ(Bin2Hex(in, out, image.base, kNoStop, HexFlush::LargeBlocks),
                   CONV_ERR_WRITE_DEST);

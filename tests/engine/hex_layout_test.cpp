@@ -19,7 +19,7 @@ struct Layout {
 Layout Read(const std::string& text) {
     testfiles::TempDir dir;
     testfiles::WriteText(dir / "in.hex", text);
-    FILE* stream = std::fopen((dir / "in.hex").c_str(), "r");
+    FILE* stream = std::fopen((dir / "in.hex").c_str(), "rb");
     Layout result{CONV_OK, {}};
     MemoryImage image;
     result.code = ReadHexImage(stream, image, kNoStop, nullptr, &result.layout);

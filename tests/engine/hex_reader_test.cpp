@@ -4,6 +4,7 @@
 #include "no_stop.h"
 #include "scripted_streams.h"
 #include "test_files.h"
+#include "windows_skips.h"
 
 #include <gtest/gtest.h>
 
@@ -334,7 +335,7 @@ TEST(HexReader, SaysWhereAndWhy) {
     for (const DetailCase& c : cases) {
         testfiles::TempDir dir;
         testfiles::WriteText(dir / "in.hex", c.hex);
-        FILE* source = std::fopen((dir / "in.hex").c_str(), "r");
+        FILE* source = std::fopen((dir / "in.hex").c_str(), "rb");
         uint32_t length = 0;
         uint32_t lowest = 0;
         ResultDetail scanned;
@@ -364,7 +365,7 @@ TEST(Hex2Bin, AcceptsAnImageOfExactly128MiB) {
     // Two one-byte records 128 MiB apart: the image spans 0x8000000 bytes.
     testfiles::WriteText(dir / "in.hex",
                          Lines({Record(0, 0, {0x11}), Linear(0x07FF), Record(0, 0xFFFF, {0x22})}));
-    FILE* in = std::fopen((dir / "in.hex").c_str(), "r");
+    FILE* in = std::fopen((dir / "in.hex").c_str(), "rb");
     FILE* out = std::fopen((dir / "out.bin").c_str(), "wb");
     EXPECT_EQ(Hex2Bin(in, out, kNoStop), CONV_OK);
     std::fclose(in);
@@ -390,7 +391,7 @@ TEST(HexScan, LeavesTheStreamAfterTheEndRecord) {
     testfiles::TempDir dir;
     const std::string head = Lines({Record(0, 0, {1}), kEnd});
     testfiles::WriteText(dir / "in.hex", head + "not read\r\n");
-    FILE* in = std::fopen((dir / "in.hex").c_str(), "r");
+    FILE* in = std::fopen((dir / "in.hex").c_str(), "rb");
     uint32_t length = 0, lowest = 0;
     EXPECT_EQ(HexScan(in, &length, &lowest, kNoStop), CONV_OK);
     EXPECT_EQ(ftello(in), static_cast<off_t>(head.size()));
@@ -400,7 +401,7 @@ TEST(HexScan, LeavesTheStreamAfterTheEndRecord) {
 TEST(HexReader, RefusesMissingArguments) {
     testfiles::TempDir dir;
     testfiles::WriteText(dir / "in.hex", Lines({kEnd}));
-    FILE* in = std::fopen((dir / "in.hex").c_str(), "r");
+    FILE* in = std::fopen((dir / "in.hex").c_str(), "rb");
     FILE* out = std::fopen((dir / "out.bin").c_str(), "wb");
     uint32_t value = 0;
     EXPECT_EQ(HexScan(nullptr, &value, &value, kNoStop), CONV_ERR_BAD_PARAM);
@@ -437,6 +438,7 @@ TEST(Hex2Bin, StopRequestedBeforeTheRunStopsIt) {
 }
 
 TEST(Hex2Bin, StopsInEitherPassAndWritesNothing) {
+    SKIP_ON_WINDOWS("it scripts its streams with fopencookie");
     for (bool secondPass : {false, true}) {
         std::atomic<bool> stop{false};
         teststreams::ScriptedSource source;
@@ -452,6 +454,7 @@ TEST(Hex2Bin, StopsInEitherPassAndWritesNothing) {
 }
 
 TEST(Hex2Bin, RefusesAFileThatChangedBetweenThePasses) {
+    SKIP_ON_WINDOWS("it scripts its streams with fopencookie");
     struct {
         const char* what;
         std::string changed;
@@ -479,9 +482,10 @@ TEST(Hex2Bin, RefusesAFileThatChangedBetweenThePasses) {
 }
 
 TEST(HexReader, ReportsAnUnreadableSource) {
+    SKIP_ON_WINDOWS("a folder can't be opened as a stream there");
     testfiles::TempDir dir;
     std::filesystem::create_directory(dir / "folder.hex");
-    FILE* in = std::fopen((dir / "folder.hex").c_str(), "r");
+    FILE* in = std::fopen((dir / "folder.hex").c_str(), "rb");
     ASSERT_NE(in, nullptr);
     uint32_t length = 0, lowest = 0;
     EXPECT_EQ(HexScan(in, &length, &lowest, kNoStop), CONV_ERR_READ_SOURCE);
@@ -494,6 +498,7 @@ TEST(HexReader, ReportsAnUnreadableSource) {
 }
 
 TEST(HexReader, ReportsAReadErrorPartWay) {
+    SKIP_ON_WINDOWS("it scripts its streams with fopencookie");
     teststreams::ScriptedSource source;
     source.text = kTwoRecords;
     source.failAt = static_cast<off_t>(kTwoRecords.find(kEnd));
@@ -505,7 +510,7 @@ TEST(HexReader, ReportsAReadErrorPartWay) {
 TEST(Hex2Bin, ReportsAFullDevice) {
     testfiles::TempDir dir;
     testfiles::WriteText(dir / "in.hex", kTwoRecords);
-    FILE* in = std::fopen((dir / "in.hex").c_str(), "r");
+    FILE* in = std::fopen((dir / "in.hex").c_str(), "rb");
     FILE* out = std::fopen("/dev/full", "wb");
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(Hex2Bin(in, out, kNoStop), CONV_ERR_WRITE_DEST);

@@ -1,12 +1,12 @@
 // What an image input is read as: told by its content (comment lines before the first record
 // included), or named by its format where the content would mislead.
+#include "formats/elf/elf_definitions.h"
 #include "image/image_inputs.h"
 #include "no_stop.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
 
-#include <elf.h>
 #include <string>
 
 namespace {

@@ -10,6 +10,8 @@
 #include <string>
 #include <sys/types.h>
 
+#include "windows_skips.h"
+
 namespace teststreams {
 
 struct ScriptedSource {
@@ -35,6 +37,15 @@ struct ScriptedSink {
     std::function<bool(ScriptedSink&, const std::string&)> onWrite;
 };
 
+#ifdef _WIN32
+// No cookie streams: the tests that use them are skipped there (SKIP_ON_WINDOWS).
+inline FILE* OpenSource(ScriptedSource&, const char* = "r") {
+    return nullptr;
+}
+inline FILE* OpenSink(ScriptedSink&, const char* = "w") {
+    return nullptr;
+}
+#else
 inline FILE* OpenSource(ScriptedSource& source, const char* mode = "r") {
     cookie_io_functions_t io{};
     io.read = [](void* cookie, char* buffer, size_t size) -> ssize_t {
@@ -85,5 +96,6 @@ inline FILE* OpenSink(ScriptedSink& sink, const char* mode = "w") {
     };
     return fopencookie(&sink, mode, io);
 }
+#endif
 
 } // namespace teststreams

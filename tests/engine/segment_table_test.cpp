@@ -5,6 +5,7 @@
 #include "formats/elf/elf_file.h"
 
 #include "elf_builder.h"
+#include "windows_skips.h"
 
 #include <gtest/gtest.h>
 
@@ -222,8 +223,9 @@ TEST(ElfSegments, RejectsBadFiles) {
 }
 
 TEST(ElfSegments, ReadErrorIsNotAnInvalidFile) {
+    SKIP_ON_WINDOWS("a folder can't be opened as a stream there");
     TempDir dir;
-    FILE* folder = std::fopen(dir.path().c_str(), "rb"); // opens, but every read fails
+    FILE* folder = std::fopen(dir.path().string().c_str(), "rb"); // opens, but every read fails
     ASSERT_NE(folder, nullptr);
     SegmentTable table;
     table.count = MAX_SEGMENTS;

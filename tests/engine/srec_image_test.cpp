@@ -18,7 +18,9 @@ struct Read {
 
 Read ReadText(const std::string& text) {
     Read read;
-    FILE* stream = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+    FILE* stream = std::tmpfile(); // binary on every system, unlike a text-mode memory stream
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::rewind(stream);
     read.code = ReadSrecImage(stream, read.image, kNoStop, &read.detail);
     std::fclose(stream);
     return read;
@@ -26,15 +28,15 @@ Read ReadText(const std::string& text) {
 
 std::string WriteText(const MemoryImage& image, const SrecImageOptions& options,
                       ResultCode* code = nullptr, ResultDetail* detail = nullptr) {
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* stream = open_memstream(&buffer, &size);
+    FILE* stream = std::tmpfile();
     const ResultCode written = WriteSrecImage(image, stream, options, kNoStop, detail);
-    std::fclose(stream);
     if (code)
         *code = written;
-    std::string text(buffer, size);
-    std::free(buffer);
+    std::string text;
+    std::rewind(stream);
+    for (int c; (c = std::fgetc(stream)) != EOF;)
+        text += static_cast<char>(c);
+    std::fclose(stream);
     return text;
 }
 

@@ -8,11 +8,13 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace elftest {
 
@@ -20,6 +22,25 @@ using testfiles::Bytes;
 
 // A readable, seekable stream that serves `bytes` and then fails every read with an I/O error
 // instead of reporting the end of the file.
+#ifdef _WIN32
+// No cookie streams and no named pipes in the file system: the tests that use these are skipped
+// there (SKIP_ON_WINDOWS); the stand-ins only let them build.
+class FailingSource {
+public:
+    explicit FailingSource(Bytes) {}
+    FILE* get() const { return nullptr; }
+};
+class StoppingReader {
+public:
+    StoppingReader(std::string path, size_t, std::atomic<bool>&) : path_(std::move(path)) {}
+    const std::string& path() const { return path_; }
+    const Bytes& Finish() { return received_; }
+
+private:
+    std::string path_;
+    Bytes received_;
+};
+#else
 class FailingSource {
 public:
     explicit FailingSource(Bytes bytes) : bytes_(std::move(bytes)) {
@@ -103,5 +124,6 @@ private:
     Bytes received_;
     std::thread thread_;
 };
+#endif
 
 } // namespace elftest

@@ -1,16 +1,15 @@
 #include "formats/bin/bin_image.h"
+#include "os/file_kind.h"
 
 #include <algorithm>
 #include <cstring>
-#include <sys/stat.h>
 
 ResultCode ReadBinImage(FILE* source, uint64_t base, MemoryImage& image,
                         const std::atomic<bool>& stop, ResultDetail* detail) {
     ImageRange range{base, {}};
     // A file's size is known up front; a pipe's is not.
-    struct stat status;
-    if (fstat(fileno(source), &status) == 0 && S_ISREG(status.st_mode))
-        range.bytes.reserve(static_cast<size_t>(status.st_size));
+    if (const std::optional<uint64_t> size = RegularFileSize(source))
+        range.bytes.reserve(static_cast<size_t>(*size));
     uint8_t block[64 * 1024];
     for (;;) {
         // Polled before each read, so that a source that waits for data (a terminal) is not

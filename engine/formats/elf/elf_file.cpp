@@ -1,8 +1,8 @@
 #include "formats/elf/elf_file.h"
 
+#include "formats/elf/elf_definitions.h"
 #include <cstdio>
 #include <cstring>
-#include <elf.h>
 
 static_assert(ELF_PT_LOAD == PT_LOAD);
 

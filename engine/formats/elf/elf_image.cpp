@@ -1,7 +1,7 @@
 #include "formats/elf/elf_image.h"
 
+#include "formats/elf/elf_definitions.h"
 #include <cinttypes>
-#include <elf.h>
 
 namespace {
 
