@@ -77,11 +77,13 @@ Expected Predict(const ImageRecipe& recipe, const std::vector<std::vector<uint8_
     }
     for (const ChecksumRequest& request : recipe.checksums) {
         const unsigned width = ChecksumWidth(request.kind);
-        const uint64_t storedEnd = uint64_t{request.address} + width;
+        // In 64 bits: a checksum stored just below 4 GiB runs past it, as the image's bytes do.
+        const uint64_t stored = request.address;
+        const uint64_t storedEnd = stored + width;
         bool covered = true;
         for (uint64_t address = request.range.start; address < request.range.end; ++address)
             covered = covered && model.contains(address);
-        if ((request.address < request.range.end && request.range.start < storedEnd) ||
+        if ((stored < request.range.end && request.range.start < storedEnd) ||
             (request.range.end - request.range.start) % ChecksumUnit(request.kind) != 0 ||
             !covered) {
             expected.refusedBy = "--checksum " + request.text;
@@ -93,7 +95,7 @@ Expected Predict(const ImageRecipe& recipe, const std::vector<std::vector<uint8_
         const uint32_t value = checksum.Value();
         for (unsigned i = 0; i < width; ++i) {
             const unsigned shift = 8 * (request.bigEndian ? width - 1 - i : i);
-            model[request.address + i] = static_cast<uint8_t>(value >> shift);
+            model[stored + i] = static_cast<uint8_t>(value >> shift);
         }
     }
     expected.start = recipe.startAddress;
