@@ -1,8 +1,8 @@
 #pragma once
 
-// The ELF file format's structures and constants, named as in the ELF specification (the System V
-// ABI and the processor supplements), so that the engine builds where no <elf.h> exists. Only what
-// the engine and morvane-cli read is here.
+// The ELF file format's structures and constants, with the names the System V ABI and its processor
+// supplements give them, so that the engine builds where no <elf.h> exists. Only what the engine
+// and morvane-cli read is here.
 
 #include <cstdint>
 
