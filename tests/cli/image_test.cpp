@@ -464,8 +464,7 @@ TEST(ImageOracles, LoadAddressImageOfEveryToolchain) {
 // does: the ARM compiler's RW data lands after its code in flash.
 TEST(ImageOracles, InfoNamesTheSectionsOfEachLoadRange) {
     TempDir dir;
-    testfiles::WriteFile(dir / "keil.out",
-                         testfiles::ReadFile(std::string(TOOLCHAIN_TEST_DATA) + "/keil.out"));
+    testfiles::WriteFile(dir / "keil.out", ToolchainFile("keil.out"));
     const clitest::Outcome text = clitest::Run(dir, {"info", "keil.out"});
     EXPECT_NE(text.out.find("  0x08000400-0x080005FF  0x00000200  FLASH_CONFIG\n"
                             "  0x08001000-0x08001167  0x00000168  VECTOR_ROM\n"
