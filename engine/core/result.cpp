@@ -46,6 +46,10 @@ const char* KnownMessage(ResultCode code) {
         return "Error: Can't read the source file.";
     case CONV_ERR_SREC_INVALID:
         return "Error: The supplied S-record file is invalid.";
+    case CONV_ERR_UF2_INVALID:
+        return "Error: The supplied UF2 file is invalid.";
+    case CONV_ERR_TITXT_INVALID:
+        return "Error: The supplied TI-TXT file is invalid.";
     default:
         return nullptr;
     }

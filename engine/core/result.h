@@ -23,6 +23,8 @@ enum : ResultCode {
     CONV_ERR_WRITE_DEST = 826,
     CONV_ERR_READ_SOURCE = 827,
     CONV_ERR_SREC_INVALID = 828, // morvane-cli only: the windows read no S-records
+    CONV_ERR_UF2_INVALID = 829,  // morvane-cli and Morvane Image only, as the next
+    CONV_ERR_TITXT_INVALID = 830,
 };
 
 // Every engine operation that can be stopped takes the flag it polls as a parameter,
