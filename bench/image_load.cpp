@@ -3,7 +3,7 @@
 // and the map's segments. For bench/bench.sh, which times it against morvane-cli info.
 //   morvane-image-load FILE[@ADDR]...
 #include "hex_model.h"
-#include "image_options.h"
+#include "image/recipe_words.h"
 #include "image_worker.h"
 #include "inputs_model.h"
 #include "map_layout.h"

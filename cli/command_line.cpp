@@ -75,12 +75,12 @@ const CommandSpec kCommands[] = {
      "tail of 3 bytes has its first two exchanged, of 2 bytes both, of 1 byte none.\n",
      ""},
     {"convert", CommandKind::Convert, 2, kImage | kFrom, "IN[@ADDR] OUT [OPTIONS]",
-     "any image to BIN, Intel HEX or S-records, with crop, fill and checksums",
+     "any image to another format, with crop, fill and checksums",
      "Converts IN into OUT. IN is told by its content, or named by --from: ELF/AXF (its bytes\n"
-     "at their load addresses), Intel HEX, Motorola S-records, or else a BIN image placed at\n"
-     "ADDR or --base. OUT's format comes from its extension or --to. Crop, fill and checksums\n"
-     "are applied in that order.\n",
-     IMAGE_OPTION_HELP},
+     "at their load addresses), any other format with addresses of its own, or else a BIN\n"
+     "image placed at ADDR or --base. OUT's format comes from its extension or --to. Crop,\n"
+     "fill and checksums are applied in that order.\n",
+     ""},
     {"merge", CommandKind::Merge, kManyOperands, kImage | kMerge | kFrom,
      "OUT IN[@ADDR]... [--overlap error|first|last] [OPTIONS]",
      "several images into one: bootloader and application, with crop, fill and checksums",
@@ -89,8 +89,8 @@ const CommandSpec kCommands[] = {
      "input's bytes and last the later one's. The start address is the first input's that has\n"
      "one.\n",
      "  --overlap error|first|last what shared addresses do (default: error)\n"},
-    {"info", CommandKind::Info, 1, kJson | kFrom, "FILE [--json] [--from elf|hex|srec]",
-     "what a HEX, S-record or ELF/AXF file holds",
+    {"info", CommandKind::Info, 1, kJson | kFrom, "FILE [--json] [--from FORMAT]",
+     "what a firmware file holds: HEX, S-records, ELF/AXF and the other formats",
      "Reports what FILE holds, telling ELF/AXF, S-records and Intel HEX apart by their content\n"
      "(or reading it as --from says).\n"
      "For HEX: the base address and total length, every range of data and the gaps between\n"
@@ -148,7 +148,7 @@ std::string ProgramHelp() {
 }
 
 std::string CommandHelp(const CommandSpec& spec) {
-    const std::string image = spec.options & kMerge ? IMAGE_OPTION_HELP : "";
+    const std::string image = spec.options & kImage ? ImageOptionHelp() : "";
     return UsageLine(spec.kind) + "\n" + spec.details + "\nOptions:\n" + spec.optionHelp + image +
            "  -q, --quiet      no progress line\n";
 }
@@ -257,11 +257,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                 value = arguments[++i];
             }
             const bool info = spec->kind == CommandKind::Info;
-            invocation.from = InputFormatByName(value);
-            if (!invocation.from || (info && *invocation.from == InputFormat::Bin))
-                return Wrong(info ? "--from takes elf, hex or srec"
-                                  : "--from takes bin, hex, srec or elf",
+            const FormatRow* row = FormatNamed(value);
+            if (!row || (info && !row->holdsAddresses))
+                return Wrong("--from takes " + FormatList([info](const FormatRow& row) {
+                                 return !info || row.holdsAddresses;
+                             }),
                              spec);
+            invocation.from = row->format;
             continue;
         } else if (const ImageOptionKind image = allowed & kImage
                                                      ? ImageOptionOf(name, allowed & kMerge)

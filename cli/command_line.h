@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/conversion_table.h"
-#include "image_options.h"
+#include "image/recipe_words.h"
 
 #include <cstdint>
 #include <optional>
@@ -25,7 +25,7 @@ struct Invocation {
     bool loadAddress = false;
     bool json = false;
     bool quiet = false;
-    std::optional<InputFormat> from; // --from: what the inputs are, else told by their content
+    std::optional<ImageFormat> from; // --from: what the inputs are, else told by their content
     ImageRecipe image;               // convert and merge
 };
 

@@ -144,11 +144,14 @@ Outcome RunWatchedOutcome(const ConversionPlan& plan, const std::function<Outcom
 // is written in one piece to its output. The parts are read already: progress is the size of
 // the files written so far against what they will hold.
 Outcome RunElfImageJob(const ConversionPlan& plan, OutputSet& outputs) {
-    const bool toHex = plan.kind == CommandKind::Elf2Hex;
-    const ImageFormat format = toHex ? ImageFormat::Hex : ImageFormat::Bin;
+    const FormatRow& row =
+        RowOf(plan.kind == CommandKind::Elf2Hex ? ImageFormat::Hex : ImageFormat::Bin);
+    FormatWriteOptions options;
+    options.recordLength = MAX_HEX_RECORD_DATA;
+    options.writeStart = false;
     uint64_t total = 0;
     for (const MemoryImage& part : plan.parts)
-        total += ImageOutputSize(part, format, MAX_HEX_RECORD_DATA);
+        total += row.outputSize(part, options);
     return RunWatchedOutcome(
         plan,
         [&] {
@@ -159,9 +162,7 @@ Outcome RunElfImageJob(const ConversionPlan& plan, OutputSet& outputs) {
                     return Outcome::Of(name, CONV_ERR_CREATE_DEST);
                 ResultDetail detail;
                 const ResultCode code =
-                    toHex ? WriteHexImage(plan.parts[i], dest, {MAX_HEX_RECORD_DATA, false},
-                                          StopFlag(), &detail)
-                          : WriteBinImage(plan.parts[i], dest, 0xFF, StopFlag());
+                    row.write(plan.parts[i], dest, options, StopFlag(), &detail);
                 if (code != CONV_OK)
                     return Outcome::Of(name, code, detail);
             }

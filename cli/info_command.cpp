@@ -5,15 +5,18 @@
 #include "formats/hex/hex_records.h"
 #include "hex_info.h"
 #include "image/image_inputs.h"
+#include "image_info.h"
 #include "json_writer.h"
 #include "plan.h"
-#include "srec_info.h"
 
 #include <cstdio>
 
 namespace {
 
-constexpr const char* kNeither = "neither an ELF/AXF, an Intel HEX nor an S-record file";
+// What a file no reader claims is said to be: not one of the formats info reads (all but BIN).
+std::string Neither() {
+    return "none of the formats info reads: " + FormatList(HoldsAddresses, ListStyle::DisplayNames);
+}
 
 // The failure as the JSON report's fields: the message, and where and why.
 std::string FailureJson(const std::string& path, const char* format, const std::string& message,
@@ -41,12 +44,12 @@ Outcome Fail(const Invocation& invocation, const char* format, ResultCode code,
     const bool neither = code == CONV_ERR_HEX_INVALID && detail.reason == HEX_NO_RECORD;
     if (invocation.json) {
         const std::string report =
-            neither ? FailureJson(invocation.source, "none", kNeither, ResultDetail{})
+            neither ? FailureJson(invocation.source, "none", Neither(), ResultDetail{})
                     : FailureJson(invocation.source, format, ResultMessage(code), detail);
         std::fwrite(report.data(), 1, report.size(), stdout);
     }
     if (neither)
-        return Outcome::Failure(invocation.source, kNeither);
+        return Outcome::Failure(invocation.source, Neither());
     return Outcome::Of(invocation.source, code, detail);
 }
 
@@ -62,18 +65,33 @@ Outcome Print(const Invocation& invocation, const char* format,
     return WriteStandardOutput((invocation.json ? json : text)(invocation.source, info));
 }
 
+// Every format's report but the two with reports of their own (ELF's program headers, HEX's
+// record counts): the ranges the format's reader found.
+Outcome PrintImage(const Invocation& invocation, const FormatRow& row) {
+    ImageInfo info;
+    ResultDetail detail;
+    if (ResultCode code =
+            ReadImageInfo(invocation.source, row, invocation.image.uf2Family, info, &detail))
+        return Fail(invocation, row.name, code, detail);
+    return WriteStandardOutput(
+        (invocation.json ? ImageInfoJson : ImageInfoText)(invocation.source, info));
+}
+
 } // namespace
 
 Outcome RunInfo(const Invocation& invocation) {
     ResultDetail refused;
     if (ResultCode code = CheckSource(invocation.source, SourceKinds::RegularFilesOnly, &refused))
         return Outcome::Of(invocation.source, code, refused);
-    switch (invocation.from ? *invocation.from : FormatOfContent(invocation.source)) {
-    case InputFormat::Elf:
+    const ImageFormat format =
+        invocation.from ? *invocation.from : FormatOfContent(invocation.source);
+    switch (format) {
+    case ImageFormat::Elf:
         return Print(invocation, "elf", ReadElfInfo, ElfInfoText, ElfInfoJson);
-    case InputFormat::Srec:
-        return Print(invocation, "srec", ReadSrecInfo, SrecInfoText, SrecInfoJson);
-    default:
+    case ImageFormat::Hex:
+    case ImageFormat::Bin: // content no reader claims: the HEX reader says there is no record
         return Print(invocation, "ihex", ReadHexInfo, HexInfoText, HexInfoJson);
+    default:
+        return PrintImage(invocation, RowOf(format));
     }
 }

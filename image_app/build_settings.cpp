@@ -95,14 +95,16 @@ BuildSettings::BuildSettings(QWidget* parent) : QWidget(parent) {
 
     auto* outputForm = new QFormLayout;
     format_ = new QComboBox;
-    format_->addItem(tr("S-records"), int(ImageFormat::Srec));
-    format_->addItem(tr("Intel HEX"), int(ImageFormat::Hex));
-    format_->addItem(tr("BIN"), int(ImageFormat::Bin));
+    for (const FormatRow& row : Formats()) {
+        if (row.write)
+            format_->addItem(QString::fromLatin1(row.displayName), int(row.format));
+    }
     format_->setAccessibleName(tr("Output format"));
     auto* formatLabel = new QLabel(tr("Output forma&t:"));
     formatLabel->setBuddy(format_);
     outputForm->addRow(formatLabel, format_);
     recordLength_ = new QSpinBox;
+    // The range follows the format (formatChanged).
     recordLength_->setRange(0, 255);
     recordLength_->setSpecialValueText(tr("Default"));
     recordLength_->setAccessibleName(tr("Record length"));
@@ -130,10 +132,14 @@ BuildSettings::BuildSettings(QWidget* parent) : QWidget(parent) {
     layout->addStretch();
 
     connect(overlap_, &QComboBox::currentIndexChanged, this, &BuildSettings::changed);
+    connect(format_, &QComboBox::currentIndexChanged, this, &BuildSettings::formatChanged);
     connect(format_, &QComboBox::currentIndexChanged, this, &BuildSettings::changed);
+    connect(srecBytes_, &QComboBox::currentIndexChanged, this, &BuildSettings::formatChanged);
     connect(srecBytes_, &QComboBox::currentIndexChanged, this, &BuildSettings::changed);
     connect(recordLength_, &QSpinBox::valueChanged, this, &BuildSettings::changed);
     connect(fillRange_, &QCheckBox::toggled, this, &BuildSettings::changed);
+    setFormat(ImageFormat::Srec);
+    formatChanged();
 }
 
 void BuildSettings::setWide(bool wide) {
@@ -299,4 +305,13 @@ ImageFormat BuildSettings::format() const {
 
 void BuildSettings::setFormat(ImageFormat format) {
     format_->setCurrentIndex(format_->findData(int(format)));
+}
+
+void BuildSettings::formatChanged() {
+    const FormatRow& row = RowOf(format());
+    const bool records = row.options & OPTION_RECORD_LENGTH;
+    recordLength_->setEnabled(records);
+    recordLength_->setMaximum(
+        records ? int(row.recordMax(unsigned(srecBytes_->currentData().toInt()))) : 0);
+    srecBytes_->setEnabled(row.options & OPTION_SREC_ADDRESS_BYTES);
 }

@@ -42,6 +42,9 @@ signals:
     void changed();
 
 private:
+    // Fits the record length and S-record width to what the output format takes.
+    void formatChanged();
+
     struct ChecksumRow;
     ChecksumRow* addRow();
     QLineEdit* addressEdit(const QString& accessibleName);

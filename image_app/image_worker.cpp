@@ -87,7 +87,7 @@ void ImageWorker::build(quint64 job, const ImageRecipe& recipe) {
     // A build that stopped at an input (bad, or overlapping) leaves the rest for the table and
     // the map to read one by one.
     for (size_t i = summaries.size(); i < recipe.inputs.size() && !cancelled(); ++i)
-        summaries.push_back(SummarizeInput(recipe.inputs[i], recipe.base, cancel_));
+        summaries.push_back(SummarizeInput(recipe.inputs[i], ReadOptions(recipe), cancel_));
     if (cancelled()) {
         emit built(job, {}, nullptr, tr("Stopped"));
         return;
@@ -118,7 +118,7 @@ void ImageWorker::compare(quint64 job, ImagePointer image, const QString& path, 
     MemoryImage other;
     ResultDetail detail;
     const ResultCode code =
-        ReadImageInput({file, std::nullopt}, uint32_t(base), other, cancel_, &detail, &sink);
+        ReadImageInput({file, std::nullopt}, {base}, other, cancel_, &detail, &sink);
     const QString failure = cancelled() ? tr("Stopped")
                             : code != CONV_OK
                                 ? QString::fromStdString(FailureLine(file, code, detail))

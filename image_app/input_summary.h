@@ -13,7 +13,7 @@
 
 struct InputSummary {
     ImageInput input;
-    InputFormat format = InputFormat::Bin;
+    ImageFormat format = ImageFormat::Bin;
     std::vector<AddressSpan> ranges; // touching ranges joined
     uint64_t size = 0;               // bytes held
     std::optional<uint64_t> start;   // the start address the input names
@@ -23,12 +23,10 @@ struct InputSummary {
 // What `part`, read from `input`, holds.
 InputSummary SummaryOf(const ImageInput& input, const MemoryImage& part);
 
-// Reads `input` (a BIN input at `base` when it has no address of its own); `stop` stops it.
-InputSummary SummarizeInput(const ImageInput& input, std::optional<uint32_t> base,
+// Reads `input` (a BIN input at the address of `defaults` when it has no address of its own);
+// `stop` stops it.
+InputSummary SummarizeInput(const ImageInput& input, const FormatReadOptions& defaults,
                             const std::atomic<bool>& stop, PipelineSink* sink = nullptr);
 
 // The text of a failure as morvane-cli prints it after its name: "FILE:LINE: MESSAGE (REASON)".
 std::string FailureLine(const std::string& subject, ResultCode code, const ResultDetail& detail);
-
-// The name the window and the tests show for a format: "ELF", "Intel HEX", "S-records", "BIN".
-const char* InputFormatName(InputFormat format);

@@ -38,7 +38,7 @@ QVariant InputsModel::data(const QModelIndex& index, int role) const {
                        ? QFileInfo(QString::fromStdString(row.input.path)).fileName()
                        : QString::fromStdString(row.input.path);
         case Format:
-            return QString::fromLatin1(InputFormatName(row.format));
+            return QString::fromLatin1(RowOf(row.format).displayName);
         case Address:
             return row.input.address ? AddressText(*row.input.address) : QString();
         case Ranges:
@@ -92,7 +92,7 @@ QVariant InputsModel::headerData(int section, Qt::Orientation orientation, int r
 
 Qt::ItemFlags InputsModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-    if (index.column() == Address && rows_[index.row()].format == InputFormat::Bin)
+    if (index.column() == Address && !RowOf(rows_[index.row()].format).holdsAddresses)
         flags |= Qt::ItemIsEditable;
     return flags;
 }

@@ -1,5 +1,5 @@
 // morvane-image FILE[@ADDR]...: opens the window with the files as inputs.
-#include "image_options.h"
+#include "image/recipe_words.h"
 #include "main_window.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 #include "address_text.h"
 #include "build_settings.h"
 #include "cell_style.h"
+#include "image/recipe_command.h"
 #include "image_map.h"
-#include "merge_command.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,6 +41,19 @@
 namespace {
 
 constexpr int kRecentFiles = 8;
+
+// The Open and Compare filters: every format the engine reads, then each on its own.
+QString ReadFilters() {
+    QStringList patterns, each;
+    for (const FormatRow& row : Formats()) {
+        for (const char* extension : row.extensions)
+            patterns << QStringLiteral("*.") + QString::fromLatin1(extension);
+        each << QString::fromStdString(FormatFilter(row));
+    }
+    return QObject::tr("Firmware images (%1)").arg(patterns.join(QLatin1Char(' '))) +
+           QStringLiteral(";;") + each.join(QStringLiteral(";;")) + QStringLiteral(";;") +
+           QObject::tr("All files (*)");
+}
 
 QTableView* NewTable(QAbstractItemModel* model, const QString& name) {
     auto* view = new QTableView;
@@ -540,9 +553,7 @@ void MainWindow::showProblem(const QString& text) {
 
 void MainWindow::openFiles() {
     const QStringList files =
-        QFileDialog::getOpenFileNames(this, tr("Open"), lastFolder(),
-                                      tr("Firmware images (*.elf *.axf *.hex *.ihx *.s19 *.s28 "
-                                         "*.s37 *.srec *.mot *.bin);;All files (*)"));
+        QFileDialog::getOpenFileNames(this, tr("Open"), lastFolder(), ReadFilters());
     std::vector<ImageInput> inputs;
     for (const QString& file : files)
         inputs.push_back({file.toStdString(), std::nullopt});
@@ -552,18 +563,22 @@ void MainWindow::openFiles() {
 void MainWindow::saveAs() {
     const QString suggested =
         savedPath_.isEmpty() ? lastFolder() + QStringLiteral("/image") : savedPath_;
-    const QString path =
-        QFileDialog::getSaveFileName(this, tr("Save Image As"), suggested,
-                                     tr("S-records (*.s19 *.s28 *.s37 *.srec *.mot);;Intel HEX "
-                                        "(*.hex *.ihx);;BIN (*.bin);;All files (*)"));
+    QString filters;
+    for (const FormatRow& row : Formats()) {
+        if (row.write)
+            filters += QString::fromStdString(FormatFilter(row)) + QStringLiteral(";;");
+    }
+    QString selected = QString::fromStdString(FormatFilter(RowOf(settings_->format())));
+    const QString path = QFileDialog::getSaveFileName(this, tr("Save Image As"), suggested,
+                                                      filters + tr("All files (*)"), &selected);
     if (!path.isEmpty())
         saveTo(path);
 }
 
 void MainWindow::saveTo(const QString& path) {
     // A known extension sets the format; the command then needs no --to.
-    if (const auto format = FormatOfExtension(path.toStdString()))
-        settings_->setFormat(*format);
+    if (const FormatRow* row = FormatOfExtension(path.toStdString()); row && row->write)
+        settings_->setFormat(row->format);
     QString wrong;
     savedPath_ = path;
     setLastFolder(path);
@@ -582,9 +597,7 @@ void MainWindow::saveTo(const QString& path) {
 
 void MainWindow::compare() {
     const QString path =
-        QFileDialog::getOpenFileName(this, tr("Compare with"), lastFolder(),
-                                     tr("Firmware images (*.elf *.axf *.hex *.ihx *.s19 *.s28 "
-                                        "*.s37 *.srec *.mot *.bin);;All files (*)"));
+        QFileDialog::getOpenFileName(this, tr("Compare with"), lastFolder(), ReadFilters());
     if (!path.isEmpty())
         compareWith(path);
 }

@@ -9,16 +9,19 @@
 #include <optional>
 #include <string>
 
-// ELF magic, else the first line (after a UTF-8 byte-order mark and blank lines) within the first
-// 4 KiB that starts with ':' for Intel HEX, or 'S' and a digit for S-records, where only lines of
-// printable text (comments) come before it; anything else is BIN.
-InputFormat FormatOfContent(const std::string& path);
+// A format's magic (ELF, UF2), else the first line (after a UTF-8 byte-order mark and blank lines)
+// within the first 4 KiB that is a text format's record line (':' for Intel HEX, 'S' and a digit
+// for S-records, '@' and a digit for TI-TXT), where only lines of printable text (comments) come
+// before it; anything else is BIN.
+ImageFormat FormatOfContent(const std::string& path);
 
-// Reads `input` into `image`: ELF/AXF at its load addresses with its entry point as start,
-// HEX and S-records with their own addresses and start records, BIN at the input's @ADDR or
-// else `base`. @ADDR on anything but BIN, and BIN without an address, are refused;
-// `detail` says where and why an input is refused; `sink`, when given, hears of the reading. The
-// readers poll `stop`.
-ResultCode ReadImageInput(const ImageInput& input, std::optional<uint32_t> base, MemoryImage& image,
-                          const std::atomic<bool>& stop, ResultDetail* detail = nullptr,
-                          PipelineSink* sink = nullptr);
+// Reads `input` into `image` with its format's reader: ELF/AXF at its load addresses with its
+// entry point as start, the text formats and UF2 with their own addresses and start records, BIN
+// at the input's @ADDR or else the address of `defaults`. @ADDR on anything but BIN, and BIN
+// without an address, are refused; `detail` says where and why an input is refused; `sink`, when
+// given, hears of the reading; `facts`, when given, receives what the reader found beyond the
+// bytes. The readers poll `stop`.
+ResultCode ReadImageInput(const ImageInput& input, const FormatReadOptions& defaults,
+                          MemoryImage& image, const std::atomic<bool>& stop,
+                          ResultDetail* detail = nullptr, PipelineSink* sink = nullptr,
+                          std::vector<FormatFact>* facts = nullptr);

@@ -1,9 +1,6 @@
 #include "image/image_pipeline.h"
 
 #include "core/text_and_streams.h"
-#include "formats/bin/bin_image.h"
-#include "formats/hex/hex_image.h"
-#include "formats/srec/srec_image.h"
 #include "image/image_inputs.h"
 
 #include <algorithm>
@@ -30,7 +27,7 @@ ImageOutcome ReadInputs(const ImageRecipe& recipe, MemoryImage& image,
     for (const ImageInput& input : recipe.inputs) {
         MemoryImage part;
         ResultDetail detail;
-        if (ResultCode code = ReadImageInput(input, recipe.base, part, stop, &detail, sink))
+        if (ResultCode code = ReadImageInput(input, ReadOptions(recipe), part, stop, &detail, sink))
             return ImageOutcome::Of(input.path, code, detail);
         if (sink)
             sink->InputRead(part);
@@ -92,7 +89,7 @@ ImageOutcome StoreChecksums(const ImageRecipe& recipe, MemoryImage& image) {
 // is refused before the fill would make it real.
 ImageOutcome CheckBinSize(const ImageRecipe& recipe, const MemoryImage& image,
                           const std::optional<AddressSpan>& fill) {
-    if (OutputFormat(recipe) != ImageFormat::Bin)
+    if (OutputFormat(recipe).format != ImageFormat::Bin)
         return ImageOutcome::Success();
     AddressSpan span{image.lowest(), image.end()};
     if (fill) {
@@ -147,32 +144,11 @@ ImageOutcome BuildImage(const ImageRecipe& recipe, MemoryImage& image,
 
 ImageOutcome WriteImage(const ImageRecipe& recipe, const MemoryImage& image, FILE* dest,
                         const std::atomic<bool>& stop, PipelineSink* sink) {
-    const ImageFormat format = OutputFormat(recipe);
-    const unsigned recordLength = RecordLength(recipe);
+    const FormatRow& row = OutputFormat(recipe);
+    const FormatWriteOptions options = WriteOptions(recipe);
     if (sink)
-        sink->Writing(ImageOutputSize(image, format, recordLength));
+        sink->Writing(row.outputSize(image, options));
     ResultDetail detail;
-    ResultCode code = CONV_OK;
-    switch (format) {
-    case ImageFormat::Bin:
-        code = WriteBinImage(image, dest, 0xFF, stop);
-        break;
-    case ImageFormat::Hex:
-        code = WriteHexImage(image, dest, {recordLength, true}, stop, &detail);
-        break;
-    case ImageFormat::Srec:
-        code = WriteSrecImage(image, dest, {recipe.srecAddressBytes, recordLength, "", true}, stop,
-                              &detail);
-        break;
-    }
+    const ResultCode code = row.write(image, dest, options, stop, &detail);
     return ImageOutcome::Of(recipe.output, code, detail);
-}
-
-uint64_t ImageOutputSize(const MemoryImage& image, ImageFormat format, unsigned recordLength) {
-    if (format == ImageFormat::Bin)
-        return image.end() - image.lowest();
-    // A record line carries its bytes as two digits each, and its type, count, address and
-    // checksum: 12 more characters in HEX, 15 in an S3 record (line feeds included).
-    const uint64_t extra = format == ImageFormat::Hex ? 12 : 15;
-    return image.byteCount() * (2 * recordLength + extra) / recordLength;
 }

@@ -20,7 +20,3 @@ ImageOutcome BuildImage(const ImageRecipe& recipe, MemoryImage& image,
 // `stop`.
 ImageOutcome WriteImage(const ImageRecipe& recipe, const MemoryImage& image, FILE* dest,
                         const std::atomic<bool>& stop, PipelineSink* sink = nullptr);
-
-// About the size of `image` written as `format` with `recordLength` bytes a record: exact for
-// BIN, the data records alone for HEX and S-records.
-uint64_t ImageOutputSize(const MemoryImage& image, ImageFormat format, unsigned recordLength);

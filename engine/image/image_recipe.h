@@ -4,6 +4,7 @@
 #pragma once
 
 #include "formats/bin/bin_image.h"
+#include "formats/format_table.h"
 #include "image/checksums.h"
 #include "image/memory_image.h"
 
@@ -13,15 +14,10 @@
 #include <string_view>
 #include <vector>
 
-enum class ImageFormat { Bin, Hex, Srec };
-
-// What an input is read as.
-enum class InputFormat { Elf, Hex, Srec, Bin };
-
 struct ImageInput {
     std::string path;
     std::optional<uint32_t> address = std::nullopt;   // IN@ADDR: where a BIN input starts
-    std::optional<InputFormat> format = std::nullopt; // --from; else told by the content
+    std::optional<ImageFormat> format = std::nullopt; // --from; else told by the content
 };
 
 // A checksum of `range` stored at `address`: --checksum ALGO:START-END@ADDR[:le|:be].
@@ -42,7 +38,8 @@ struct ImageRecipe {
     std::optional<uint8_t> fill;
     std::optional<AddressSpan> fillRange;
     std::optional<unsigned> recordLength;
-    unsigned srecAddressBytes = 0; // 0: from the highest address
+    unsigned srecAddressBytes = 0;     // 0: from the highest address
+    std::optional<uint32_t> uf2Family; // the UF2 family read from the inputs and written
     std::optional<uint32_t> startAddress;
     bool noStartAddress = false;
     OverlapPolicy overlap = OverlapPolicy::Error;
@@ -51,14 +48,13 @@ struct ImageRecipe {
     uint64_t maxBinSize = MAX_IMAGE_BIN_SIZE;
 };
 
-// The input format named `name` ("bin", "hex", "srec", "elf", any case).
-std::optional<InputFormat> InputFormatByName(std::string_view name);
+// The output format of `recipe`: `to`, else the output's extension when it names a format that
+// can be written, else BIN.
+const FormatRow& OutputFormat(const ImageRecipe& recipe);
 
-// The format of `path` by its extension (.bin, .hex/.ihx, .s19/.s28/.s37/.srec/.mot), if known.
-std::optional<ImageFormat> FormatOfExtension(const std::string& path);
+// What every input's reader is told: the recipe's base and UF2 family.
+FormatReadOptions ReadOptions(const ImageRecipe& recipe);
 
-// The output format of `recipe`: `to`, else the output's extension, else BIN.
-ImageFormat OutputFormat(const ImageRecipe& recipe);
-
-// The bytes a record holds: the recipe's record length, else 16 for HEX and 32 for S-records.
-unsigned RecordLength(const ImageRecipe& recipe);
+// What the writer of the recipe's output is told: the record length (else the format's
+// default), the S-record width, the UF2 family.
+FormatWriteOptions WriteOptions(const ImageRecipe& recipe);

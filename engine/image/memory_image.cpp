@@ -185,3 +185,14 @@ uint64_t MemoryImage::byteCount() const {
         count += range.bytes.size();
     return count;
 }
+
+std::vector<AddressSpan> MemoryImage::DataSpans() const {
+    std::vector<AddressSpan> spans;
+    for (const ImageRange& range : ranges_) {
+        if (!spans.empty() && spans.back().end == range.address)
+            spans.back().end = range.end();
+        else
+            spans.push_back({range.address, range.end()});
+    }
+    return spans;
+}

@@ -60,6 +60,8 @@ public:
     uint64_t lowest() const { return empty() ? 0 : ranges_.front().address; }
     uint64_t end() const { return empty() ? 0 : ranges_.back().end(); }
     uint64_t byteCount() const;
+    // The spans that hold data, touching ranges joined: what a reader calls a range of data.
+    std::vector<AddressSpan> DataSpans() const;
 
     // The execution start address of the image, when its source names one.
     std::optional<uint64_t> start;

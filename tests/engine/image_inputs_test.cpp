@@ -20,28 +20,28 @@ TEST(FormatOfContent, TellsTheFormatByTheFirstRecordLine) {
     const struct {
         const char* what;
         std::string content;
-        InputFormat format;
+        ImageFormat format;
     } cases[] = {
-        {"HEX", kRecord + "\r\n", InputFormat::Hex},
-        {"HEX after blank lines", "\r\n \t\n" + kRecord + "\n", InputFormat::Hex},
+        {"HEX", kRecord + "\r\n", ImageFormat::Hex},
+        {"HEX after blank lines", "\r\n \t\n" + kRecord + "\n", ImageFormat::Hex},
         {"HEX after a comment line", "; made by the build\r\n" + kRecord + "\r\n",
-         InputFormat::Hex},
+         ImageFormat::Hex},
         {"HEX after comments and a byte-order mark",
-         "\xEF\xBB\xBF# one\n\n# two\n" + kRecord + "\n", InputFormat::Hex},
-        {"S-records", "S00600004844521B\nS1070000A1B2C3D4E8\n", InputFormat::Srec},
+         "\xEF\xBB\xBF# one\n\n# two\n" + kRecord + "\n", ImageFormat::Hex},
+        {"S-records", "S00600004844521B\nS1070000A1B2C3D4E8\n", ImageFormat::Srec},
         {"S-records in lower case after a comment", "-- image\ns1070000a1b2c3d4e8\n",
-         InputFormat::Srec},
-        {"a comment that starts with S", "Some words\n" + kRecord + "\n", InputFormat::Hex},
-        {"ELF", std::string(ELFMAG) + "\x01\x01\x01", InputFormat::Elf},
-        {"empty", "", InputFormat::Bin},
-        {"text without a record", "just words\nand more\n", InputFormat::Bin},
+         ImageFormat::Srec},
+        {"a comment that starts with S", "Some words\n" + kRecord + "\n", ImageFormat::Hex},
+        {"ELF", std::string(ELFMAG) + "\x01\x01\x01", ImageFormat::Elf},
+        {"empty", "", ImageFormat::Bin},
+        {"text without a record", "just words\nand more\n", ImageFormat::Bin},
         {"binary before a record line", std::string("\x80\x01\x02\n", 4) + kRecord + "\n",
-         InputFormat::Bin},
+         ImageFormat::Bin},
         {"a binary byte inside the comment", std::string("; a\0b\n", 6) + kRecord + "\n",
-         InputFormat::Bin},
+         ImageFormat::Bin},
         {"a comment longer than what is looked at", std::string(5000, 'x') + "\n" + kRecord,
-         InputFormat::Bin},
-        {"a BIN image that starts with a colon", std::string(":\x00\xFF\x10", 4), InputFormat::Hex},
+         ImageFormat::Bin},
+        {"a BIN image that starts with a colon", std::string(":\x00\xFF\x10", 4), ImageFormat::Hex},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -57,9 +57,8 @@ TEST(ReadImageInput, ReadsTheNamedFormatWhateverTheContent) {
     testfiles::WriteFile(dir / "colon.bin", colon);
     MemoryImage image;
     ResultDetail detail;
-    const ImageInput asBin{dir / "colon.bin", 0x08000000, InputFormat::Bin};
-    ASSERT_EQ(ReadImageInput(asBin, std::nullopt, image, kNoStop, &detail), CONV_OK)
-        << detail.reason;
+    const ImageInput asBin{dir / "colon.bin", 0x08000000, ImageFormat::Bin};
+    ASSERT_EQ(ReadImageInput(asBin, {}, image, kNoStop, &detail), CONV_OK) << detail.reason;
     ASSERT_EQ(image.ranges().size(), 1u);
     EXPECT_EQ(image.lowest(), 0x08000000u);
     EXPECT_TRUE(std::equal(colon.begin(), colon.end(), image.ranges()[0].bytes.begin(),
@@ -68,15 +67,15 @@ TEST(ReadImageInput, ReadsTheNamedFormatWhateverTheContent) {
     // Told by its content it is a HEX file, which takes no @ADDR.
     MemoryImage sniffed;
     const ImageInput told{dir / "colon.bin", 0x08000000, std::nullopt};
-    EXPECT_EQ(ReadImageInput(told, std::nullopt, sniffed, kNoStop, &detail), CONV_ERR_BAD_PARAM);
+    EXPECT_EQ(ReadImageInput(told, {}, sniffed, kNoStop, &detail), CONV_ERR_BAD_PARAM);
     EXPECT_TRUE(sniffed.empty());
 
     // A HEX file named as such reads past its comment line.
     testfiles::WriteText(dir / "fw.hex", "; comment\n" + kRecord + "\n:00000001FF\n");
-    for (const std::optional<InputFormat> format :
-         {std::optional(InputFormat::Hex), std::optional<InputFormat>()}) {
+    for (const std::optional<ImageFormat> format :
+         {std::optional(ImageFormat::Hex), std::optional<ImageFormat>()}) {
         MemoryImage hex;
-        ASSERT_EQ(ReadImageInput({dir / "fw.hex", std::nullopt, format}, 0x20000000, hex, kNoStop,
+        ASSERT_EQ(ReadImageInput({dir / "fw.hex", std::nullopt, format}, {0x20000000}, hex, kNoStop,
                                  &detail),
                   CONV_OK)
             << detail.reason;
@@ -88,8 +87,8 @@ TEST(ReadImageInput, ReadsTheNamedFormatWhateverTheContent) {
     // Text without a record, named HEX, is refused rather than read as nothing.
     testfiles::WriteText(dir / "words.txt", "no records here\n");
     MemoryImage none;
-    EXPECT_EQ(ReadImageInput({dir / "words.txt", std::nullopt, InputFormat::Hex}, std::nullopt,
-                             none, kNoStop, &detail),
+    EXPECT_EQ(ReadImageInput({dir / "words.txt", std::nullopt, ImageFormat::Hex}, {}, none, kNoStop,
+                             &detail),
               CONV_ERR_HEX_INVALID);
     EXPECT_EQ(detail.reason, "no record at all");
 }

@@ -33,12 +33,14 @@ const MessageCase kMessages[] = {
     {CONV_ERR_WRITE_DEST, "Error: Can't write the destination file."},
     {CONV_ERR_READ_SOURCE, "Error: Can't read the source file."},
     {CONV_ERR_SREC_INVALID, "Error: The supplied S-record file is invalid."},
+    {CONV_ERR_UF2_INVALID, "Error: The supplied UF2 file is invalid."},
+    {CONV_ERR_TITXT_INVALID, "Error: The supplied TI-TXT file is invalid."},
     // Values outside the table, next to and between the known ones.
     {-1, "Error -1: Unknown error."},
     {8, "Error 8: Unknown error."},
     {819, "Error 819: Unknown error."},
     {825, "Error 825: Unknown error."},
-    {829, "Error 829: Unknown error."},
+    {831, "Error 831: Unknown error."},
     {INT_MIN, "Error -2147483648: Unknown error."},
 };
 

@@ -203,7 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         inputs[i] = fuzz.ConsumeBytes<uint8_t>(fuzz.ConsumeIntegralInRange<size_t>(0, 600));
         const std::string name = "in" + std::to_string(i) + ".bin";
         recipe.inputs.push_back({workspace.WriteFile(name, inputs[i].data(), inputs[i].size()),
-                                 address, InputFormat::Bin});
+                                 address, ImageFormat::Bin});
     }
     if (fuzz.ConsumeBool())
         recipe.crop = Span(fuzz, window, kWindow);

@@ -1,7 +1,7 @@
 // The morvane-cli merge command the window shows for a recipe, and that command run: it writes
 // the very bytes the window saves.
+#include "image/recipe_command.h"
 #include "image_fixtures.h"
-#include "merge_command.h"
 #include "no_stop.h"
 
 #include "image/image_pipeline.h"
@@ -94,7 +94,7 @@ TEST(CommandLine, BuildsWhatTheWindowSaves) {
     {
         ImageRecipe r;
         r.inputs = {app, patch};
-        r.inputs[0].format = r.inputs[1].format = InputFormat::Srec;
+        r.inputs[0].format = r.inputs[1].format = ImageFormat::Srec;
         r.inputs[0].path = "my patch.s19";
         r.output = "twice.hex";
         r.to = ImageFormat::Hex;

@@ -43,7 +43,7 @@ TEST(InputsTable, ShowsEachFormat) {
     std::vector<InputSummary> summaries;
     for (const Case& c : cases) {
         model.append(c.input);
-        summaries.push_back(SummarizeInput(c.input, std::nullopt, kNoStop));
+        summaries.push_back(SummarizeInput(c.input, {}, kNoStop));
     }
     model.setSummaries(summaries);
     ASSERT_EQ(model.rowCount(), 3);
@@ -72,14 +72,13 @@ TEST(InputsTable, ShowsEachFormat) {
 TEST(InputsTable, ShowsAnElfAndTheFailureOfABadInput) {
     TempDir dir;
     testfiles::WriteText(dir / "bad.hex", ":10000000000102030405060708090A0B0C0D0E0F77\n");
-    const InputSummary elf =
-        SummarizeInput({MORVANE_ELF_DIR "/flash-le.elf", {}}, std::nullopt, kNoStop);
-    EXPECT_EQ(elf.format, InputFormat::Elf);
+    const InputSummary elf = SummarizeInput({MORVANE_ELF_DIR "/flash-le.elf", {}}, {}, kNoStop);
+    EXPECT_EQ(elf.format, ImageFormat::Elf);
     EXPECT_FALSE(elf.ranges.empty());
     EXPECT_TRUE(elf.failure.empty()) << elf.failure;
 
-    const InputSummary bad = SummarizeInput({dir / "bad.hex", {}}, std::nullopt, kNoStop);
-    EXPECT_EQ(bad.format, InputFormat::Hex);
+    const InputSummary bad = SummarizeInput({dir / "bad.hex", {}}, {}, kNoStop);
+    EXPECT_EQ(bad.format, ImageFormat::Hex);
     // The file and line, as morvane-cli names them.
     EXPECT_EQ(bad.failure.rfind(dir / "bad.hex" + ":1: ", 0), 0u) << bad.failure;
     // The table marks it failed, with the reason as the tip of its ranges.
@@ -93,8 +92,7 @@ TEST(InputsTable, ShowsAnElfAndTheFailureOfABadInput) {
     EXPECT_EQ(model.data(model.index(1, InputsModel::Ranges), Qt::ToolTipRole).toString(),
               QString::fromStdString(bad.failure));
 
-    const InputSummary bin =
-        SummarizeInput({dir / "bad.hex" + ".missing", {}}, std::nullopt, kNoStop);
+    const InputSummary bin = SummarizeInput({dir / "bad.hex" + ".missing", {}}, {}, kNoStop);
     EXPECT_FALSE(bin.failure.empty());
 }
 

@@ -32,5 +32,5 @@ std::optional<std::string> CheckImageOptions(const ImageRecipe& options);
 // START-END (END exclusive) or START+LENGTH, with the strict address forms.
 std::optional<AddressSpan> ParseAddressSpan(std::string_view text);
 
-// The option help of convert and merge.
-extern const char* const IMAGE_OPTION_HELP;
+// The option help of convert and merge, its formats from the format table.
+std::string ImageOptionHelp();

@@ -1,4 +1,4 @@
-#include "merge_command.h"
+#include "image/recipe_command.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,32 +19,6 @@ std::string Span(const AddressSpan& span) {
     return Address(span.start) + "-" + Address(span.end);
 }
 
-const char* FormatName(ImageFormat format) {
-    switch (format) {
-    case ImageFormat::Hex:
-        return "hex";
-    case ImageFormat::Srec:
-        return "srec";
-    case ImageFormat::Bin:
-        break;
-    }
-    return "bin";
-}
-
-const char* InputFormatName(InputFormat format) {
-    switch (format) {
-    case InputFormat::Elf:
-        return "elf";
-    case InputFormat::Hex:
-        return "hex";
-    case InputFormat::Srec:
-        return "srec";
-    case InputFormat::Bin:
-        break;
-    }
-    return "bin";
-}
-
 const char* OverlapName(OverlapPolicy policy) {
     return policy == OverlapPolicy::First  ? "first"
            : policy == OverlapPolicy::Last ? "last"
@@ -63,13 +37,14 @@ std::vector<std::string> MergeCommandArguments(const ImageRecipe& recipe) {
     };
     // --from names the format of every input: given when all inputs name the same.
     if (!recipe.inputs.empty() && recipe.inputs.front().format) {
-        const InputFormat from = *recipe.inputs.front().format;
+        const ImageFormat from = *recipe.inputs.front().format;
         if (std::all_of(recipe.inputs.begin(), recipe.inputs.end(),
                         [from](const ImageInput& input) { return input.format == from; }))
-            option("--from", InputFormatName(from));
+            option("--from", RowOf(from).name);
     }
-    if (recipe.to && FormatOfExtension(recipe.output) != recipe.to)
-        option("--to", FormatName(*recipe.to));
+    const FormatRow* named = FormatOfExtension(recipe.output);
+    if (recipe.to && !(named && named->format == *recipe.to))
+        option("--to", RowOf(*recipe.to).name);
     if (recipe.overlap != OverlapPolicy::Error)
         option("--overlap", OverlapName(recipe.overlap));
     if (recipe.base)

@@ -1,7 +1,6 @@
-#include "image_options.h"
+#include "image/recipe_words.h"
 
 #include "core/base_address.h"
-#include "formats/srec/srec_image.h"
 
 #include <algorithm>
 #include <cctype>
@@ -28,6 +27,17 @@ constexpr OptionSpec kOptions[] = {
     {"--checksum", ImageOptionKind::Valued, false},
     {"--overlap", ImageOptionKind::Valued, true},
     {"--max-bin-size", ImageOptionKind::Valued, false},
+};
+
+// The options that apply to some output formats only, and the format bit that allows each.
+struct FormatOptionName {
+    const char* name;
+    FormatOption bit;
+};
+constexpr FormatOptionName kFormatOptions[] = {
+    {"--record-length", OPTION_RECORD_LENGTH},
+    {"--srec-address-bytes", OPTION_SREC_ADDRESS_BYTES},
+    {"--max-bin-size", OPTION_MAX_BIN_SIZE},
 };
 
 // A BIN image spans at most the 4 GiB of 32-bit addresses.
@@ -75,13 +85,6 @@ std::optional<unsigned> SmallNumber(std::string_view text) {
     return value;
 }
 
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
-
 std::optional<ChecksumRequest> ParseChecksum(std::string_view text) {
     ChecksumRequest request;
     request.text = text;
@@ -107,35 +110,69 @@ std::optional<ChecksumRequest> ParseChecksum(std::string_view text) {
 
 } // namespace
 
-const char* const IMAGE_OPTION_HELP =
-    "  --from bin|hex|srec|elf    read every input as this format, whatever its content looks\n"
-    "                             like (a BIN image that starts with ':' or 'S' and a digit)\n"
-    "  --to bin|hex|srec          the output format, when OUT's extension does not tell it\n"
-    "                             (.bin; .hex, .ihx; .s19, .s28, .s37, .srec, .mot)\n"
-    "  --base ADDR                where a BIN input without @ADDR starts\n"
-    "  --crop RANGE               keep only the bytes (and start address) inside RANGE\n"
-    "  --fill BYTE                fill the gaps of the cropped range (without --crop: from the\n"
-    "                             lowest to the highest address) with BYTE\n"
-    "  --fill-range RANGE         fill the gaps of RANGE instead\n"
-    "  --record-length N          data bytes per record: HEX 1 to 255 (default 16),\n"
-    "                             S-records 1 to 250, or up to 252 and 251 with\n"
-    "                             --srec-address-bytes 2 and 3 (default 32)\n"
-    "  --srec-address-bytes 2|3|4 S1, S2 or S3 records (default: the fewest the highest\n"
-    "                             address needs)\n"
-    "  --max-bin-size SIZE        the longest BIN output, lowest to highest address (default\n"
-    "                             128M); SIZE is bytes, or with K, M or G, at most 4G\n"
-    "  --start-address ADDR       the start record (type 05, S7/S8/S9) holds ADDR\n"
-    "  --no-start-address         no start record (default: the ELF entry point or the\n"
-    "                             input's own start record)\n"
-    "  --checksum ALGO:RANGE@ADDR[:le|:be]\n"
-    "                             store the checksum of RANGE at ADDR, little-endian unless\n"
-    "                             :be; after crop and fill; repeatable. ALGO: crc32, crc32c,\n"
-    "                             crc32-mpeg2, crc16-ccitt, crc16-xmodem, crc16-modbus, sum8,\n"
-    "                             stm32crc (the STM32 CRC unit over 32-bit words)\n"
-    "RANGE is START-END (END excluded) or START+LENGTH; ADDR and BYTE are 0x... hexadecimal or\n"
-    "decimal. An input is an ELF/AXF file, Intel HEX, Motorola S-records (comment lines may\n"
-    "come before the first record) or, when none of these, a BIN image that needs @ADDR or\n"
-    "--base.\n";
+namespace {
+
+// An option's line of the help: the option in a column of 29, then its text.
+std::string HelpLine(const std::string& option, const std::string& text) {
+    const std::string pad(29, ' ');
+    std::string line = "  " + option;
+    line += line.size() < 29 ? std::string(29 - line.size(), ' ') : "\n" + pad;
+    return line + text + "\n";
+}
+
+} // namespace
+
+std::string ImageOptionHelp() {
+    std::string extensions;
+    for (const FormatRow& row : Formats()) {
+        if (!row.write)
+            continue;
+        extensions += extensions.empty() ? "(" : "; ";
+        for (size_t i = 0; i < row.extensions.size(); ++i)
+            extensions += (i ? ", ." : ".") + std::string(row.extensions[i]);
+    }
+    std::string records;
+    for (const FormatRow& row : Formats()) {
+        if (row.options & OPTION_RECORD_LENGTH)
+            records += std::string(records.empty() ? "" : ", ") + row.displayName + " 1 to " +
+                       std::to_string(row.recordMax(0)) + " (default " +
+                       std::to_string(row.recordDefault) + ")";
+    }
+    return HelpLine("--from " +
+                        FormatList([](const FormatRow&) { return true; }, ListStyle::Choice),
+                    "read every input as this format, whatever its content looks") +
+           HelpLine("", "like (a BIN image that starts with ':' or 'S' and a digit)") +
+           HelpLine("--to " + FormatList(Writable, ListStyle::Choice),
+                    "the output format, when OUT's extension does not tell it") +
+           HelpLine("", extensions + ")") +
+           HelpLine("--base ADDR", "where a BIN input without @ADDR starts") +
+           HelpLine("--crop RANGE", "keep only the bytes (and start address) inside RANGE") +
+           HelpLine("--fill BYTE", "fill the gaps of the cropped range (without --crop: from the") +
+           HelpLine("", "lowest to the highest address) with BYTE") +
+           HelpLine("--fill-range RANGE", "fill the gaps of RANGE instead") +
+           HelpLine("--record-length N",
+                    "data bytes per record, block or line: " + records +
+                        "; S-records of 2 and 3 address bytes hold 252 and 251") +
+           HelpLine("--srec-address-bytes 2|3|4",
+                    "S1, S2 or S3 records (default: the fewest the highest") +
+           HelpLine("", "address needs)") +
+           HelpLine("--max-bin-size SIZE",
+                    "the longest BIN output, lowest to highest address (default") +
+           HelpLine("", "128M); SIZE is bytes, or with K, M or G, at most 4G") +
+           HelpLine("--start-address ADDR", "the start record (type 05, S7/S8/S9) holds ADDR") +
+           HelpLine("--no-start-address", "no start record (default: the ELF entry point or the") +
+           HelpLine("", "input's own start record)") +
+           HelpLine("--checksum ALGO:RANGE@ADDR[:le|:be]",
+                    "store the checksum of RANGE at ADDR, little-endian unless") +
+           HelpLine("", ":be; after crop and fill; repeatable. ALGO: crc32, crc32c,") +
+           HelpLine("", "crc32-mpeg2, crc16-ccitt, crc16-xmodem, crc16-modbus, sum8,") +
+           HelpLine("", "stm32crc (the STM32 CRC unit over 32-bit words)") +
+           "RANGE is START-END (END excluded) or START+LENGTH; ADDR and BYTE are 0x... hexadecimal "
+           "or\n"
+           "decimal. An input is told by its content (comment lines may come before the first "
+           "record\n"
+           "of a text format) or, when nothing else, a BIN image that needs @ADDR or --base.\n";
+}
 
 ImageOptionKind ImageOptionOf(std::string_view name, bool merge) {
     for (const OptionSpec& spec : kOptions) {
@@ -163,15 +200,10 @@ std::optional<std::string> ApplyImageOption(std::string_view name, std::string_v
                                             ImageRecipe& options) {
     const std::string given = std::string(name) + " " + std::string(value);
     if (name == "--to") {
-        const std::string format = Lower(value);
-        if (format == "bin")
-            options.to = ImageFormat::Bin;
-        else if (format == "hex")
-            options.to = ImageFormat::Hex;
-        else if (format == "srec")
-            options.to = ImageFormat::Srec;
-        else
-            return "--to takes bin, hex or srec";
+        const FormatRow* row = FormatNamed(value);
+        if (!row || !row->write)
+            return "--to takes " + FormatList(Writable);
+        options.to = row->format;
     } else if (name == "--base" || name == "--start-address") {
         const auto address = Address(value);
         if (!address)
@@ -189,8 +221,8 @@ std::optional<std::string> ApplyImageOption(std::string_view name, std::string_v
         options.fill = static_cast<uint8_t>(*byte);
     } else if (name == "--record-length") {
         const auto length = SmallNumber(value);
-        if (!length || *length < 1 || *length > 255)
-            return "--record-length takes 1 to 255";
+        if (!length)
+            return "--record-length takes a number of bytes";
         options.recordLength = length;
     } else if (name == "--srec-address-bytes") {
         const auto bytes = SmallNumber(value);
@@ -236,24 +268,31 @@ std::optional<std::string> CheckImageOptions(const ImageRecipe& options) {
         return "--fill-range needs --fill BYTE";
     if (options.startAddress && options.noStartAddress)
         return "--start-address and --no-start-address exclude each other";
-    if (!options.to && !FormatOfExtension(options.output))
-        return "can't tell the output format from '" + options.output + "': give --to bin|hex|srec";
-    const ImageFormat format = OutputFormat(options);
-    if (options.recordLength && format == ImageFormat::Bin)
-        return "--record-length applies to HEX and S-record outputs, not to BIN";
-    if (options.srecAddressBytes != 0 && format != ImageFormat::Srec)
-        return "--srec-address-bytes applies to S-record outputs only";
-    if (options.maxBinSize != MAX_IMAGE_BIN_SIZE && format != ImageFormat::Bin)
-        return "--max-bin-size applies to BIN outputs only";
-    if (options.recordLength && format == ImageFormat::Srec) {
-        // Without a width the records may need 4 address bytes: the range that fits every width.
-        const unsigned most =
-            SrecMaxRecordLength(options.srecAddressBytes ? options.srecAddressBytes : 4);
-        if (*options.recordLength > most)
-            return "--record-length takes 1 to " + std::to_string(most) + " for S-records" +
+    const FormatRow* named = FormatOfExtension(options.output);
+    if (!options.to && !(named && named->write))
+        return "can't tell the output format from '" + options.output + "': give --to " +
+               FormatList(Writable);
+    const FormatRow& row = OutputFormat(options);
+    const bool given[] = {options.recordLength.has_value(), options.srecAddressBytes != 0,
+                          options.maxBinSize != MAX_IMAGE_BIN_SIZE};
+    for (size_t i = 0; i < std::size(kFormatOptions); ++i) {
+        if (given[i] && !(row.options & kFormatOptions[i].bit))
+            return std::string(kFormatOptions[i].name) + " applies to outputs as " +
+                   FormatList([bit = kFormatOptions[i].bit](
+                                  const FormatRow& row) { return row.options & bit; },
+                              ListStyle::DisplayNames) +
+                   ", not as " + row.displayName;
+    }
+    if (options.recordLength) {
+        const unsigned most = row.recordMax(options.srecAddressBytes);
+        if (*options.recordLength < 1 || *options.recordLength > most)
+            return "--record-length takes 1 to " + std::to_string(most) + " for " +
+                   row.displayName +
                    (options.srecAddressBytes
                         ? " of " + std::to_string(options.srecAddressBytes) + " address bytes"
-                        : " (up to 252 with --srec-address-bytes 2)");
+                    : most < row.recordMax(2) ? " (up to " + std::to_string(row.recordMax(2)) +
+                                                    " with --srec-address-bytes 2)"
+                                              : "");
     }
     return std::nullopt;
 }

@@ -1,0 +1,6 @@
+// BIN's row of the format table.
+#pragma once
+
+#include "formats/format_table.h"
+
+FormatRow BinFormat();

@@ -1,0 +1,75 @@
+#include "formats/format_table.h"
+
+#include "formats/bin/bin_format.h"
+#include "formats/elf/elf_format.h"
+#include "formats/hex/hex_format.h"
+#include "formats/srec/srec_format.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace {
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+const std::array<FormatRow, 4>& Rows() {
+    static const std::array<FormatRow, 4> rows = {BinFormat(), HexFormat(), SrecFormat(),
+                                                  ElfFormat()};
+    return rows;
+}
+
+} // namespace
+
+std::span<const FormatRow> Formats() {
+    return Rows();
+}
+
+const FormatRow& RowOf(ImageFormat format) {
+    return Rows()[static_cast<size_t>(format)];
+}
+
+const FormatRow* FormatNamed(std::string_view name) {
+    const std::string lower = Lower(name);
+    for (const FormatRow& row : Rows()) {
+        if (lower == row.name)
+            return &row;
+    }
+    return nullptr;
+}
+
+const FormatRow* FormatOfExtension(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    const size_t slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return nullptr;
+    const std::string extension = Lower(path.substr(dot + 1));
+    for (const FormatRow& row : Rows()) {
+        if (std::find(row.extensions.begin(), row.extensions.end(), extension) !=
+            row.extensions.end())
+            return &row;
+    }
+    return nullptr;
+}
+
+std::string JoinFormats(const std::vector<const FormatRow*>& rows, ListStyle style) {
+    std::string text;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0)
+            text += style == ListStyle::Choice ? "|" : i + 1 == rows.size() ? " or " : ", ";
+        text += style == ListStyle::DisplayNames ? rows[i]->displayName : rows[i]->name;
+    }
+    return text;
+}
+
+std::string FormatFilter(const FormatRow& row) {
+    std::string filter = std::string(row.displayName) + " (";
+    for (size_t i = 0; i < row.extensions.size(); ++i)
+        filter += (i ? " *." : "*.") + std::string(row.extensions[i]);
+    return filter + ")";
+}

@@ -1,0 +1,113 @@
+// The engine's format table: one row per file format, and everything a front end knows of a
+// format comes from its row — its name for --from and --to, its extensions, how its content is
+// recognised, its display name and file-dialog filter, its reader and writer, the options it
+// takes with their ranges and defaults, and the size of what it writes. A new format is one
+// folder under formats/, one enumerator and one row.
+#pragma once
+
+#include "core/result_detail.h"
+#include "image/memory_image.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// In the order of the table's rows.
+enum class ImageFormat { Bin, Hex, Srec, Elf, Uf2, TiTxt };
+
+// What a reader is told beyond its stream.
+struct FormatReadOptions {
+    std::optional<uint64_t> address;   // where a format without addresses of its own starts
+    std::optional<uint32_t> uf2Family; // the family of a UF2 file to keep
+};
+
+// A fact a reader found beyond the image's bytes (a UF2 file's family and block size), as
+// morvane-cli info shows it.
+struct FormatFact {
+    std::string key;   // the JSON key, "family"
+    std::string label; // the text's label, "Family:"
+    std::string value; // "RP2040 (0xE48BFF56)"
+};
+
+// What a writer is told: the record layout and the format's own settings.
+struct FormatWriteOptions {
+    unsigned recordLength = 0;     // data bytes a record, block or line
+    unsigned srecAddressBytes = 0; // 2, 3 or 4; 0 chooses from the highest address
+    std::optional<uint32_t> uf2Family;
+    bool writeStart = true; // a start record, where the format has one and the image a start
+};
+
+// The options of the image commands that apply to some formats only.
+enum FormatOption : unsigned {
+    OPTION_RECORD_LENGTH = 1u << 0,
+    OPTION_SREC_ADDRESS_BYTES = 1u << 1,
+    OPTION_UF2_FAMILY = 1u << 2,
+    OPTION_MAX_BIN_SIZE = 1u << 3,
+};
+
+struct FormatRow {
+    ImageFormat format;
+    const char* name;                        // for --from and --to, and the recipe's words: "hex"
+    const char* displayName;                 // "Intel HEX"
+    const char* title;                       // info's first line: "Intel HEX", "Motorola S-records"
+    const char* article;                     // messages: "an Intel HEX file"
+    std::span<const char* const> extensions; // without the dot, lower case; the first is the usual
+    bool text;                               // read with mode "r"
+    bool holdsAddresses;                     // false: the reader needs FormatReadOptions::address
+    // Recognition from the start of the content: a binary magic at offset 0, or, for a text
+    // format, whether a line is one of its records. Null for BIN, which is what nothing else is.
+    bool (*startsFile)(const uint8_t* start, size_t size);
+    bool (*isRecordLine)(std::string_view line);
+    ResultCode (*read)(FILE* source, const FormatReadOptions& options, MemoryImage& image,
+                       const std::atomic<bool>& stop, ResultDetail* detail,
+                       std::vector<FormatFact>* facts);
+    // Null for a format read only (ELF/AXF).
+    ResultCode (*write)(const MemoryImage& image, FILE* dest, const FormatWriteOptions& options,
+                        const std::atomic<bool>& stop, ResultDetail* detail);
+    // The size `write` gives for `image`; exactSize tells whether it is exact or about the size
+    // (the data records alone).
+    uint64_t (*outputSize)(const MemoryImage& image, const FormatWriteOptions& options);
+    bool exactSize;
+    unsigned options; // FormatOption bits that apply to this format's output
+    // Records: data bytes a record (block, line), 1 up to recordMax, recordDefault unless set;
+    // recordMax may depend on the S-record address width (0 when not chosen).
+    unsigned recordDefault;
+    unsigned (*recordMax)(unsigned srecAddressBytes);
+};
+
+// Every row, in the order of ImageFormat.
+std::span<const FormatRow> Formats();
+const FormatRow& RowOf(ImageFormat format);
+// The row named `name` (any case), or nullptr.
+const FormatRow* FormatNamed(std::string_view name);
+// The row whose extension `path` has (any case), or nullptr.
+const FormatRow* FormatOfExtension(const std::string& path);
+// How a list of formats is written: "bin, hex or srec" (names, as messages list them),
+// "bin|hex|srec" (a synopsis's choice), "BIN, Intel HEX or S-records" (display names).
+enum class ListStyle { Names, Choice, DisplayNames };
+std::string JoinFormats(const std::vector<const FormatRow*>& rows, ListStyle style);
+// The formats `keep` takes, in table order, as `style` writes them.
+template <class Keep> std::string FormatList(Keep keep, ListStyle style = ListStyle::Names) {
+    std::vector<const FormatRow*> rows;
+    for (const FormatRow& row : Formats()) {
+        if (keep(row))
+            rows.push_back(&row);
+    }
+    return JoinFormats(rows, style);
+}
+// The formats info and --from of info read (all but BIN), and those that can be written.
+inline bool HoldsAddresses(const FormatRow& row) {
+    return row.holdsAddresses;
+}
+inline bool Writable(const FormatRow& row) {
+    return row.write != nullptr;
+}
+
+// A file dialog's filter of `row`: "Intel HEX (*.hex *.ihx)".
+std::string FormatFilter(const FormatRow& row);

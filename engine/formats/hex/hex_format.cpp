@@ -1,0 +1,55 @@
+// Intel HEX's row of the format table: the strict reader and the record writer.
+#include "formats/hex/hex_format.h"
+
+#include "formats/hex/hex_image.h"
+
+namespace {
+
+constexpr const char* kExtensions[] = {"hex", "ihx"};
+
+bool IsRecordLine(std::string_view line) {
+    return line.starts_with(':');
+}
+
+ResultCode Read(FILE* source, const FormatReadOptions&, MemoryImage& image,
+                const std::atomic<bool>& stop, ResultDetail* detail, std::vector<FormatFact>*) {
+    return ReadHexImage(source, image, stop, detail);
+}
+
+ResultCode Write(const MemoryImage& image, FILE* dest, const FormatWriteOptions& options,
+                 const std::atomic<bool>& stop, ResultDetail* detail) {
+    return WriteHexImage(image, dest, {options.recordLength, options.writeStart}, stop, detail);
+}
+
+// A record line carries its bytes as two digits each, and its type, count, address and
+// checksum: 13 more characters with the CR LF.
+uint64_t Size(const MemoryImage& image, const FormatWriteOptions& options) {
+    const uint64_t length = options.recordLength;
+    return image.byteCount() * 2 + (image.byteCount() + length - 1) / length * 13;
+}
+
+unsigned RecordMax(unsigned) {
+    return 255;
+}
+
+} // namespace
+
+FormatRow HexFormat() {
+    return {ImageFormat::Hex,
+            "hex",
+            "Intel HEX",
+            "Intel HEX",
+            "an Intel HEX file",
+            kExtensions,
+            true,
+            true,
+            nullptr,
+            IsRecordLine,
+            Read,
+            Write,
+            Size,
+            false,
+            OPTION_RECORD_LENGTH,
+            16,
+            RecordMax};
+}

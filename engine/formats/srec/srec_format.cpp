@@ -1,0 +1,59 @@
+// Motorola S-records' row of the format table.
+#include "formats/srec/srec_format.h"
+
+#include "formats/srec/srec_image.h"
+
+namespace {
+
+constexpr const char* kExtensions[] = {"srec", "s19", "s28", "s37", "mot"};
+
+bool IsRecordLine(std::string_view line) {
+    return line.size() >= 2 && (line[0] == 'S' || line[0] == 's') && line[1] >= '0' &&
+           line[1] <= '9';
+}
+
+ResultCode Read(FILE* source, const FormatReadOptions&, MemoryImage& image,
+                const std::atomic<bool>& stop, ResultDetail* detail, std::vector<FormatFact>*) {
+    return ReadSrecImage(source, image, stop, detail);
+}
+
+ResultCode Write(const MemoryImage& image, FILE* dest, const FormatWriteOptions& options,
+                 const std::atomic<bool>& stop, ResultDetail* detail) {
+    return WriteSrecImage(image, dest,
+                          {options.srecAddressBytes, options.recordLength, "", options.writeStart},
+                          stop, detail);
+}
+
+// Two digits a byte, and the type, count, address and checksum of an S3 record with its line
+// feed: 15 more characters a record.
+uint64_t Size(const MemoryImage& image, const FormatWriteOptions& options) {
+    const uint64_t length = options.recordLength;
+    return image.byteCount() * 2 + (image.byteCount() + length - 1) / length * 15;
+}
+
+// Without a width the records may need 4 address bytes: the range that fits every width.
+unsigned RecordMax(unsigned addressBytes) {
+    return SrecMaxRecordLength(addressBytes ? addressBytes : 4);
+}
+
+} // namespace
+
+FormatRow SrecFormat() {
+    return {ImageFormat::Srec,
+            "srec",
+            "S-records",
+            "Motorola S-records",
+            "an S-record file",
+            kExtensions,
+            true,
+            true,
+            nullptr,
+            IsRecordLine,
+            Read,
+            Write,
+            Size,
+            false,
+            OPTION_RECORD_LENGTH | OPTION_SREC_ADDRESS_BYTES,
+            32,
+            RecordMax};
+}

@@ -1,0 +1,6 @@
+// Motorola S-records' row of the format table.
+#pragma once
+
+#include "formats/format_table.h"
+
+FormatRow SrecFormat();
