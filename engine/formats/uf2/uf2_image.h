@@ -46,8 +46,8 @@ struct Uf2ImageOptions {
 // Writes the image as UF2 blocks. Blocks hold only bytes the image holds and never cross a
 // payload-aligned boundary (so a whole, aligned image gives whole aligned blocks, as the RP2040
 // boot ROM needs); unused payload bytes are 0. Block numbers count from 0, every block has the
-// total. A payload out of range gives CONV_ERR_BAD_PARAM, data past 0xFFFFFFFF
-// CONV_ERR_ADDRESS_4G.
+// total; an empty image gives an empty file. A payload out of range gives CONV_ERR_BAD_PARAM,
+// data past 0xFFFFFFFF CONV_ERR_ADDRESS_4G.
 ResultCode WriteUf2Image(const MemoryImage& image, FILE* dest, const Uf2ImageOptions& options,
                          const std::atomic<bool>& stop, ResultDetail* detail = nullptr);
 
