@@ -89,17 +89,19 @@ const CommandSpec kCommands[] = {
      "input's bytes and last the later one's. The start address is the first input's that has\n"
      "one.\n",
      "  --overlap error|first|last what shared addresses do (default: error)\n"},
-    {"info", CommandKind::Info, 1, kJson | kFrom, "FILE [--json] [--from FORMAT]",
+    {"info", CommandKind::Info, 1, kJson | kFrom, "FILE [--json] [--from FORMAT] [--uf2-family ID]",
      "what a firmware file holds: HEX, S-records, ELF/AXF and the other formats",
      "Reports what FILE holds, telling ELF/AXF, S-records and Intel HEX apart by their content\n"
      "(or reading it as --from says).\n"
      "For HEX: the base address and total length, every range of data and the gaps between\n"
      "them, the records of each type and the start address. For S-records: every range of\n"
-     "data, the start address and the records of each type. For ELF/AXF: class, byte order,\n"
-     "machine and every program header, and what All In One will make of them.\n",
+     "data and the gaps between them, and the start address; for UF2 also the families, the\n"
+     "blocks and the data bytes a block. For ELF/AXF: class, byte order, machine and every\n"
+     "program header, and what All In One will make of them.\n",
      "  --json           the same facts as one JSON object\n"
-     "  --from elf|hex|srec\n"
-     "                   read FILE as this format, whatever its content looks like\n"},
+     "  --from FORMAT    read FILE as FORMAT (any that convert --help lists but bin), whatever\n"
+     "                   its content looks like\n"
+     "  --uf2-family ID  read only this family's blocks of a UF2 file\n"}
 };
 
 const CommandSpec* FindCommand(std::string_view name) {
@@ -264,6 +266,16 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                              }),
                              spec);
             invocation.from = row->format;
+            continue;
+        } else if (name == "--uf2-family" && spec->kind == CommandKind::Info) {
+            // info reads one family of a UF2 file as convert does.
+            if (!hasValue) {
+                if (i + 1 >= arguments.size())
+                    return Wrong("--uf2-family needs a family", spec);
+                value = arguments[++i];
+            }
+            if (auto reason = ApplyImageOption(name, value, invocation.image))
+                return Wrong(*reason, spec);
             continue;
         } else if (const ImageOptionKind image = allowed & kImage
                                                      ? ImageOptionOf(name, allowed & kMerge)

@@ -4,6 +4,7 @@
 #include "formats/elf/elf_format.h"
 #include "formats/hex/hex_format.h"
 #include "formats/srec/srec_format.h"
+#include "formats/uf2/uf2_format.h"
 
 #include <algorithm>
 #include <array>
@@ -18,9 +19,9 @@ std::string Lower(std::string_view text) {
     return lower;
 }
 
-const std::array<FormatRow, 4>& Rows() {
-    static const std::array<FormatRow, 4> rows = {BinFormat(), HexFormat(), SrecFormat(),
-                                                  ElfFormat()};
+const std::array<FormatRow, 5>& Rows() {
+    static const std::array<FormatRow, 5> rows = {BinFormat(), HexFormat(), SrecFormat(),
+                                                  ElfFormat(), Uf2Format()};
     return rows;
 }
 

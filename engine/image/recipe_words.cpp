@@ -1,6 +1,7 @@
 #include "image/recipe_words.h"
 
 #include "core/base_address.h"
+#include "formats/uf2/uf2_families.h"
 
 #include <algorithm>
 #include <cctype>
@@ -27,6 +28,7 @@ constexpr OptionSpec kOptions[] = {
     {"--checksum", ImageOptionKind::Valued, false},
     {"--overlap", ImageOptionKind::Valued, true},
     {"--max-bin-size", ImageOptionKind::Valued, false},
+    {"--uf2-family", ImageOptionKind::Valued, false},
 };
 
 // The options that apply to some output formats only, and the format bit that allows each.
@@ -159,6 +161,8 @@ std::string ImageOptionHelp() {
            HelpLine("--max-bin-size SIZE",
                     "the longest BIN output, lowest to highest address (default") +
            HelpLine("", "128M); SIZE is bytes, or with K, M or G, at most 4G") +
+           HelpLine("--uf2-family ID|NAME", "read only this family's blocks of UF2 inputs, and name it") +
+           HelpLine("", "in a UF2 output (RP2040, RP2350_ARM_S, NRF52840, SAMD51, ESP32S3, ...)") +
            HelpLine("--start-address ADDR", "the start record (type 05, S7/S8/S9) holds ADDR") +
            HelpLine("--no-start-address", "no start record (default: the ELF entry point or the") +
            HelpLine("", "input's own start record)") +
@@ -199,7 +203,12 @@ std::optional<AddressSpan> ParseAddressSpan(std::string_view text) {
 std::optional<std::string> ApplyImageOption(std::string_view name, std::string_view value,
                                             ImageRecipe& options) {
     const std::string given = std::string(name) + " " + std::string(value);
-    if (name == "--to") {
+    if (name == "--uf2-family") {
+        options.uf2Family = Uf2FamilyOf(value);
+        if (!options.uf2Family)
+            return "unknown UF2 family '" + std::string(value) +
+                   "' (a family's published name, such as RP2040, or its number)";
+    } else if (name == "--to") {
         const FormatRow* row = FormatNamed(value);
         if (!row || !row->write)
             return "--to takes " + FormatList(Writable);
