@@ -210,7 +210,7 @@ void MergedImageJson(JsonWriter& json, const char* key, const MergedImage& image
 } // namespace
 
 bool MergedImage::overLimit() const {
-    return size && *size > MAX_ELF_IMAGE_SIZE;
+    return size && *size > MAX_IMAGE_SIZE;
 }
 
 std::string LoadAddressRemedy(uint64_t loadSize) {

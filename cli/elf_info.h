@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/result.h"
+#include "core/limits.h"
 #include "formats/elf/elf_file.h"
 
 #include <cstdint>
@@ -16,7 +17,7 @@ struct MergedImage {
     std::optional<uint64_t> size;
     uint64_t end = 0; // 64-bit files: one past the highest address that holds a byte
     bool overLimit() const;
-    bool past4G() const { return end > uint64_t{1} << 32; }
+    bool past4G() const { return end > ADDRESS_SPACE; }
 };
 
 // One run of bytes of the image at load addresses, with the sections whose bytes it holds.

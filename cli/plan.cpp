@@ -64,7 +64,7 @@ Outcome PlanElfChoice(const Invocation& invocation, ConversionPlan& plan, int& c
     }
     if (plan.elfImage && invocation.kind == CommandKind::Elf2Bin) {
         for (const MemoryImage& part : plan.parts) {
-            if (part.end() - part.lowest() > MAX_ELF_IMAGE_SIZE)
+            if (part.end() - part.lowest() > MAX_IMAGE_SIZE)
                 return Outcome::Of(
                     invocation.source, CONV_ERR_ELF_TOO_BIG,
                     {.reason = invocation.loadAddress ? "" : LoadAddressHint(invocation.source)});

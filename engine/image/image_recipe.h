@@ -3,7 +3,8 @@
 // format and record layout. morvane-cli's convert and merge fill one from their options.
 #pragma once
 
-#include "formats/bin/bin_image.h"
+#include "core/limits.h"
+#include "core/limits.h"
 #include "formats/format_table.h"
 #include "image/checksums.h"
 #include "image/memory_image.h"
@@ -45,7 +46,7 @@ struct ImageRecipe {
     OverlapPolicy overlap = OverlapPolicy::Error;
     std::vector<ChecksumRequest> checksums;
     // The longest BIN output, from its lowest to its highest address (--max-bin-size).
-    uint64_t maxBinSize = MAX_IMAGE_BIN_SIZE;
+    uint64_t maxBinSize = MAX_IMAGE_SIZE;
 };
 
 // The output format of `recipe`: `to`, else the output's extension when it names a format that

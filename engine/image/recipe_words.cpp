@@ -1,4 +1,5 @@
 #include "image/recipe_words.h"
+#include "core/limits.h"
 
 #include "core/base_address.h"
 #include "formats/uf2/uf2_families.h"
@@ -42,8 +43,6 @@ constexpr FormatOptionName kFormatOptions[] = {
     {"--max-bin-size", OPTION_MAX_BIN_SIZE},
 };
 
-// A BIN image spans at most the 4 GiB of 32-bit addresses.
-constexpr uint64_t kAddressSpace = uint64_t{1} << 32;
 
 // N, NK, NM or NG (binary units), 1 up to the whole address space.
 std::optional<uint64_t> SizeOf(std::string_view text) {
@@ -66,7 +65,7 @@ std::optional<uint64_t> SizeOf(std::string_view text) {
     uint64_t count = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
     if (error != std::errc{} || end != text.data() + text.size() || text.empty() || count == 0 ||
-        count > kAddressSpace / unit)
+        count > ADDRESS_SPACE / unit)
         return std::nullopt;
     return count * unit;
 }
@@ -283,7 +282,7 @@ std::optional<std::string> CheckImageOptions(const ImageRecipe& options) {
                FormatList(Writable);
     const FormatRow& row = OutputFormat(options);
     const bool given[] = {options.recordLength.has_value(), options.srecAddressBytes != 0,
-                          options.maxBinSize != MAX_IMAGE_BIN_SIZE};
+                          options.maxBinSize != MAX_IMAGE_SIZE};
     for (size_t i = 0; i < std::size(kFormatOptions); ++i) {
         if (given[i] && !(row.options & kFormatOptions[i].bit))
             return std::string(kFormatOptions[i].name) + " applies to outputs as " +

@@ -10,11 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 
-// The longest BIN image written from a memory image, from its lowest address to its end, unless
-// the user raises it: HEX to BIN's bound, 128 MiB. A sparse image would otherwise become a file
-// of up to 4 GiB, nearly all fill.
-constexpr uint64_t MAX_IMAGE_BIN_SIZE = 0x8000000;
-
 // Reads all of `source` ("rb") into one range at `base`.
 ResultCode ReadBinImage(FILE* source, uint64_t base, MemoryImage& image,
                         const std::atomic<bool>& stop, ResultDetail* detail = nullptr);

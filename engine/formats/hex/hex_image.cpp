@@ -1,4 +1,5 @@
 #include "formats/hex/hex_image.h"
+#include "core/limits.h"
 
 #include "formats/hex/hex_line_reader.h"
 #include "formats/hex/hex_records.h"
@@ -9,8 +10,6 @@
 #include <cstdio>
 
 namespace {
-
-constexpr uint64_t kAddressSpace = uint64_t{1} << 32;
 
 std::string Hex(uint64_t value) {
     char text[24];
@@ -66,15 +65,15 @@ ResultCode ReadHexImage(FILE* source, MemoryImage& image, const std::atomic<bool
 
 ResultCode WriteHexImage(const MemoryImage& image, FILE* dest, const HexImageOptions& options,
                          const std::atomic<bool>& stop, ResultDetail* detail) {
-    if (image.end() > kAddressSpace)
+    if (image.end() > ADDRESS_SPACE)
         return Refused(CONV_ERR_ADDRESS_4G, detail,
                        {.reason = "Intel HEX holds no data above 0xFFFFFFFF"});
-    if (options.writeStart && image.start && *image.start >= kAddressSpace)
+    if (options.writeStart && image.start && *image.start >= ADDRESS_SPACE)
         return Refused(CONV_ERR_ADDRESS_4G, detail,
                        {.reason = "Intel HEX holds no start address above 0xFFFFFFFF"});
     HexWriter writer(dest, HexFlush::LargeBlocks, options.recordLength);
     ResultCode code = CONV_OK;
-    uint64_t next = kAddressSpace; // no data written yet
+    uint64_t next = ADDRESS_SPACE; // no data written yet
     ForEachImageRecord(image, options.recordLength, 0x10000,
                        [&](uint64_t address, const uint8_t* bytes, unsigned count) {
                            unsigned room = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/result_detail.h"
+#include "core/limits.h"
 #include "formats/hex/hex_line_reader.h"
 #include "formats/hex/hex_record_decoder.h"
 
@@ -90,7 +91,7 @@ ResultCode ReadHexRecords(HexLineReader& reader, HexPolicy policy, const std::at
         if (!reason.empty())
             return refuse(CONV_ERR_HEX_INVALID);
         const uint32_t address = base + record.address;
-        if (record.type == HEX_DATA && uint64_t{address} + record.count > uint64_t{1} << 32) {
+        if (record.type == HEX_DATA && uint64_t{address} + record.count > ADDRESS_SPACE) {
             reason = HexPast4GReason(address, record.count);
             return refuse(CONV_ERR_ADDRESS_4G);
         }

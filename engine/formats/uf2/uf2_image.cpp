@@ -1,4 +1,5 @@
 #include "formats/uf2/uf2_image.h"
+#include "core/limits.h"
 
 #include "core/text_and_streams.h"
 #include "formats/uf2/uf2_families.h"
@@ -163,7 +164,7 @@ public:
             ++layout_.skipped;
             return {};
         }
-        if (uint64_t{address} + payload > uint64_t{1} << 32)
+        if (uint64_t{address} + payload > ADDRESS_SPACE)
             return Format("data at 0x%08" PRIX32 " runs past 0xFFFFFFFF", address);
         if (keptBlocks_++ == 0)
             payload_ = payload;
@@ -298,11 +299,11 @@ ResultCode WriteUf2Image(const MemoryImage& image, FILE* dest, const Uf2ImageOpt
     if (payload < 1 || payload > UF2_MAX_PAYLOAD)
         return Refused(CONV_ERR_BAD_PARAM, detail,
                        {.reason = Format("UF2 blocks hold 1 to %u data bytes", UF2_MAX_PAYLOAD)});
-    if (image.end() > uint64_t{1} << 32)
+    if (image.end() > ADDRESS_SPACE)
         return Refused(CONV_ERR_ADDRESS_4G, detail,
                        {.reason = Format("data at 0x%08" PRIX64 " is past 0xFFFFFFFF, the last "
                                          "address a UF2 block holds",
-                                         std::max(image.lowest(), uint64_t{1} << 32))});
+                                         std::max(image.lowest(), ADDRESS_SPACE))});
     const uint64_t total = Uf2OutputSize(image, payload) / UF2_BLOCK_SIZE;
     if (total > UINT32_MAX)
         return Refused(CONV_ERR_BAD_PARAM, detail,
