@@ -30,29 +30,36 @@ class TiTxtParser {
 public:
     explicit TiTxtParser(MemoryImage& image) : image_(image) {}
 
-    // Reads one piece of line `line` (its line end removed); gives "" or the reason it is refused.
-    std::string Piece(const char* text, size_t length, uint64_t line) {
+    // Reads one piece of line `line` (its line end removed); false when it is refused (reason()).
+    bool Piece(const char* text, size_t length, uint64_t line) {
         line_ = line;
-        if (kBatch - count_ < HexLineReader::kMaxPiece)
-            if (std::string reason = Store(); !reason.empty())
-                return reason;
+        if (kBatch - count_ < HexLineReader::kMaxPiece && !Store())
+            return false;
         size_t i = 0;
         for (; i < length && kind_ != Kind::Data; ++i) {
-            if (std::string reason = Character(text[i]); !reason.empty())
-                return reason;
+            if (!Character(text[i]))
+                return false;
             if (kind_ == Kind::Data)
                 break; // the digit that made the line a data line is read as data
         }
         // Data lines are nearly the whole file: their characters go through this loop alone.
         for (; i < length; ++i) {
-            // The common case first: a byte of two digits and the blank after it.
-            while (digits_ == 0 && length - i >= 3 && text[i + 2] == ' ') {
-                const uint8_t high = HEX_DIGIT_VALUE[static_cast<unsigned char>(text[i])];
-                const uint8_t low = HEX_DIGIT_VALUE[static_cast<unsigned char>(text[i + 1])];
-                if ((high | low) == HEX_NOT_DIGIT || cursor_ + count_ >= k4G)
-                    break;
-                bytes_[count_++] = static_cast<uint8_t>(high << 4 | low);
-                i += 3;
+            // The common case first: a byte of two digits and the blank after it, counted in a
+            // local the stores into bytes_ can't alias.
+            if (digits_ == 0) {
+                const size_t room = static_cast<size_t>(
+                    std::min<uint64_t>(kBatch - count_, k4G - std::min(k4G, cursor_ + count_)));
+                size_t count = 0;
+                uint8_t* out = bytes_ + count_;
+                while (length - i >= 3 && text[i + 2] == ' ' && count < room) {
+                    const uint8_t high = HEX_DIGIT_VALUE[static_cast<unsigned char>(text[i])];
+                    const uint8_t low = HEX_DIGIT_VALUE[static_cast<unsigned char>(text[i + 1])];
+                    if ((high | low) == HEX_NOT_DIGIT)
+                        break;
+                    out[count++] = static_cast<uint8_t>(high << 4 | low);
+                    i += 3;
+                }
+                count_ += count;
             }
             if (i == length)
                 break;
@@ -62,58 +69,56 @@ public:
                 digits_ = 1;
             } else if (value != HEX_NOT_DIGIT && digits_ == 1) {
                 if (cursor_ + count_ >= k4G)
-                    return "data past 0xFFFFFFFF";
+                    return Refuse("data past 0xFFFFFFFF");
                 bytes_[count_++] = static_cast<uint8_t>(high_ << 4 | value);
                 digits_ = 2;
             } else if (value != HEX_NOT_DIGIT) {
-                return "a byte of more than two hex digits: bytes are separated by blanks";
+                return Refuse("a byte of more than two hex digits: bytes are separated by blanks");
             } else if (IsBlank(text[i]) && digits_ != 1) {
                 digits_ = 0;
             } else if (IsBlank(text[i])) {
-                return "a byte of one hex digit";
+                return Refuse("a byte of one hex digit");
             } else {
-                return Shown(text[i]) + " is not a hex digit";
+                return Refuse(Shown(text[i]) + " is not a hex digit");
             }
         }
         // Bytes that go on past all the image holds can't clash with it and wait for more; others
         // are stored with their line, so that a clash is named there.
-        return appending_ ? "" : Store();
+        return appending_ || Store();
     }
 
-    // Ends the current line; gives "" or the reason it is refused.
-    std::string EndLine() {
+    // Ends the current line; false when it is refused (reason()).
+    bool EndLine() {
         const Kind kind = kind_;
         kind_ = Kind::Blank;
         switch (kind) {
         case Kind::Data:
-            return digits_ == 1 ? "a byte of one hex digit" : "";
+            return digits_ != 1 || Refuse("a byte of one hex digit");
         case Kind::Address:
             if (digits_ == 0)
-                return "@ without an address";
+                return Refuse("@ without an address");
             [[fallthrough]];
         case Kind::AddressDone:
-            if (std::string reason = Store(); !reason.empty())
-                return reason;
+            if (!Store())
+                return false;
             cursor_ = address_;
             appending_ = cursor_ >= image_.end();
             inSection_ = true;
-            return "";
+            return true;
         case Kind::End:
             ended_ = true;
             endLine_ = line_;
-            return "";
+            return true;
         default:
-            return "";
+            return true;
         }
     }
 
-    // Ends the file: stores what waits; gives "" or the reason it is refused.
-    std::string Finish() {
-        if (std::string reason = EndLine(); !reason.empty())
-            return reason;
-        return Store();
-    }
+    // Ends the file: stores what waits; false when it is refused (reason()).
+    bool Finish() { return EndLine() && Store(); }
 
+    // Why the last call gave false.
+    std::string& reason() { return reason_; }
     bool ended() const { return ended_; }
     uint64_t endLine() const { return endLine_; }
     bool anyData() const { return anyData_; }
@@ -121,65 +126,70 @@ public:
 private:
     enum class Kind { Blank, Address, AddressDone, Data, End };
 
-    // One character of a line that is not (yet) a data line.
-    std::string Character(char c) {
+    bool Refuse(std::string reason) {
+        reason_ = std::move(reason);
+        return false;
+    }
+
+    // One character of a line that is not (yet) a data line; false when it is refused.
+    bool Character(char c) {
         switch (kind_) {
         case Kind::Blank:
             if (IsBlank(c))
-                return "";
+                return true;
             if (ended_)
-                return "text after the q line";
+                return Refuse("text after the q line");
             if (c == '@') {
                 kind_ = Kind::Address;
                 address_ = 0;
                 digits_ = 0;
-                return "";
+                return true;
             }
             if (c == 'q' || c == 'Q') {
                 kind_ = Kind::End;
-                return "";
+                return true;
             }
             if (HEX_DIGIT_VALUE[static_cast<unsigned char>(c)] == HEX_NOT_DIGIT)
-                return Shown(c) + " begins no TI-TXT line (@ADDR, data or q)";
+                return Refuse(Shown(c) + " begins no TI-TXT line (@ADDR, data or q)");
             if (!inSection_)
-                return "data before any @ADDR line";
+                return Refuse("data before any @ADDR line");
             kind_ = Kind::Data;
             digits_ = 0;
-            return "";
+            return true;
         case Kind::Address:
             if (const uint8_t value = HEX_DIGIT_VALUE[static_cast<unsigned char>(c)];
                 value != HEX_NOT_DIGIT) {
                 if (digits_ == 8)
-                    return "an address of more than 8 hex digits";
+                    return Refuse("an address of more than 8 hex digits");
                 address_ = address_ << 4 | value;
                 ++digits_;
-                return "";
+                return true;
             }
             if (!IsBlank(c))
-                return Shown(c) + " in the address";
+                return Refuse(Shown(c) + " in the address");
             if (digits_ == 0)
-                return "@ without an address";
+                return Refuse("@ without an address");
             kind_ = Kind::AddressDone;
-            return "";
+            return true;
         case Kind::AddressDone:
-            return IsBlank(c) ? "" : "text after the address on its line";
+            return IsBlank(c) || Refuse("text after the address on its line");
         case Kind::End:
-            return IsBlank(c) ? "" : "text after q on its line";
+            return IsBlank(c) || Refuse("text after q on its line");
         default:
-            return "";
+            return true;
         }
     }
 
-    // Puts the bytes read and not yet stored into the image; gives "" or the reason it is refused.
-    std::string Store() {
+    // Puts the bytes read and not yet stored into the image; false when they clash with it.
+    bool Store() {
         AddressSpan overlap;
         if (!image_.Write(cursor_, bytes_, count_, OverlapPolicy::Same, &overlap))
-            return Format("data at 0x%08" PRIX64 " given twice with different values",
-                          overlap.start);
+            return Refuse(
+                Format("data at 0x%08" PRIX64 " given twice with different values", overlap.start));
         cursor_ += count_;
         anyData_ = anyData_ || count_ > 0;
         count_ = 0;
-        return "";
+        return true;
     }
 
     MemoryImage& image_;
@@ -194,6 +204,7 @@ private:
     bool ended_ = false;
     uint64_t endLine_ = 0;
     bool anyData_ = false;
+    std::string reason_;
     // The bytes not yet stored: room for one more piece, which completes at most one byte per
     // character, is kept.
     static constexpr size_t kBatch = 64 * 1024;
@@ -238,18 +249,15 @@ ResultCode ReadTiTxtImage(FILE* source, MemoryImage& image, const std::atomic<bo
         // A Ctrl-Z that ends a piece without a line end is the DOS end-of-file mark when no piece
         // follows; one that does refuses it above.
         ctrlZ = !lineEnds && length > 0 && text[length - 1] == kCtrlZ;
-        if (std::string reason = parser->Piece(text, length - (ctrlZ ? 1 : 0), line);
-            !reason.empty())
-            return refused(line, std::move(reason));
-        if (lineEnds || ctrlZ)
-            if (std::string reason = parser->EndLine(); !reason.empty())
-                return refused(line, std::move(reason));
+        if (!parser->Piece(text, length - (ctrlZ ? 1 : 0), line) ||
+            ((lineEnds || ctrlZ) && !parser->EndLine()))
+            return refused(line, std::move(parser->reason()));
     }
     if (reader.failed())
         return CONV_ERR_READ_SOURCE;
     // A file cut short within its last line ends that line.
-    if (std::string reason = parser->Finish(); !reason.empty())
-        return refused(reader.line(), std::move(reason));
+    if (!parser->Finish())
+        return refused(reader.line(), std::move(parser->reason()));
     if (!parser->anyData())
         return refused(parser->ended() ? parser->endLine() : std::max<uint64_t>(reader.line(), 1),
                        "no data at all");
