@@ -56,10 +56,12 @@ inline std::string RepairChecksums(std::string text) {
 }
 
 // The HEX line reader fills a 256 KiB block at a time and carries a line cut by the block's end
-// over to the next block. Puts `text` behind skipped lines so that the block ends `shift` bytes
-// into it (shift at most 256 KiB). A byte-order mark counts only at the very start of a file, so
-// it stays in front of the skipped lines. The result lives in a buffer reused by the next call.
-inline const std::string& BehindBlockBoundary(const std::string& text, size_t shift) {
+// over to the next block. Puts `text` behind skipped lines of `filler` so that the block ends
+// `shift` bytes into it (shift at most 256 KiB). A byte-order mark counts only at the very start
+// of a file, so it stays in front of the skipped lines. The result lives in a buffer reused by
+// the next call.
+inline const std::string& BehindBlockBoundary(const std::string& text, size_t shift,
+                                              char filler = '#') {
     constexpr size_t kReaderBlock = 256 * 1024;
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     static std::string padded;
@@ -68,7 +70,7 @@ inline const std::string& BehindBlockBoundary(const std::string& text, size_t sh
     padded.append(text, 0, mark);
     for (size_t left = kReaderBlock - shift - mark; left > 0;) {
         const size_t line = std::min<size_t>(left, 1000);
-        padded.append(line - 1, '#');
+        padded.append(line - 1, filler);
         padded += '\n';
         left -= line;
     }
