@@ -4,6 +4,7 @@
 #include "formats/elf/elf_format.h"
 #include "formats/hex/hex_format.h"
 #include "formats/srec/srec_format.h"
+#include "formats/titxt/titxt_format.h"
 #include "formats/uf2/uf2_format.h"
 
 #include <algorithm>
@@ -19,9 +20,10 @@ std::string Lower(std::string_view text) {
     return lower;
 }
 
-const std::array<FormatRow, 5>& Rows() {
-    static const std::array<FormatRow, 5> rows = {BinFormat(), HexFormat(), SrecFormat(),
-                                                  ElfFormat(), Uf2Format()};
+// In the order of ImageFormat.
+const std::array<FormatRow, 6>& Rows() {
+    static const std::array<FormatRow, 6> rows = {BinFormat(), HexFormat(), SrecFormat(),
+                                                  ElfFormat(), Uf2Format(), TiTxtFormat()};
     return rows;
 }
 

@@ -75,7 +75,8 @@ constexpr const char* kCreateDest = "Error: Can't create the destination file.";
 constexpr const char* kWriteDest = "Error: Can't write the destination file.";
 constexpr const char* kHexInvalid = "Error: The supplied HEX file is invalid.";
 constexpr const char* kElfInvalid = "Error: The supplied ELF/AXF file is invalid.";
-constexpr const char* kNeither = "neither an ELF/AXF, an Intel HEX nor an S-record file";
+constexpr const char* kNeither =
+    "none of the formats info reads: Intel HEX, S-records, ELF, UF2 or TI-TXT";
 constexpr const char* kNoRecord = " (no record at all)";
 constexpr const char* kNoSegment = "Error: No program segment is found inside the ELF/AXF file.";
 // The destination is the source: each conversion's own text, from the conversion table.

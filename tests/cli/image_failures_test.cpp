@@ -232,9 +232,10 @@ TEST(ImageFailures, WrongUsage) {
         {{"merge", "out.bin"}, "OUT and at least one IN are needed"},
         {{"merge", "out.bin", "a.bin@0", "--overlap", "middle"}, "error, first or last"},
         {{"convert", "a.bin@0", "out.bin", "--base", "012"}, "bad address"},
-        {{"convert", "a.bin@0", "out.bin", "--from", "ihex"}, "--from takes bin, hex, srec or elf"},
+        {{"convert", "a.bin@0", "out.bin", "--from", "ihex"},
+         "--from takes bin, hex, srec, elf, uf2 or titxt"},
         {{"merge", "out.bin", "a.bin@0", "--from"}, "--from needs a format"},
-        {{"info", "a.bin", "--from", "bin"}, "--from takes elf, hex or srec"},
+        {{"info", "a.bin", "--from", "bin"}, "--from takes hex, srec, elf, uf2 or titxt"},
         {{"hex2bin", "a.hex", "out.bin", "--from", "hex"}, "unknown option '--from'"},
 
     };

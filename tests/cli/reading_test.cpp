@@ -46,7 +46,8 @@ uint64_t Number(const std::string& json, const std::string& key) {
 
 TEST(Reading, InfoAndTheCommandsAgreeOnTheCorpus) {
     constexpr uint64_t kMaxHexImage = 0x8000000;
-    const std::string kNeither = "neither an ELF/AXF, an Intel HEX nor an S-record file";
+    const std::string kNeither =
+        "none of the formats info reads: Intel HEX, S-records, ELF, UF2 or TI-TXT";
     size_t read = 0, refused = 0;
     for (const fs::path& file : CorpusFiles()) {
         TempDir dir;

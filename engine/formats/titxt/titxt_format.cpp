@@ -1,0 +1,52 @@
+// TI-TXT's row of the format table: the MSP430 boot-strap loader's text.
+#include "formats/titxt/titxt_format.h"
+
+#include "formats/titxt/titxt_image.h"
+
+namespace {
+
+constexpr const char* kExtensions[] = {"txt"};
+
+bool IsRecordLine(std::string_view line) {
+    return LooksLikeTiTxt(reinterpret_cast<const uint8_t*>(line.data()), line.size());
+}
+
+ResultCode Read(FILE* source, const FormatReadOptions&, MemoryImage& image,
+                const std::atomic<bool>& stop, ResultDetail* detail, std::vector<FormatFact>*) {
+    return ReadTiTxtImage(source, image, stop, detail);
+}
+
+ResultCode Write(const MemoryImage& image, FILE* dest, const FormatWriteOptions& options,
+                 const std::atomic<bool>& stop, ResultDetail* detail) {
+    return WriteTiTxtImage(image, dest, {options.recordLength}, stop, detail);
+}
+
+uint64_t Size(const MemoryImage& image, const FormatWriteOptions& options) {
+    return TiTxtOutputSize(image, options.recordLength);
+}
+
+unsigned RecordMax(unsigned) {
+    return TITXT_MAX_LINE;
+}
+
+} // namespace
+
+FormatRow TiTxtFormat() {
+    return {ImageFormat::TiTxt,
+            "titxt",
+            "TI-TXT",
+            "TI-TXT",
+            "a TI-TXT file",
+            kExtensions,
+            true,
+            true,
+            nullptr,
+            IsRecordLine,
+            Read,
+            Write,
+            Size,
+            true,
+            OPTION_RECORD_LENGTH,
+            TITXT_DEFAULT_LINE,
+            RecordMax};
+}
