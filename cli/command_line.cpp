@@ -101,8 +101,7 @@ const CommandSpec kCommands[] = {
      "  --json           the same facts as one JSON object\n"
      "  --from FORMAT    read FILE as FORMAT (any that convert --help lists but bin), whatever\n"
      "                   its content looks like\n"
-     "  --uf2-family ID  read only this family's blocks of a UF2 file\n"}
-};
+     "  --uf2-family ID  read only this family's blocks of a UF2 file\n"}};
 
 const CommandSpec* FindCommand(std::string_view name) {
     for (const CommandSpec& spec : kCommands) {

@@ -2,8 +2,8 @@
 // One makes of them at run and at load addresses.
 #pragma once
 
-#include "core/result.h"
 #include "core/limits.h"
+#include "core/result.h"
 #include "formats/elf/elf_file.h"
 
 #include <cstdint>

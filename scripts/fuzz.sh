@@ -1,14 +1,13 @@
-#!/ usr / bin / env bash
-#Builds the libFuzzer targets with clang(AddressSanitizer, LeakSanitizer, UndefinedBehavior -
-#Sanitizer, the engine instrumented for coverage) and runs each for a bounded time.
-#scripts / fuzz.sh[SECONDS][TARGET...](default : 60 seconds, every target in turn)
-#Seeds : tests / fuzz / seeds / {hex, srec, uf2, titxt, elf, pipeline } and the bad - input corpus
-#tests / data / bad /                                                                              \
-    {hex, elf }.The corpus grown by earlier runs is kept in build - fuzz / corpus / TARGET,
-#logs in build - fuzz / logs, findings(the inputs that failed) in build - fuzz / findings.
-#Exit status : 0 when no target found anything, 1 when a target found a crash, a leak, a failed
-#check, a hang or a memory blow - up, 2 when the targets could not be built or run.
-#Several copies may run at once(one per target); they take turns building.
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (AddressSanitizer, LeakSanitizer, UndefinedBehavior-
+# Sanitizer, the engine instrumented for coverage) and runs each for a bounded time.
+#   scripts/fuzz.sh [SECONDS] [TARGET...]     (default: 60 seconds, every target in turn)
+# Seeds: tests/fuzz/seeds/{hex,srec,uf2,titxt,elf,pipeline} and the bad-input corpus
+# tests/data/bad/{hex,elf}. The corpus grown by earlier runs is kept in build-fuzz/corpus/TARGET,
+# logs in build-fuzz/logs, findings (the inputs that failed) in build-fuzz/findings.
+# Exit status: 0 when no target found anything, 1 when a target found a crash, a leak, a failed
+# check, a hang or a memory blow-up, 2 when the targets could not be built or run.
+# Several copies may run at once (one per target); they take turns building.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -16,21 +15,14 @@ shift || true
 all=(fuzz_hex_scan fuzz_hex2bin fuzz_hex_image fuzz_srec_image fuzz_uf2_image fuzz_titxt_image
      fuzz_elf_segments fuzz_elf_image fuzz_elf2bin fuzz_elf2hex fuzz_pipeline)
 targets=("$@")
-[ ${
-#targets[@]} -gt 0 ] || targets=("${all[@]}")
-for target in "${targets[@]}";
-do
-    [[" ${all[*]} " == *" $target " * ]] || {
-        echo "fuzz: unknown target $target" > &2;
-        exit 2;
-    }
+[ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
+for target in "${targets[@]}"; do
+  [[ " ${all[*]} " == *" $target "* ]] || { echo "fuzz: unknown target $target" >&2; exit 2; }
 done
 
 build=build-fuzz # the preset "fuzz" builds here
 mkdir -p "$build/logs" "$build/findings"
-#The preset gives the engine the coverage hooks the fuzzer steers by(-fsanitize =                  \
-                                                                         fuzzer - no - link)       \
-    .
+# The preset gives the engine the coverage hooks the fuzzer steers by (-fsanitize=fuzzer-no-link).
 if ! flock "$build/.build-lock" bash -c '
     cmake --preset fuzz >/dev/null &&
     cmake --build --preset fuzz --target "${@}" >"$0/logs/build.log" 2>&1' "$build" "${targets[@]}"; then
@@ -39,14 +31,13 @@ if ! flock "$build/.build-lock" bash -c '
   exit 2
 fi
 
-#The ELF and pipeline targets write their files in a private folder under TMPDIR; memory is
-#faster than disk.
+# The ELF and pipeline targets write their files in a private folder under TMPDIR; memory is
+# faster than disk.
 [ -w /dev/shm ] && export TMPDIR=/dev/shm
 
 status=0
 summary=()
-for target in "${targets[@]}";
-do
+for target in "${targets[@]}"; do
   case $target in
     fuzz_hex*) kind=hex ;;
     fuzz_srec*) kind=srec ;;
@@ -63,8 +54,8 @@ do
   log=$build/logs/$target.$(date +%Y%m%d-%H%M%S).log
   mkdir -p "$corpus"
   echo "== $target: ${seconds}s, log $log"
-#- timeout : one input running a minute is a hang.The outer timeout only guards against a
-#fuzzer that does not stop by itself.
+  # -timeout: one input running a minute is a hang. The outer timeout only guards against a
+  # fuzzer that does not stop by itself.
   set +e
   timeout -k 30 $((seconds + 600)) "$build/tests/fuzz/$target" "$corpus" "${seeds[@]}" \
     -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -max_len=16384 \
@@ -92,17 +83,7 @@ do
     tail -n 20 "$log"
   fi
   summary+=("$(printf '%-18s %6ss %12s runs %8s/s  %-32s %s' "$target" "$seconds" \
-    "${runs:
-      - ?
-  }
-  " " $ {
-  speed:
-      -?
-  }
-  " " $ {
-  cov:
-      -cov : ?
-  }" "$result")")
+    "${runs:-?}" "${speed:-?}" "${cov:-cov: ?}" "$result")")
 done
 
 echo "== fuzz summary"

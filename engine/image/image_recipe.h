@@ -4,7 +4,6 @@
 #pragma once
 
 #include "core/limits.h"
-#include "core/limits.h"
 #include "formats/format_table.h"
 #include "image/checksums.h"
 #include "image/memory_image.h"

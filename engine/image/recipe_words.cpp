@@ -43,7 +43,6 @@ constexpr FormatOptionName kFormatOptions[] = {
     {"--max-bin-size", OPTION_MAX_BIN_SIZE},
 };
 
-
 // N, NK, NM or NG (binary units), 1 up to the whole address space.
 std::optional<uint64_t> SizeOf(std::string_view text) {
     uint64_t unit = 1;
@@ -113,12 +112,35 @@ std::optional<ChecksumRequest> ParseChecksum(std::string_view text) {
 
 namespace {
 
-// An option's line of the help: the option in a column of 29, then its text.
+// An option's lines of the help: the option, then its text in a column of 29, wrapped before
+// 92 characters.
 std::string HelpLine(const std::string& option, const std::string& text) {
-    const std::string pad(29, ' ');
-    std::string line = "  " + option;
-    line += line.size() < 29 ? std::string(29 - line.size(), ' ') : "\n" + pad;
-    return line + text + "\n";
+    constexpr size_t kColumn = 29, kWidth = 92;
+    std::string lines = "  " + option;
+    if (lines.size() >= kColumn)
+        lines += "\n" + std::string(kColumn, ' ');
+    else
+        lines += std::string(kColumn - lines.size(), ' ');
+    size_t used = kColumn;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find(' ', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string word = text.substr(at, end - at);
+        if (used > kColumn && used + 1 + word.size() > kWidth) {
+            lines += "\n" + std::string(kColumn, ' ');
+            used = kColumn;
+        }
+        if (used > kColumn) {
+            lines += ' ';
+            ++used;
+        }
+        lines += word;
+        used += word.size();
+        at = end + 1;
+    }
+    return lines + "\n";
 }
 
 } // namespace
@@ -141,37 +163,38 @@ std::string ImageOptionHelp() {
     }
     return HelpLine("--from " +
                         FormatList([](const FormatRow&) { return true; }, ListStyle::Choice),
-                    "read every input as this format, whatever its content looks") +
-           HelpLine("", "like (a BIN image that starts with ':' or 'S' and a digit)") +
+                    "read every input as this format, whatever its content looks like (a BIN "
+                    "image that starts with ':' or 'S' and a digit)") +
            HelpLine("--to " + FormatList(Writable, ListStyle::Choice),
-                    "the output format, when OUT's extension does not tell it") +
-           HelpLine("", extensions + ")") +
+                    "the output format, when OUT's extension does not tell it " + extensions +
+                        ")") +
            HelpLine("--base ADDR", "where a BIN input without @ADDR starts") +
            HelpLine("--crop RANGE", "keep only the bytes (and start address) inside RANGE") +
-           HelpLine("--fill BYTE", "fill the gaps of the cropped range (without --crop: from the") +
-           HelpLine("", "lowest to the highest address) with BYTE") +
+           HelpLine("--fill BYTE", "fill the gaps of the cropped range (without --crop: from the "
+                                   "lowest to the highest address) with BYTE") +
            HelpLine("--fill-range RANGE", "fill the gaps of RANGE instead") +
-           HelpLine("--record-length N",
-                    "data bytes per record, block or line: " + records +
-                        "; S-records of 2 and 3 address bytes hold 252 and 251") +
+           HelpLine("--record-length N", "data bytes per record, block or line: " + records +
+                                             "; S-records of 2 and 3 address bytes hold up to "
+                                             "252 and 251") +
            HelpLine("--srec-address-bytes 2|3|4",
-                    "S1, S2 or S3 records (default: the fewest the highest") +
-           HelpLine("", "address needs)") +
+                    "S1, S2 or S3 records (default: the fewest the highest address needs)") +
            HelpLine("--max-bin-size SIZE",
-                    "the longest BIN output, lowest to highest address (default") +
-           HelpLine("", "128M); SIZE is bytes, or with K, M or G, at most 4G") +
-           HelpLine("--uf2-family ID|NAME", "read only this family's blocks of UF2 inputs, and name it") +
-           HelpLine("", "in a UF2 output (RP2040, RP2350_ARM_S, NRF52840, SAMD51, ESP32S3, ...)") +
+                    "the longest BIN output, lowest to highest address (default 128M); SIZE is "
+                    "bytes, or with K, M or G, at most 4G") +
+           HelpLine("--uf2-family ID|NAME",
+                    "read only this family's blocks of UF2 inputs, and name it in a UF2 output: "
+                    "a published name (RP2040, RP2350_ARM_S, NRF52840, SAMD51, ESP32S3, "
+                    "STM32F4, ...) or a number") +
            HelpLine("--start-address ADDR", "the start record (type 05, S7/S8/S9) holds ADDR") +
-           HelpLine("--no-start-address", "no start record (default: the ELF entry point or the") +
-           HelpLine("", "input's own start record)") +
+           HelpLine("--no-start-address", "no start record (default: the ELF entry point or "
+                                          "the input's own start record)") +
            HelpLine("--checksum ALGO:RANGE@ADDR[:le|:be]",
-                    "store the checksum of RANGE at ADDR, little-endian unless") +
-           HelpLine("", ":be; after crop and fill; repeatable. ALGO: crc32, crc32c,") +
-           HelpLine("", "crc32-mpeg2, crc16-ccitt, crc16-xmodem, crc16-modbus, sum8,") +
-           HelpLine("", "stm32crc (the STM32 CRC unit over 32-bit words)") +
-           "RANGE is START-END (END excluded) or START+LENGTH; ADDR and BYTE are 0x... hexadecimal "
-           "or\n"
+                    "store the checksum of RANGE at ADDR, little-endian unless :be; after crop "
+                    "and fill; repeatable. ALGO: crc32, crc32c, crc32-mpeg2, crc16-ccitt, "
+                    "crc16-xmodem, crc16-modbus, sum8, stm32crc (the STM32 CRC unit over 32-bit "
+                    "words)") +
+           "RANGE is START-END (END excluded) or START+LENGTH; ADDR and BYTE are 0x... "
+           "hexadecimal or\n"
            "decimal. An input is told by its content (comment lines may come before the first "
            "record\n"
            "of a text format) or, when nothing else, a BIN image that needs @ADDR or --base.\n";

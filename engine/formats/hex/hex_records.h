@@ -3,8 +3,8 @@
 // however long a line is; lines that do not start with ':' are skipped under both policies.
 #pragma once
 
-#include "core/result_detail.h"
 #include "core/limits.h"
+#include "core/result_detail.h"
 #include "formats/hex/hex_line_reader.h"
 #include "formats/hex/hex_record_decoder.h"
 

@@ -25,10 +25,10 @@ ResultCode Read(FILE* source, const FormatReadOptions& options, MemoryImage& ima
     for (const uint32_t id : layout.families)
         families += (families.empty() ? "" : ", ") + FamilyText(id);
     facts->push_back({"family", "Family:", families.empty() ? "none" : families});
-    facts->push_back({"blocks", "Blocks:",
-                      Format("%llu of 512 bytes, %llu skipped",
-                             static_cast<unsigned long long>(layout.blocks),
-                             static_cast<unsigned long long>(layout.skipped))});
+    facts->push_back(
+        {"blocks", "Blocks:",
+         Format("%llu of 512 bytes, %llu skipped", static_cast<unsigned long long>(layout.blocks),
+                static_cast<unsigned long long>(layout.skipped))});
     facts->push_back({"blockData", "Block data:",
                       layout.payload ? Format("%u bytes a block", layout.payload)
                                      : std::string("differs between blocks")});
