@@ -3,6 +3,7 @@
 #include "cli_driver.h"
 #include "cli_inputs.h"
 #include "core/conversion_table.h"
+#include "formats/format_table.h"
 #include "windows_skips.h"
 
 #include <gtest/gtest.h>
@@ -317,6 +318,31 @@ TEST(Failures, HelpAndVersion) {
     const clitest::Outcome version = clitest::Run(dir, {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "morvane-cli " MORVANE_VERSION "\n");
+}
+
+// The help and the manual page list every format of the engine's table with its extensions.
+TEST(Failures, HelpAndManualPageNameEveryFormat) {
+    TempDir dir;
+    const std::string help = clitest::Run(dir, {"convert", "--help"}).out;
+    const std::string manual = testfiles::ReadText(MORVANE_MANUAL);
+    std::string read, written;
+    for (const FormatRow& row : Formats()) {
+        read += (read.empty() ? "" : "|") + std::string(row.name);
+        if (row.write)
+            written += (written.empty() ? "" : "|") + std::string(row.name);
+        std::string listed = std::string(".B ") + row.name + " \\fR(";
+        for (size_t i = 0; i < row.extensions.size(); ++i) {
+            listed += std::string(i ? ", ." : ".") + row.extensions[i];
+            if (row.write)
+                EXPECT_NE(help.find(std::string(".") + row.extensions[i]), std::string::npos)
+                    << row.extensions[i];
+        }
+        EXPECT_NE(manual.find(listed + ")\n"), std::string::npos) << listed;
+    }
+    EXPECT_NE(help.find("--from " + read + "\n"), std::string::npos) << read;
+    EXPECT_NE(help.find("--to " + written + "\n"), std::string::npos) << written;
+    EXPECT_NE(manual.find(".BI \\-\\-from \" " + read + "\"\n"), std::string::npos) << read;
+    EXPECT_NE(manual.find(".BI \\-\\-to \" " + written + "\"\n"), std::string::npos) << written;
 }
 
 // What goes to standard output and can't be written there is a failure.
