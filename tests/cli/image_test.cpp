@@ -147,6 +147,19 @@ TEST(ImageOracles, ConvertsEveryPairOfFormats) {
         Ours(dir, {"convert", "ours.bin@0x" + low, "again.bin", "--to", "bin"});
         EXPECT_EQ(testfiles::ReadFile(dir / "again.bin"), testfiles::ReadFile(dir / "ours.bin"))
             << in;
+
+        // TI-TXT is srec_cat's text with CR LF line ends; it and UF2, which has no peer here,
+        // give the same BIN again.
+        Ours(dir, {"convert", in, "ours.txt"});
+        EXPECT_EQ(WithoutCarriageReturns(testfiles::ReadText(dir / "ours.txt")),
+                  Shell(dir, "srec_cat " + input.oracle + " -o - -Texas_Instruments_TeXT"))
+            << in;
+        Ours(dir, {"convert", in, "ours.uf2", "--uf2-family", "STM32F4"});
+        for (const char* again : {"ours.txt", "ours.uf2"}) {
+            Ours(dir, {"convert", again, "again.bin"});
+            EXPECT_EQ(testfiles::ReadFile(dir / "again.bin"), testfiles::ReadFile(dir / "ours.bin"))
+                << in << " via " << again;
+        }
     }
 }
 
@@ -677,6 +690,49 @@ TEST(ImageOracles, InfoReadsSrecords) {
                         "Gap:           0x0800FBB8-0x080100FF  0x548 bytes\n"
                         "Data:          0x08010100-0x080103BB  0x2BC bytes\n"
                         "Start address: 0x0800F101\n");
+}
+
+// UF2 and TI-TXT through info, and a UF2 file of two families (two files joined with cat, as
+// boot loaders of combined boards take them): refused without --uf2-family, which then picks one.
+TEST(ImageOracles, InfoAndFamiliesOfUf2AndTiTxt) {
+    SKIP_ON_WINDOWS("SRecord makes the input");
+    TempDir dir;
+    WriteImageInputs(dir);
+    Ours(dir, {"convert", "in.hex", "rp.uf2", "--uf2-family", "rp2040", "--fill", "0xFF"});
+    Ours(dir, {"convert", "in.hex", "nrf.uf2", "--uf2-family", "0xADA52840", "--crop",
+               "0x0800F000+0x100"});
+    Ours(dir, {"convert", "in.hex", "in.txt"});
+    Shell(dir, "cat rp.uf2 nrf.uf2 >both.uf2");
+
+    const clitest::Outcome uf2 = clitest::Run(dir, {"info", "rp.uf2"});
+    EXPECT_EQ(uf2.status, 0) << uf2.err;
+    EXPECT_EQ(uf2.out, "rp.uf2: UF2\n"
+                       "Base address:  0x0800F000\n"
+                       "Total length:  0x13BC (5052 bytes held)\n"
+                       "Family:        RP2040 (0xE48BFF56)\n"
+                       "Blocks:        20 of 512 bytes, 0 skipped\n"
+                       "Block data:    differs between blocks\n"
+                       "Data:          0x0800F000-0x080103BB  0x13BC bytes\n");
+    const clitest::Outcome json = clitest::Run(dir, {"info", "--json", "in.txt"});
+    EXPECT_EQ(json.out, "{\"file\":\"in.txt\",\"format\":\"titxt\",\"baseAddress\":134279168,"
+                        "\"totalLength\":5052,\"ranges\":[{\"start\":134279168,\"length\":3000},"
+                        "{\"start\":134283520,\"length\":700}],\"gaps\":[{\"start\":134282168,"
+                        "\"length\":1352}]}\n");
+
+    testfiles::WriteText(dir / "out.bin", "old");
+    const clitest::Outcome both = clitest::Run(dir, {"convert", "both.uf2", "out.bin"});
+    EXPECT_EQ(both.status, 1);
+    EXPECT_EQ(both.err, "morvane-cli: both.uf2: Error: The supplied UF2 file is invalid. (the file "
+                        "holds families RP2040 (0xE48BFF56) and NRF52840 (0xADA52840): pick one "
+                        "with --uf2-family)\n");
+    EXPECT_EQ(testfiles::ReadText(dir / "out.bin"), "old");
+    Ours(dir, {"convert", "both.uf2", "out.bin", "--uf2-family", "NRF52840"});
+    const Bytes whole = testfiles::ReadFile(dir / "in.bin");
+    EXPECT_EQ(testfiles::ReadFile(dir / "out.bin"), Bytes(whole.begin(), whole.begin() + 0x100));
+    const clitest::Outcome picked =
+        clitest::Run(dir, {"info", "both.uf2", "--uf2-family", "RP2040"});
+    EXPECT_NE(picked.out.find("Blocks:        21 of 512 bytes, 1 skipped\n"), std::string::npos)
+        << picked.out << picked.err;
 }
 
 } // namespace
