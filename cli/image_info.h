@@ -4,7 +4,7 @@
 
 #include "core/result_detail.h"
 #include "formats/format_table.h"
-#include "image/memory_image.h"
+#include "memory/memory_image.h"
 
 #include <optional>
 #include <string>

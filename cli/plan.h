@@ -6,7 +6,7 @@
 #include "conversions/elf_source.h"
 #include "failure.h"
 #include "formats/elf/elf_file.h"
-#include "image/memory_image.h"
+#include "memory/memory_image.h"
 
 #include <cstdint>
 #include <memory>

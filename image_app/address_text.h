@@ -1,7 +1,7 @@
 // How the window writes addresses and sizes, and reads the addresses typed into it.
 #pragma once
 
-#include "image/memory_image.h"
+#include "memory/memory_image.h"
 
 #include <QString>
 #include <optional>

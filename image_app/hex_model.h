@@ -5,7 +5,7 @@
 
 #include "image_compare.h"
 
-#include "image/memory_image.h"
+#include "memory/memory_image.h"
 
 #include <QAbstractTableModel>
 #include <memory>

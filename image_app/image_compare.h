@@ -1,7 +1,7 @@
 // Where two memory images differ: spans whose bytes differ, and spans held by one side only.
 #pragma once
 
-#include "image/memory_image.h"
+#include "memory/memory_image.h"
 
 #include <vector>
 

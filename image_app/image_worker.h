@@ -7,7 +7,7 @@
 #include "input_summary.h"
 
 #include "image/image_recipe.h"
-#include "image/memory_image.h"
+#include "memory/memory_image.h"
 
 #include <QObject>
 #include <QString>

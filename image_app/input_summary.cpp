@@ -1,7 +1,7 @@
 #include "input_summary.h"
 
 #include "core/failure_text.h"
-#include "image/memory_image.h"
+#include "memory/memory_image.h"
 
 InputSummary SummaryOf(const ImageInput& input, const MemoryImage& part) {
     InputSummary summary;

@@ -4,7 +4,7 @@
 
 #include "image/image_outcome.h"
 #include "image/image_recipe.h"
-#include "image/memory_image.h"
+#include "memory/memory_image.h"
 
 #include <atomic>
 #include <string>

@@ -4,7 +4,7 @@
 #include "formats/hex/hex_image.h"
 #include "formats/hex/hex_line_reader.h"
 #include "formats/hex/hex_records.h"
-#include "image/image_allocator.h"
+#include "memory/image_allocator.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,8 +3,8 @@
 
 #include "core/result_detail.h"
 #include "image/image_recipe.h"
-#include "image/memory_image.h"
 #include "image/pipeline_sink.h"
+#include "memory/memory_image.h"
 
 #include <optional>
 #include <string>

@@ -5,8 +5,8 @@
 
 #include "image/image_outcome.h"
 #include "image/image_recipe.h"
-#include "image/memory_image.h"
 #include "image/pipeline_sink.h"
+#include "memory/memory_image.h"
 
 #include <cstdint>
 #include <cstdio>

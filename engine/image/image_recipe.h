@@ -6,7 +6,7 @@
 #include "core/limits.h"
 #include "formats/format_table.h"
 #include "image/checksums.h"
-#include "image/memory_image.h"
+#include "memory/memory_image.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,5 +1,5 @@
 // The sparse memory image: writes under each overlap policy, merging, crop, fill and coverage.
-#include "image/memory_image.h"
+#include "memory/memory_image.h"
 
 #include <gtest/gtest.h>
 

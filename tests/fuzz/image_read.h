@@ -5,7 +5,7 @@
 #include "core/result.h"
 #include "core/result_detail.h"
 #include "fuzz_input.h"
-#include "image/memory_image.h"
+#include "memory/memory_image.h"
 
 #include <algorithm>
 #include <cstdint>

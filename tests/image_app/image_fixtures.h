@@ -7,7 +7,7 @@
 #include "test_files.h"
 
 #include "image/image_recipe.h"
-#include "image/memory_image.h"
+#include "memory/memory_image.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "core/result_detail.h"
 #include "formats/elf/elf_file.h"
-#include "image/memory_image.h"
+#include "memory/memory_image.h"
 
 #include <atomic>
 #include <cstdio>

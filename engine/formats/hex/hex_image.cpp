@@ -4,7 +4,7 @@
 #include "formats/hex/hex_line_reader.h"
 #include "formats/hex/hex_records.h"
 #include "formats/hex/hex_writer.h"
-#include "image/image_records.h"
+#include "memory/image_records.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -5,7 +5,7 @@
 
 #include "core/result_detail.h"
 #include "formats/hex/hex_layout.h"
-#include "image/memory_image.h"
+#include "memory/memory_image.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // memory-image reader (hex_image.h) fills it as it reads.
 #pragma once
 
-#include "image/memory_image.h"
+#include "memory/memory_image.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "formats/hex/hex_digits.h"
 #include "formats/hex/hex_line_reader.h"
-#include "image/image_records.h"
+#include "memory/image_records.h"
 
 #include <cinttypes>
 #include <cstring>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/result_detail.h"
-#include "image/memory_image.h"
+#include "memory/memory_image.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "core/text_and_streams.h"
 #include "formats/titxt/titxt_image.h"
-#include "image/image_records.h"
+#include "memory/image_records.h"
 
 #include <cinttypes>
 #include <memory>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/result_detail.h"
-#include "image/memory_image.h"
+#include "memory/memory_image.h"
 
 #include <cstddef>
 #include <cstdint>

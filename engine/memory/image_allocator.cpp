@@ -1,4 +1,4 @@
-#include "image/image_allocator.h"
+#include "memory/image_allocator.h"
 #include "os/page_memory.h"
 
 #include <cstdlib>

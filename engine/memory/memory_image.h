@@ -2,7 +2,7 @@
 // that memory follows the data held and not the span of its addresses.
 #pragma once
 
-#include "image/image_allocator.h"
+#include "memory/image_allocator.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "image/memory_image.h"
+#include "memory/memory_image.h"
 
 #include <algorithm>
 #include <cstring>

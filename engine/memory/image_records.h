@@ -3,7 +3,7 @@
 // bytes (0 for none).
 #pragma once
 
-#include "image/memory_image.h"
+#include "memory/memory_image.h"
 
 #include <algorithm>
 #include <cstdint>
