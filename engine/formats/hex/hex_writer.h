@@ -47,6 +47,7 @@ public:
                      bool cut = false);
     // The waiting bytes of Write, as a shorter record.
     ResultCode WriteRest();
+    bool waiting() const { return waiting_ > 0; }
     // The start linear address record (type 05).
     ResultCode StartLinear(uint32_t address);
     // The end-of-file record.
