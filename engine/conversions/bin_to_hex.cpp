@@ -1,5 +1,7 @@
 #include "conversions/bin_to_hex.h"
 
+#include "formats/bin/bin_image.h"
+
 #include <sys/types.h>
 
 namespace {
@@ -21,26 +23,26 @@ off_t SourceSize(FILE* source) {
     return size;
 }
 
-// Reads the source record by record until it ends, then writes the end-of-file record.
+// The BIN reader's blocks through the HEX writer, then the end-of-file record. The end is a
+// record step of its own: after a stop test, data that reached a window boundary has the next
+// window named before it. The bytes of a read cut short by an error give only whole records.
 ResultCode WriteRecords(FILE* source, HexWriter& writer, uint32_t base,
                         const std::atomic<bool>& stop) {
     if (ResultCode code = writer.Start(base))
         return code;
-    uint8_t data[MAX_HEX_RECORD_DATA];
-    for (;;) {
-        if (stop.load(std::memory_order_relaxed))
-            return CONV_ERR_STOPPED;
-        unsigned room = 0;
-        if (ResultCode code = writer.PrepareRecord(room))
-            return code;
-        const size_t got = std::fread(data, 1, room, source);
-        if (std::ferror(source))
-            return CONV_ERR_READ_SOURCE;
-        if (got == 0)
-            return writer.End();
-        if (ResultCode code = writer.Data(data, static_cast<unsigned>(got)))
-            return code;
-    }
+    if (ResultCode code =
+            ReadBinStream(source, stop, [&](const uint8_t* bytes, size_t size, bool cut) {
+                return writer.Write(bytes, size, stop, cut);
+            }))
+        return code;
+    if (ResultCode code = writer.WriteRest())
+        return code;
+    if (stop.load(std::memory_order_relaxed))
+        return CONV_ERR_STOPPED;
+    unsigned room = 0;
+    if (ResultCode code = writer.PrepareRecord(room))
+        return code;
+    return writer.End();
 }
 
 } // namespace

@@ -39,11 +39,6 @@ ResultCode SegmentResult(ResultCode code, const SegmentTable& segments, int inde
     return code;
 }
 
-ResultCode SeekSegment(FILE* source, uint32_t offset) {
-    return fseeko(source, static_cast<off_t>(offset), SEEK_SET) == 0 ? CONV_OK
-                                                                     : CONV_ERR_READ_SOURCE;
-}
-
 ResultCode ShortSegmentResult(FILE* source) {
     return std::ferror(source) ? CONV_ERR_READ_SOURCE : CONV_ERR_ELF_INVALID;
 }

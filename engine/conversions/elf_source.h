@@ -56,11 +56,6 @@ WithElfSource(ElfSource& source,
 ResultCode SegmentResult(ResultCode code, const SegmentTable& segments, int index,
                          ResultDetail* detail);
 
-// Positions `source` at a segment's first byte. An offset past the end of the file shows up
-// later as a short read; a stream that can't be positioned at all (it would hand out the wrong
-// bytes) gives CONV_ERR_READ_SOURCE.
-ResultCode SeekSegment(FILE* source, uint32_t offset);
-
 // Why a segment read came back short: a read error, or bytes claimed past the end of the file.
 ResultCode ShortSegmentResult(FILE* source);
 

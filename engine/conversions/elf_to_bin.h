@@ -3,19 +3,28 @@
 
 #include "conversions/elf_source.h"
 #include "conversions/segment_table.h"
+#include "core/limits.h"
 #include "core/result.h"
+#include "formats/elf/elf_image.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-// Largest merged image; an image of exactly this size is allowed.
-constexpr uint64_t MAX_ELF_IMAGE_SIZE = 0x8000000;
+// Largest merged image, the one image-size limit; an image of exactly this size is allowed.
+constexpr uint64_t MAX_ELF_IMAGE_SIZE = MAX_IMAGE_SIZE;
 
-// Length of the All In One image of `table`, sorted or not: from its lowest address (also that
-// of an empty entry) to the end of the highest-reaching entry with bytes, without 32-bit
-// wrap-around; 0 when no entry has bytes. Elf2Bin refuses an image above MAX_ELF_IMAGE_SIZE.
+// Length of the All In One image of `table`, sorted or not (ElfMergeOrder::Address): from its
+// lowest address (also that of an empty entry) to the end of the highest-reaching entry with
+// bytes, without 32-bit wrap-around; 0 when no entry has bytes. Elf2Bin refuses an image above
+// MAX_ELF_IMAGE_SIZE.
 uint64_t MergedImageSize(const SegmentTable& table);
+
+// Writes the merged image of `placement` from its start: its pieces' bytes from `source`
+// ("rb"), 0xFF in the gaps, through the BIN gap writer. A piece whose bytes can't be read all
+// names its program header in `header`; results as ElfCopySegment's.
+ResultCode WriteElfBinImage(FILE* source, const ElfPlacement& placement, FILE* dest,
+                            const std::atomic<bool>& stop, int* header);
 
 // Appends `length` bytes of `source` ("rb"), read from file offset `offset`, to `dest` ("wb").
 // Tests `stop` before every block it copies. A source that ends early gives CONV_ERR_ELF_INVALID,

@@ -1,4 +1,5 @@
 #include "conversions/elf_to_hex.h"
+#include "core/limits.h"
 
 #include "conversions/elf_source.h"
 #include "core/conversion_table.h"
@@ -10,48 +11,53 @@ namespace {
 // The outputs' names and stream mode.
 constexpr const ConversionRow& kRow = RowOf(Conversion::Elf2Hex);
 
+// Small enough that a stop is seen quickly, large enough to move data in few calls.
+constexpr size_t kBlockSize = 64 * 1024;
+
 // The records of one segment, starting at the segment's own address (not realigned to
 // multiples of 16) with the type-04 record of its window.
-ResultCode WriteSegment(FILE* source, HexWriter& writer, uint32_t address, uint32_t length,
-                        uint32_t offset, const std::atomic<bool>& stop) {
-    if (uint64_t{address} + length > uint64_t{1} << 32)
+ResultCode WriteSegment(FILE* source, HexWriter& writer, uint64_t address, uint64_t length,
+                        uint64_t offset, const std::atomic<bool>& stop) {
+    if (address + length > ADDRESS_SPACE)
         return CONV_ERR_ADDRESS_4G;
-    if (ResultCode code = SeekSegment(source, offset))
+    if (offset > INT64_MAX || fseeko(source, static_cast<off_t>(offset), SEEK_SET) != 0)
+        return CONV_ERR_READ_SOURCE;
+    if (ResultCode code = writer.Start(static_cast<uint32_t>(address)))
         return code;
-
-    if (ResultCode code = writer.Start(address))
-        return code;
-    uint8_t data[MAX_HEX_RECORD_DATA];
-    for (uint32_t remaining = length; remaining > 0;) {
-        if (stop.load(std::memory_order_relaxed))
-            return CONV_ERR_STOPPED;
-        unsigned room = 0;
-        if (ResultCode code = writer.PrepareRecord(room))
+    uint8_t block[kBlockSize];
+    for (uint64_t remaining = length; remaining > 0;) {
+        const size_t wanted = static_cast<size_t>(std::min<uint64_t>(remaining, sizeof block));
+        const size_t got = std::fread(block, 1, wanted, source);
+        if (ResultCode code = writer.Write(block, got, stop))
             return code;
-        const uint32_t wanted = std::min(room, remaining);
-        remaining -= wanted;
-        const size_t got = std::fread(data, 1, wanted, source);
-        if (got > 0) {
-            if (ResultCode code = writer.Data(data, static_cast<unsigned>(got)))
-                return code;
-        }
         // Bytes past the end of the file make the segment invalid; no end record follows.
-        if (got < wanted)
-            return ShortSegmentResult(source);
+        // A cut inside a record writes its bytes; a cut between records comes where the next
+        // record would start, after the stop test and its window's record.
+        if (got < wanted) {
+            unsigned room = 0;
+            ResultCode code = CONV_OK;
+            if (writer.waiting())
+                code = writer.WriteRest();
+            else if (stop.load(std::memory_order_relaxed))
+                code = CONV_ERR_STOPPED;
+            else
+                code = writer.PrepareRecord(room);
+            return code != CONV_OK ? code : ShortSegmentResult(source);
+        }
+        remaining -= got;
     }
-    return CONV_OK;
+    return writer.WriteRest();
 }
 
-// Every non-empty entry in address order, then one end-of-file record.
-ResultCode WriteSortedSegments(FILE* source, SegmentTable& segments, HexWriter& writer,
+// Every piece of the window's merge order, then one end-of-file record.
+ResultCode WriteMergedSegments(FILE* source, const SegmentTable& segments, HexWriter& writer,
                                const std::atomic<bool>& stop, ResultDetail* detail) {
-    SortSegments(segments);
-    for (int i = 0; i < segments.count; ++i) {
-        if (segments.lengths[i] == 0)
-            continue;
-        if (ResultCode code = WriteSegment(source, writer, segments.addresses[i],
-                                           segments.lengths[i], segments.offsets[i], stop))
-            return SegmentResult(code, segments, i, detail);
+    const ElfPlacement placement = PlaceElfPieces(SegmentPieces(segments), ElfMergeOrder::Address);
+    int header = -1;
+    if (ResultCode code = WriteElfHexPieces(source, placement.order, writer, stop, &header)) {
+        if (code == CONV_ERR_ELF_INVALID && detail != nullptr)
+            *detail = {.header = header, .reason = "segment bytes past the end of the file"};
+        return code;
     }
     return writer.End();
 }
@@ -65,6 +71,18 @@ ResultCode WriteSegmentWithEnd(FILE* source, HexWriter& writer, uint32_t address
 }
 
 } // namespace
+
+ResultCode WriteElfHexPieces(FILE* source, const std::vector<ElfLoadPiece>& pieces,
+                             HexWriter& writer, const std::atomic<bool>& stop, int* header) {
+    for (const ElfLoadPiece& piece : pieces) {
+        if (ResultCode code =
+                WriteSegment(source, writer, piece.address, piece.size, piece.offset, stop)) {
+            *header = piece.header;
+            return code;
+        }
+    }
+    return CONV_OK;
+}
 
 ResultCode Elf2HexSegment(FILE* source, FILE* dest, uint32_t address, uint32_t length,
                           uint32_t offset, bool writeEnd, const std::atomic<bool>& stop) {
@@ -92,7 +110,7 @@ ResultCode Elf2Hex(ElfSource& elf, const std::string& destPath, int allInOne,
                 return WriteDestination(destPath, kRow.destMode, open, [&](FILE* dest) {
                     HexWriter writer(dest, flush);
                     return writer.Finish(
-                        WriteSortedSegments(source, segments, writer, stop, detail));
+                        WriteMergedSegments(source, segments, writer, stop, detail));
                 });
             return WriteSegmentFiles(
                 segments, destPath, kRow.extension, kRow.destMode, open, [&](FILE* dest, int i) {

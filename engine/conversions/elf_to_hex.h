@@ -4,11 +4,13 @@
 #include "conversions/elf_source.h"
 #include "conversions/segment_table.h"
 #include "core/result.h"
+#include "formats/elf/elf_image.h"
 #include "formats/hex/hex_writer.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // Writes the segment at `address` (`length` bytes from file offset `offset` of `source`, "rb")
 // as HEX records to `dest` ("w"), each record flushed as it is written, with the end-of-file
@@ -17,6 +19,12 @@
 // tests call it, to reach one segment's records; Elf2Hex writes its files through the same steps.
 ResultCode Elf2HexSegment(FILE* source, FILE* dest, uint32_t address, uint32_t length,
                           uint32_t offset, bool writeEnd, const std::atomic<bool>& stop);
+
+// Writes each of `pieces` in turn as Elf2HexSegment writes a segment, without end-of-file
+// record: the All In One records of a placement's merge order. A piece that fails names its
+// program header in `header`.
+ResultCode WriteElfHexPieces(FILE* source, const std::vector<ElfLoadPiece>& pieces,
+                             HexWriter& writer, const std::atomic<bool>& stop, int* header);
 
 // A whole ELF2HEX job from the source a request has read; allInOne is 0 for Multiple, 1 for All
 // In One. Every program header is an entry, at its run address; `flush` says when records reach

@@ -1,28 +1,15 @@
 #include "conversions/hex_reader.h"
+#include "core/limits.h"
 
 #include "formats/bin/bin_image.h"
 #include "formats/hex/hex_image.h"
 #include "formats/hex/hex_line_reader.h"
 #include "formats/hex/hex_records.h"
-#include "memory/image_allocator.h"
 
 #include <cstdio>
-#include <cstring>
 #include <new>
 
 namespace {
-
-constexpr uint64_t kAddressSpace = uint64_t{1} << 32;
-
-// Copies the up to 255 bytes of a record eight at a time: compilers make a string instruction of
-// a memcpy whose length is known to be that small, slow to start for the usual 16 bytes.
-void CopyRecordBytes(uint8_t* to, const uint8_t* from, unsigned count) {
-    unsigned i = 0;
-    for (; count - i >= 8; i += 8)
-        std::memcpy(to + i, from + i, 8);
-    for (; i < count; ++i)
-        to[i] = from[i];
-}
 
 std::string Changed(uint32_t start, unsigned count) {
     char text[100];
@@ -50,7 +37,7 @@ ResultCode ReadRecords(HexLineReader& reader, const std::atomic<bool>& stop, Res
 
 ResultCode Scan(HexLineReader& reader, uint32_t* length, uint32_t* lowest,
                 const std::atomic<bool>& stop, ResultDetail* detail) {
-    uint64_t low = kAddressSpace;
+    uint64_t low = ADDRESS_SPACE;
     uint64_t highEnd = 0;
     const ResultCode rc = ReadRecords(reader, stop, detail,
                                       [&](uint32_t start, const uint8_t*, unsigned count, auto&) {
@@ -65,7 +52,7 @@ ResultCode Scan(HexLineReader& reader, uint32_t* length, uint32_t* lowest,
     // (the record loop refuses it); a file with nothing but an end record is an empty one.
     if (rc != CONV_OK)
         return rc;
-    if (low == kAddressSpace) {
+    if (low == ADDRESS_SPACE) {
         *lowest = *length = 0;
         return CONV_OK;
     }
@@ -109,24 +96,25 @@ ResultCode Hex2Bin(FILE* source, FILE* destination, const std::atomic<bool>& sto
     if (fseeko(source, 0, SEEK_SET) != 0)
         return CONV_ERR_READ_SOURCE;
     reader.Restart();
-    ImageBytes image;
+
+    // The second pass gathers the records into a memory image, later records winning shared
+    // bytes; every record is checked against the scan, as the file may have changed since.
+    MemoryImage image;
+    ResultCode rc;
     try {
-        image.assign(length, 0xFF);
+        rc = ReadRecords(
+            reader, stop, detail,
+            [&](uint32_t start, const uint8_t* bytes, unsigned count, std::string& reason) {
+                if (start < lowest || uint64_t{start - lowest} + count > length) {
+                    reason = Changed(start, count);
+                    return CONV_ERR_HEX_INVALID;
+                }
+                image.Write(start, bytes, count, OverlapPolicy::Last);
+                return CONV_OK;
+            });
     } catch (const std::bad_alloc&) {
         return CONV_ERR_HEX_TOO_BIG;
     }
-
-    // Every store is checked against the image: the file may have changed since the scan.
-    ResultCode rc =
-        ReadRecords(reader, stop, detail,
-                    [&](uint32_t start, const uint8_t* bytes, unsigned count, std::string& reason) {
-                        if (start < lowest || uint64_t{start - lowest} + count > length) {
-                            reason = Changed(start, count);
-                            return CONV_ERR_HEX_INVALID;
-                        }
-                        CopyRecordBytes(image.data() + (start - lowest), bytes, count);
-                        return CONV_OK;
-                    });
     // Data past 4 GiB that the scan did not see is a change too.
     if (rc == CONV_ERR_ADDRESS_4G) {
         rc = CONV_ERR_HEX_INVALID;
@@ -135,11 +123,12 @@ ResultCode Hex2Bin(FILE* source, FILE* destination, const std::atomic<bool>& sto
     }
     if (rc != CONV_OK)
         return rc;
-    if (length != 0 && std::fwrite(image.data(), 1, length, destination) != length)
-        return CONV_ERR_WRITE_DEST;
-    if (std::fflush(destination) != 0)
-        return CONV_ERR_WRITE_DEST;
-    return CONV_OK;
+    // Once read, the image is written whole: a stop is seen only while the file is read.
+    static const std::atomic<bool> kWholeImage{false};
+    if (ResultCode code = WriteBinSpan(image, {lowest, uint64_t{lowest} + length}, destination,
+                                       0xFF, kWholeImage))
+        return code;
+    return std::fflush(destination) == 0 ? CONV_OK : CONV_ERR_WRITE_DEST;
 }
 
 ResultCode Hex2BinStrict(FILE* source, FILE* destination, const std::atomic<bool>& stop,

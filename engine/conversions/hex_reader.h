@@ -1,6 +1,7 @@
 // The Intel HEX reader: where a HEX file's data lies (HEX info) and HEX to BIN.
 #pragma once
 
+#include "core/limits.h"
 #include "core/result.h"
 #include "core/result_detail.h"
 
@@ -8,8 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 
-// The longest BIN image HEX to BIN makes: 128 MiB.
-constexpr uint32_t MAX_HEX_IMAGE_SIZE = 0x8000000;
+// The longest BIN image HEX to BIN makes, the one image-size limit.
+constexpr uint64_t MAX_HEX_IMAGE_SIZE = MAX_IMAGE_SIZE;
 
 // Reads `stream` ("r") from its current position up to the end record or the end of the stream
 // and gives the lowest data address and the length from there to the end of the highest data

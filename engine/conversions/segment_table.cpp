@@ -1,7 +1,6 @@
 #include "conversions/segment_table.h"
 
 #include <algorithm>
-#include <utility>
 
 ResultCode ElfPlaceSegments(const ElfFileFacts& facts, SegmentTable& table) {
     if (facts.headers.size() > static_cast<size_t>(std::max(table.count, 0)))
@@ -38,15 +37,22 @@ ResultCode ElfReadSegments(FILE* stream, SegmentTable& table, ResultDetail* deta
     return read != CONV_OK ? read : placed;
 }
 
+std::vector<ElfLoadPiece> SegmentPieces(const SegmentTable& table) {
+    std::vector<ElfLoadPiece> pieces;
+    for (int i = 0; i < table.count; ++i)
+        pieces.push_back({table.addresses[i], table.offsets[i], table.lengths[i], table.headers[i],
+                          "", table.addresses[i]});
+    return pieces;
+}
+
 void SortSegments(SegmentTable& table) {
-    for (int p = 0; p + 1 < table.count; ++p) {
-        for (int j = p + 1; j < table.count; ++j) {
-            if (table.addresses[p] > table.addresses[j]) {
-                std::swap(table.addresses[p], table.addresses[j]);
-                std::swap(table.lengths[p], table.lengths[j]);
-                std::swap(table.offsets[p], table.offsets[j]);
-                std::swap(table.headers[p], table.headers[j]);
-            }
-        }
+    const std::vector<uint64_t> addresses(table.addresses, table.addresses + table.count);
+    const SegmentTable unsorted = table;
+    const std::vector<size_t> order = ElfAddressOrder(addresses);
+    for (size_t i = 0; i < order.size(); ++i) {
+        table.addresses[i] = unsorted.addresses[order[i]];
+        table.lengths[i] = unsorted.lengths[order[i]];
+        table.offsets[i] = unsorted.offsets[order[i]];
+        table.headers[i] = unsorted.headers[order[i]];
     }
 }

@@ -3,6 +3,7 @@
 
 #include "core/result.h"
 #include "formats/elf/elf_file.h"
+#include "formats/elf/elf_image.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -31,5 +32,8 @@ ResultCode ElfPlaceSegments(const ElfFileFacts& facts, SegmentTable& table);
 ResultCode ElfReadSegments(FILE* stream, SegmentTable& table, ResultDetail* detail = nullptr,
                            ElfFileFacts* facts = nullptr);
 
-// Orders entries 0 to count-1 by ascending unsigned address (exchange sort, fixed order).
+// The entries as pieces at their run addresses, in table order, for PlaceElfPieces.
+std::vector<ElfLoadPiece> SegmentPieces(const SegmentTable& table);
+
+// Orders entries 0 to count-1 by ascending unsigned address (ElfAddressOrder).
 void SortSegments(SegmentTable& table);

@@ -2,6 +2,8 @@
 
 #include "formats/elf/elf_definitions.h"
 #include <cinttypes>
+#include <map>
+#include <numeric>
 
 namespace {
 
@@ -154,4 +156,86 @@ MemoryImage MergeElfParts(std::vector<MemoryImage>&& parts, const ElfFileFacts& 
     parts.clear();
     image.start = facts.entry;
     return image;
+}
+
+std::vector<ElfLoadPiece> ElfRunPieces(const ElfFileFacts& facts) {
+    std::vector<ElfLoadPiece> pieces;
+    for (size_t h = 0; h < facts.headers.size(); ++h) {
+        const ElfProgramHeader& header = facts.headers[h];
+        pieces.push_back(
+            {header.vaddr, header.offset, header.filesz, static_cast<int>(h), "", header.vaddr});
+    }
+    return pieces;
+}
+
+std::vector<size_t> ElfAddressOrder(const std::vector<uint64_t>& addresses) {
+    std::vector<size_t> order(addresses.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    for (size_t p = 0; p + 1 < order.size(); ++p) {
+        for (size_t j = p + 1; j < order.size(); ++j) {
+            if (addresses[order[p]] > addresses[order[j]])
+                std::swap(order[p], order[j]);
+        }
+    }
+    return order;
+}
+
+ElfPlacement PlaceElfPieces(const std::vector<ElfLoadPiece>& pieces, ElfMergeOrder order) {
+    ElfPlacement placement;
+    std::vector<size_t> sequence(pieces.size());
+    std::iota(sequence.begin(), sequence.end(), size_t{0});
+    if (order == ElfMergeOrder::Address) {
+        std::vector<uint64_t> addresses;
+        for (const ElfLoadPiece& piece : pieces)
+            addresses.push_back(piece.address);
+        sequence = ElfAddressOrder(addresses);
+    }
+    // What the image holds, by address; a new piece cuts what it covers out of the ones before.
+    std::map<uint64_t, ElfLoadPiece> held;
+    for (size_t i : sequence) {
+        const ElfLoadPiece& piece = pieces[i];
+        if (piece.size == 0)
+            continue;
+        placement.order.push_back(piece);
+        const uint64_t end = piece.address + piece.size;
+        auto at = held.lower_bound(piece.address);
+        if (at != held.begin()) {
+            auto before = std::prev(at);
+            const uint64_t beforeEnd = before->second.address + before->second.size;
+            if (beforeEnd > piece.address) {
+                before->second.size = piece.address - before->second.address;
+                if (beforeEnd > end) {
+                    ElfLoadPiece tail = before->second;
+                    tail.offset += end - tail.address;
+                    tail.address = end;
+                    tail.size = beforeEnd - end;
+                    held.emplace(end, tail);
+                }
+            }
+        }
+        while (at != held.end() && at->first < end) {
+            ElfLoadPiece rest = at->second;
+            at = held.erase(at);
+            if (rest.address + rest.size > end) {
+                rest.offset += end - rest.address;
+                rest.size -= end - rest.address;
+                rest.address = end;
+                held.emplace(end, rest);
+                break;
+            }
+        }
+        held.emplace(piece.address, piece);
+        placement.end = std::max(placement.end, end);
+    }
+    for (auto& [address, piece] : held) {
+        if (piece.size > 0)
+            placement.pieces.push_back(piece);
+    }
+    if (placement.pieces.empty())
+        return {};
+    placement.start = placement.pieces.front().address;
+    // The window's image starts at the lowest address of any header.
+    if (order == ElfMergeOrder::Address && !sequence.empty())
+        placement.start = std::min(placement.start, pieces[sequence.front()].address);
+    return placement;
 }

@@ -51,5 +51,35 @@ ResultCode ReadElfParts(FILE* source, ElfImagePlacement placement, ElfFileFacts&
 // none has, the run addresses are the load addresses.
 bool ElfLoadAddressesUsed(const ElfFileFacts& facts);
 
+// Every program header of `facts` in file order as a piece at its run address (p_vaddr), with
+// its file bytes (p_filesz from p_offset); empty ones too.
+std::vector<ElfLoadPiece> ElfRunPieces(const ElfFileFacts& facts);
+
+// The order of ascending address: an exchange sort with a fixed order of comparisons, so that
+// equal addresses may change places through an exchange with a third, (5a, 5b, 3) giving
+// (3, 5b, 5a). The segment table sorts so, and the window's All In One follows it.
+std::vector<size_t> ElfAddressOrder(const std::vector<uint64_t>& addresses);
+
+// Which program header wins shared addresses in one merged image, and where the image starts.
+enum class ElfMergeOrder {
+    // The window's All In One: headers in ElfAddressOrder, a later one in that order winning
+    // shared bytes; the image starts at the lowest address of any header, an empty one too.
+    Address,
+    // The memory image's: headers in file order, a later one winning shared bytes; empty
+    // headers take no part.
+    Header,
+};
+
+// One merged image of pieces, before any byte is read.
+struct ElfPlacement {
+    uint64_t start = 0, end = 0;      // the image's span; both 0 when no piece has bytes
+    std::vector<ElfLoadPiece> order;  // every piece with bytes, in the merge order
+    std::vector<ElfLoadPiece> pieces; // what the image holds: cut from `order`, the later piece
+                                      // winning shared bytes, in address order, not overlapping
+};
+
+// The one placement of pieces (from ElfRunPieces, in file order) in one image under `order`.
+ElfPlacement PlaceElfPieces(const std::vector<ElfLoadPiece>& pieces, ElfMergeOrder order);
+
 // Merges `parts` in order into one image, later parts winning shared bytes.
 MemoryImage MergeElfParts(std::vector<MemoryImage>&& parts, const ElfFileFacts& facts);

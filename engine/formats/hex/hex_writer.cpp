@@ -1,11 +1,15 @@
 #include "formats/hex/hex_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
 namespace {
 
 constexpr uint32_t kWindowSize = 0x10000;
+
+// ':' + 2 + 4 + 2 + data + 2 digits + CR LF.
+constexpr size_t kMaxLine = 1 + 2 + 4 + 2 + 2 * MAX_HEX_RECORD_LENGTH + 2 + 2;
 
 // The two upper-case digits of every byte value.
 constexpr auto kDigitPairs = [] {
@@ -15,6 +19,13 @@ constexpr auto kDigitPairs = [] {
         pairs[value] = {digits[value >> 4], digits[value & 0xF]};
     return pairs;
 }();
+
+// Puts the digits of `value` at `out`, adding it to `sum`.
+inline char* Put(char* out, uint8_t& sum, uint8_t value) {
+    std::memcpy(out, kDigitPairs[value].data(), 2);
+    sum = static_cast<uint8_t>(sum + value);
+    return out + 2;
+}
 
 } // namespace
 
@@ -52,6 +63,49 @@ ResultCode HexWriter::Data(const uint8_t* data, unsigned count) {
     return Record(0, offset, data, count);
 }
 
+ResultCode HexWriter::Write(const uint8_t* data, size_t size, const std::atomic<bool>& stop,
+                            bool cut) {
+    if (waiting_ > 0) {
+        const unsigned take =
+            static_cast<unsigned>(std::min<size_t>(waitingRoom_ - waiting_, size));
+        std::memcpy(waitingBytes_ + waiting_, data, take);
+        waiting_ += take;
+        data += take;
+        size -= take;
+        if (waiting_ < waitingRoom_)
+            return CONV_OK;
+        waiting_ = 0;
+        if (ResultCode code = Data(waitingBytes_, waitingRoom_))
+            return code;
+    }
+    while (size > 0) {
+        if (stop.load(std::memory_order_relaxed))
+            return CONV_ERR_STOPPED;
+        unsigned room = 0;
+        if (ResultCode code = PrepareRecord(room))
+            return code;
+        if (size < room) {
+            if (!cut) {
+                std::memcpy(waitingBytes_, data, size);
+                waiting_ = static_cast<unsigned>(size);
+                waitingRoom_ = room;
+            }
+            return CONV_OK;
+        }
+        if (ResultCode code = Data(data, room))
+            return code;
+        data += room;
+        size -= room;
+    }
+    return CONV_OK;
+}
+
+ResultCode HexWriter::WriteRest() {
+    const unsigned count = waiting_;
+    waiting_ = 0;
+    return count > 0 ? Data(waitingBytes_, count) : CONV_OK;
+}
+
 ResultCode HexWriter::StartLinear(uint32_t address) {
     const uint8_t bytes[4] = {static_cast<uint8_t>(address >> 24),
                               static_cast<uint8_t>(address >> 16),
@@ -64,9 +118,7 @@ ResultCode HexWriter::End() {
 }
 
 ResultCode HexWriter::Finish(ResultCode result) {
-    // After a failed write nothing more is handed over.
-    const ResultCode handed = failed_ ? CONV_OK : Hand(true);
-    return result == CONV_OK ? handed : result;
+    return out_.Finish(result);
 }
 
 ResultCode HexWriter::NameWindow() {
@@ -77,39 +129,19 @@ ResultCode HexWriter::NameWindow() {
 }
 
 ResultCode HexWriter::Record(uint8_t type, uint16_t offset, const uint8_t* data, unsigned count) {
-    if (kBlockSize - used_ < kMaxLine) {
-        if (ResultCode code = Hand(false))
-            return code;
-    }
-    char* out = block_ + used_;
+    char* out = out_.Reserve(kMaxLine);
+    if (out == nullptr)
+        return CONV_ERR_WRITE_DEST;
     uint8_t sum = 0;
-    auto put = [&out, &sum](uint8_t value) {
-        std::memcpy(out, kDigitPairs[value].data(), 2);
-        out += 2;
-        sum = static_cast<uint8_t>(sum + value);
-    };
     *out++ = ':';
-    put(static_cast<uint8_t>(count));
-    put(static_cast<uint8_t>(offset >> 8));
-    put(static_cast<uint8_t>(offset));
-    put(type);
+    out = Put(out, sum, static_cast<uint8_t>(count));
+    out = Put(out, sum, static_cast<uint8_t>(offset >> 8));
+    out = Put(out, sum, static_cast<uint8_t>(offset));
+    out = Put(out, sum, type);
     for (unsigned i = 0; i < count; ++i)
-        put(data[i]);
-    put(static_cast<uint8_t>(-sum));
+        out = Put(out, sum, data[i]);
+    out = Put(out, sum, static_cast<uint8_t>(-sum));
     *out++ = '\r';
     *out++ = '\n';
-    used_ = static_cast<size_t>(out - block_);
-    return flush_ == HexFlush::EveryRecord ? Hand(true) : CONV_OK;
-}
-
-ResultCode HexWriter::Hand(bool flushStream) {
-    const size_t size = used_;
-    used_ = 0;
-    // A stream may take a whole block and only mark the failure of the write behind it.
-    if ((size > 0 && (std::fwrite(block_, 1, size, dest_) != size || std::ferror(dest_))) ||
-        (flushStream && std::fflush(dest_) != 0)) {
-        failed_ = true;
-        return CONV_ERR_WRITE_DEST;
-    }
-    return CONV_OK;
+    return out_.Commit(out);
 }

@@ -2,6 +2,9 @@
 #pragma once
 
 #include "core/result.h"
+#include "formats/hex/record_output.h"
+
+#include <atomic>
 
 #include <cstddef>
 #include <cstdint>
@@ -11,15 +14,6 @@
 constexpr unsigned MAX_HEX_RECORD_DATA = 16;
 constexpr unsigned MAX_HEX_RECORD_LENGTH = 255;
 
-// When records reach the file.
-enum class HexFlush {
-    // Each record is written with one write and flushed: the file grows record by record.
-    EveryRecord,
-    // Records are gathered and handed to the file in large blocks: far fewer writes, for runs
-    // where nobody watches the file grow.
-    LargeBlocks,
-};
-
 // Writes Intel HEX records: one line each, upper-case digits, CR LF. Keeps the 64 KiB window of
 // the next data byte and writes the type-04 record itself when the data moves into a new window.
 // Only whole records are ever handed to the file, so after Finish the file ends with a complete
@@ -27,7 +21,7 @@ enum class HexFlush {
 class HexWriter {
 public:
     HexWriter(FILE* dest, HexFlush flush, unsigned recordLength = MAX_HEX_RECORD_DATA)
-        : dest_(dest), flush_(flush), recordLength_(recordLength) {}
+        : out_(dest, flush), recordLength_(recordLength) {}
     HexWriter(const HexWriter&) = delete;
     HexWriter& operator=(const HexWriter&) = delete;
 
@@ -45,6 +39,15 @@ public:
     // A data record of `count` bytes (1 to the room) at the next data address, which then moves
     // past them.
     ResultCode Data(const uint8_t* data, unsigned count);
+    // Data records of the `size` bytes from the next data address on, each of the room
+    // PrepareRecord gives, `stop` tested before each (CONV_ERR_STOPPED). Bytes that don't fill
+    // their record's room wait for the next call, so that records don't depend on how the data
+    // is cut; WriteRest writes them. With `cut` (a read cut short by an error) they are dropped.
+    ResultCode Write(const uint8_t* data, size_t size, const std::atomic<bool>& stop,
+                     bool cut = false);
+    // The waiting bytes of Write, as a shorter record.
+    ResultCode WriteRest();
+    bool waiting() const { return waiting_ > 0; }
     // The start linear address record (type 05).
     ResultCode StartLinear(uint32_t address);
     // The end-of-file record.
@@ -54,21 +57,16 @@ public:
     ResultCode Finish(ResultCode result);
 
 private:
-    // ':' + 2 + 4 + 2 + data + 2 digits + CR LF.
-    static constexpr size_t kMaxLine = 1 + 2 + 4 + 2 + 2 * MAX_HEX_RECORD_LENGTH + 2 + 2;
-    static constexpr size_t kBlockSize = 64 * 1024;
-
     ResultCode NameWindow();
     ResultCode Record(uint8_t type, uint16_t offset, const uint8_t* data, unsigned count);
-    ResultCode Hand(bool flushStream);
 
-    FILE* dest_;
-    HexFlush flush_;
+    RecordOutput out_;
     unsigned recordLength_;
-    bool failed_ = false;
     bool named_ = false; // a window has been named
     uint32_t address_ = 0;
     uint32_t window_ = 0;
-    size_t used_ = 0;
-    char block_[kBlockSize];
+    // Write's record still short of its room.
+    unsigned waiting_ = 0;
+    unsigned waitingRoom_ = 0;
+    uint8_t waitingBytes_[MAX_HEX_RECORD_LENGTH];
 };

@@ -2,6 +2,7 @@
 
 #include "formats/hex/hex_digits.h"
 #include "formats/hex/hex_line_reader.h"
+#include "formats/hex/record_output.h"
 #include "memory/image_records.h"
 
 #include <cinttypes>
@@ -68,45 +69,30 @@ std::string Decode(const char* line, size_t length, SrecRecord& record) {
     return {};
 }
 
-// Writes whole records into a large block and hands it to the stream when full.
-class SrecOutput {
-public:
-    explicit SrecOutput(FILE* dest) : dest_(dest) {}
-    bool Record(unsigned type, unsigned addressBytes, uint32_t address, const uint8_t* data,
-                unsigned count) {
-        static constexpr char kDigits[] = "0123456789ABCDEF";
-        if (sizeof block_ - used_ < 2 + 2 * 256 + 1 && !Hand())
-            return false;
-        char* out = block_ + used_;
-        uint8_t sum = 0;
-        auto put = [&out, &sum](uint8_t value) {
-            *out++ = kDigits[value >> 4];
-            *out++ = kDigits[value & 0xF];
-            sum = static_cast<uint8_t>(sum + value);
-        };
-        *out++ = 'S';
-        *out++ = static_cast<char>('0' + type);
-        put(static_cast<uint8_t>(addressBytes + count + 1));
-        for (unsigned i = addressBytes; i-- > 0;)
-            put(static_cast<uint8_t>(address >> (8 * i)));
-        for (unsigned i = 0; i < count; ++i)
-            put(data[i]);
-        put(static_cast<uint8_t>(~sum));
-        *out++ = '\n';
-        used_ = static_cast<size_t>(out - block_);
-        return true;
-    }
-    bool Hand() {
-        const size_t size = used_;
-        used_ = 0;
-        return std::fwrite(block_, 1, size, dest_) == size;
-    }
-
-private:
-    FILE* dest_;
-    size_t used_ = 0;
-    char block_[64 * 1024];
-};
+// One record line into `out`.
+bool PutRecord(RecordOutput& out, unsigned type, unsigned addressBytes, uint32_t address,
+               const uint8_t* data, unsigned count) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    char* at = out.Reserve(2 + 2 * 256 + 1);
+    if (at == nullptr)
+        return false;
+    uint8_t sum = 0;
+    auto put = [&at, &sum](uint8_t value) {
+        *at++ = kDigits[value >> 4];
+        *at++ = kDigits[value & 0xF];
+        sum = static_cast<uint8_t>(sum + value);
+    };
+    *at++ = 'S';
+    *at++ = static_cast<char>('0' + type);
+    put(static_cast<uint8_t>(addressBytes + count + 1));
+    for (unsigned i = addressBytes; i-- > 0;)
+        put(static_cast<uint8_t>(address >> (8 * i)));
+    for (unsigned i = 0; i < count; ++i)
+        put(data[i]);
+    put(static_cast<uint8_t>(~sum));
+    *at++ = '\n';
+    return out.Commit(at) == CONV_OK;
+}
 
 } // namespace
 
@@ -201,10 +187,11 @@ ResultCode WriteSrecImage(const MemoryImage& image, FILE* dest, const SrecImageO
                        {.reason = Format("records with %u address bytes hold 1 to %u data bytes",
                                          width, SrecMaxRecordLength(width))});
 
-    auto out = std::make_unique<SrecOutput>(dest);
+    auto out = std::make_unique<RecordOutput>(dest, HexFlush::LargeBlocks);
     const std::string& header = options.header;
     const unsigned headerLength = static_cast<unsigned>(std::min<size_t>(header.size(), 250));
-    bool ok = out->Record(0, 2, 0, reinterpret_cast<const uint8_t*>(header.data()), headerLength);
+    bool ok =
+        PutRecord(*out, 0, 2, 0, reinterpret_cast<const uint8_t*>(header.data()), headerLength);
     uint64_t records = 0;
     bool stopped = false;
     const unsigned dataType = width - 1; // S1, S2, S3
@@ -212,19 +199,18 @@ ResultCode WriteSrecImage(const MemoryImage& image, FILE* dest, const SrecImageO
                                   [&](uint64_t address, const uint8_t* bytes, unsigned count) {
                                       stopped = stop.load(std::memory_order_relaxed);
                                       ++records;
-                                      return !stopped && out->Record(dataType, width,
-                                                                     static_cast<uint32_t>(address),
-                                                                     bytes, count);
+                                      return !stopped && PutRecord(*out, dataType, width,
+                                                                   static_cast<uint32_t>(address),
+                                                                   bytes, count);
                                   });
     if (stopped)
         return CONV_ERR_STOPPED;
     // S5 holds a 16-bit count, S6 a 24-bit one; a larger count has no record.
     if (ok && records <= 0xFFFF)
-        ok = out->Record(5, 2, static_cast<uint32_t>(records), nullptr, 0);
+        ok = PutRecord(*out, 5, 2, static_cast<uint32_t>(records), nullptr, 0);
     else if (ok && records <= 0xFFFFFF)
-        ok = out->Record(6, 3, static_cast<uint32_t>(records), nullptr, 0);
+        ok = PutRecord(*out, 6, 3, static_cast<uint32_t>(records), nullptr, 0);
     if (ok && withStart)
-        ok = out->Record(11 - width, width, static_cast<uint32_t>(*image.start), nullptr, 0);
-    ok = ok && out->Hand();
-    return ok ? CONV_OK : CONV_ERR_WRITE_DEST;
+        ok = PutRecord(*out, 11 - width, width, static_cast<uint32_t>(*image.start), nullptr, 0);
+    return out->Finish(ok ? CONV_OK : CONV_ERR_WRITE_DEST);
 }

@@ -1,3 +1,4 @@
+#include "core/limits.h"
 #include "core/text_and_streams.h"
 #include "formats/hex/hex_digits.h"
 #include "formats/hex/hex_line_reader.h"
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr char kCtrlZ = '\x1A';
-constexpr uint64_t k4G = uint64_t{1} << 32;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -47,8 +47,8 @@ public:
             // The common case first: a byte of two digits and the blank after it, counted in a
             // local the stores into bytes_ can't alias.
             if (digits_ == 0) {
-                const size_t room = static_cast<size_t>(
-                    std::min<uint64_t>(kBatch - count_, k4G - std::min(k4G, cursor_ + count_)));
+                const size_t room = static_cast<size_t>(std::min<uint64_t>(
+                    kBatch - count_, ADDRESS_SPACE - std::min(ADDRESS_SPACE, cursor_ + count_)));
                 size_t count = 0;
                 uint8_t* out = bytes_ + count_;
                 while (length - i >= 3 && text[i + 2] == ' ' && count < room) {
@@ -68,7 +68,7 @@ public:
                 high_ = value;
                 digits_ = 1;
             } else if (value != HEX_NOT_DIGIT && digits_ == 1) {
-                if (cursor_ + count_ >= k4G)
+                if (cursor_ + count_ >= ADDRESS_SPACE)
                     return Refuse("data past 0xFFFFFFFF");
                 bytes_[count_++] = static_cast<uint8_t>(high_ << 4 | value);
                 digits_ = 2;

@@ -1,3 +1,4 @@
+#include "core/limits.h"
 #include "core/text_and_streams.h"
 #include "formats/titxt/titxt_image.h"
 #include "memory/image_records.h"
@@ -7,7 +8,6 @@
 
 namespace {
 
-constexpr uint64_t k4G = uint64_t{1} << 32;
 constexpr char kDigits[] = "0123456789ABCDEF";
 
 // The digits of an @ADDR line: 4, 6 from 64 KiB on, more where the address needs them.
@@ -25,10 +25,10 @@ std::string Refusal(const MemoryImage& image, unsigned lineLength, ResultCode* c
         *code = CONV_ERR_BAD_PARAM;
         return Format("TI-TXT lines hold 1 to %u bytes", TITXT_MAX_LINE);
     }
-    if (image.end() > k4G) {
+    if (image.end() > ADDRESS_SPACE) {
         *code = CONV_ERR_ADDRESS_4G;
         return Format("data at 0x%" PRIX64 " is past the 32-bit addresses of TI-TXT",
-                      std::max(image.lowest(), k4G));
+                      std::max(image.lowest(), ADDRESS_SPACE));
     }
     return "";
 }
