@@ -13,13 +13,13 @@
 #include "image/image_pipeline.h"
 #include "image_progress.h"
 #include "job_runner.h"
+#include "os/file_kind.h"
 #include "os/open_file.h"
+#include "os/stream_position.h"
 #include "stop_signals.h"
 
 #include <functional>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -29,15 +29,11 @@ namespace {
 // (CheckSource), so each has a size.
 class StreamProgress {
 public:
-    StreamProgress(FILE* source, int passes) : sourceFd_(fileno(source)), passes_(passes) {
-        struct stat status;
-        size_ = fstat(sourceFd_, &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
-    }
+    StreamProgress(FILE* source, int passes)
+        : sourceFd_(StreamDescriptor(source)), passes_(passes),
+          size_(RegularFileSize(source).value_or(0)) {}
     ProgressSample operator()() {
-        const off_t position = lseek(sourceFd_, 0, SEEK_CUR);
-        if (position < 0)
-            return {0, 0};
-        const auto at = static_cast<uint64_t>(position);
+        const uint64_t at = DescriptorPosition(sourceFd_);
         if (at < last_ && pass_ + 1 < passes_)
             ++pass_;
         last_ = at;
@@ -47,7 +43,7 @@ public:
 private:
     int sourceFd_;
     int passes_;
-    uint64_t size_ = 0;
+    uint64_t size_;
     uint64_t last_ = 0;
     int pass_ = 0;
 };

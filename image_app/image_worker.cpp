@@ -5,22 +5,12 @@
 #include "core/result.h"
 #include "image/image_inputs.h"
 #include "image/image_pipeline.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include "image/pipeline_progress.h"
 
 namespace {
 
-uint64_t SizeOf(const std::string& path) {
-    struct stat status;
-    return stat(path.c_str(), &status) == 0 ? uint64_t(status.st_size) : 0;
-}
-
-uint64_t InputBytes(const ImageRecipe& recipe) {
-    uint64_t total = 0;
-    for (const ImageInput& input : recipe.inputs)
-        total += SizeOf(input.path);
-    return total;
+uint64_t InputBytes(const std::vector<ImageInput>& inputs) {
+    return PipelineProgress(inputs).Now().inputs;
 }
 
 QString Failure(const ImageOutcome& outcome) {
@@ -31,28 +21,26 @@ QString Failure(const ImageOutcome& outcome) {
 
 } // namespace
 
-// Tells the worker which file the engine reads, so that progress() can ask how far it is.
-class ImageWorker::Sink : public PipelineSink {
+// The engine's progress of one job, which the worker offers to the window while the job runs;
+// with `inputs` it also keeps what each of them holds as the pipeline reads it.
+class ImageWorker::Sink : public PipelineProgress {
 public:
-    // With `inputs`, it keeps what each of them holds as the pipeline reads it.
-    explicit Sink(ImageWorker& worker, const std::vector<ImageInput>* inputs = nullptr)
-        : worker_(worker), inputs_(inputs) {}
-    void InputOpened(FILE* input) override {
-        const std::lock_guard lock(worker_.fileMutex_);
-        worker_.file_ = fileno(input);
+    Sink(ImageWorker& worker, const std::vector<ImageInput>& inputs, bool keepParts = false)
+        : PipelineProgress(inputs), worker_(worker), inputs_(keepParts ? &inputs : nullptr) {
+        const std::lock_guard lock(worker_.progressMutex_);
+        worker_.running_ = this;
     }
-    void InputDone() override {
-        const std::lock_guard lock(worker_.fileMutex_);
-        struct stat status;
-        if (worker_.file_ >= 0 && fstat(worker_.file_, &status) == 0)
-            worker_.done_ += uint64_t(status.st_size);
-        worker_.file_ = -1;
+    ~Sink() override {
+        const std::lock_guard lock(worker_.progressMutex_);
+        worker_.running_ = nullptr;
     }
+    Sink(const Sink&) = delete;
+    Sink& operator=(const Sink&) = delete;
+
     void InputRead(const MemoryImage& part) override {
         if (inputs_ && parts.size() < inputs_->size())
             parts.push_back(SummaryOf((*inputs_)[parts.size()], part));
     }
-    void Writing(uint64_t) override {}
 
     std::vector<InputSummary> parts; // the inputs read by the pipeline, in order
 
@@ -66,21 +54,19 @@ void ImageWorker::cancel() {
 }
 
 uint64_t ImageWorker::progress() const {
-    const std::lock_guard lock(fileMutex_);
-    const off_t at = file_ >= 0 ? lseek(file_, 0, SEEK_CUR) : 0;
-    return done_ + uint64_t(at > 0 ? at : 0);
+    const std::lock_guard lock(progressMutex_);
+    return running_ ? running_->Now().read : 0;
 }
 
 void ImageWorker::begin() {
     cancel_ = false;
-    done_ = 0;
 }
 
 void ImageWorker::build(quint64 job, const ImageRecipe& recipe) {
     begin();
-    emit started(job, InputBytes(recipe));
+    emit started(job, InputBytes(recipe.inputs));
     // One read of each input: the pipeline tells the sink what each one holds.
-    Sink sink(*this, &recipe.inputs);
+    Sink sink(*this, recipe.inputs, true);
     auto image = std::make_shared<MemoryImage>();
     const ImageOutcome outcome = BuildImage(recipe, *image, cancel_, &sink);
     std::vector<InputSummary> summaries = std::move(sink.parts);
@@ -98,8 +84,8 @@ void ImageWorker::build(quint64 job, const ImageRecipe& recipe) {
 
 void ImageWorker::save(quint64 job, const ImageRecipe& recipe, const QString& path) {
     begin();
-    emit started(job, InputBytes(recipe));
-    Sink sink(*this);
+    emit started(job, InputBytes(recipe.inputs));
+    Sink sink(*this, recipe.inputs);
     MemoryImage image;
     ImageOutcome outcome = BuildImage(recipe, image, cancel_, &sink);
     if (outcome.succeeded() && !cancelled())
@@ -112,13 +98,13 @@ void ImageWorker::save(quint64 job, const ImageRecipe& recipe, const QString& pa
 
 void ImageWorker::compare(quint64 job, ImagePointer image, const QString& path, quint64 base) {
     begin();
-    const std::string file = path.toStdString();
-    emit started(job, SizeOf(file));
-    Sink sink(*this);
+    const std::vector<ImageInput> inputs = {{path.toStdString(), std::nullopt}};
+    const std::string& file = inputs.front().path;
+    emit started(job, InputBytes(inputs));
+    Sink sink(*this, inputs);
     MemoryImage other;
     ResultDetail detail;
-    const ResultCode code =
-        ReadImageInput({file, std::nullopt}, {base}, other, cancel_, &detail, &sink);
+    const ResultCode code = ReadImageInput(inputs.front(), {base}, other, cancel_, &detail, &sink);
     const QString failure = cancelled() ? tr("Stopped")
                             : code != CONV_OK
                                 ? QString::fromStdString(FailureLine(file, code, detail))

@@ -53,9 +53,8 @@ private:
     bool cancelled() const { return cancel_.load(); }
 
     std::atomic<bool> cancel_{false}; // the one stop flag of the worker's jobs
-    std::atomic<uint64_t> done_{0};   // bytes of inputs read completely by the running job
-    mutable std::mutex fileMutex_;
-    int file_ = -1; // the input being read, for progress
+    mutable std::mutex progressMutex_;
+    const Sink* running_ = nullptr; // the running job's progress
 };
 
 Q_DECLARE_METATYPE(ImageRecipe)
