@@ -5,15 +5,13 @@
 #include <cstdio>
 
 Outcome Outcome::Of(const std::string& subject, ResultCode code, const ResultDetail& detail) {
-    if (code == CONV_OK)
-        return Success();
-    return Failure(FailureSubject(subject, detail), FailureMessage(code, detail));
+    return Of(ImageOutcome::Of(subject, code, detail));
 }
 
 Outcome Outcome::Of(const ImageOutcome& outcome) {
-    if (!outcome.refusal.empty())
-        return Failure(outcome.subject, outcome.refusal);
-    return Of(outcome.subject, outcome.code, outcome.detail);
+    if (outcome.succeeded())
+        return Success();
+    return Failure(outcome.Subject(), outcome.Message());
 }
 
 Outcome Outcome::Failure(const std::string& subject, const std::string& message) {

@@ -73,29 +73,44 @@ Outcome PlanElfChoice(const Invocation& invocation, ConversionPlan& plan, int& c
     return Outcome::Success();
 }
 
+// The words of the engine's output check: `isSource` when an output is a source.
+Outcome OutputsOutcome(const OutputProblem& problem, const std::string& isSource) {
+    switch (problem.kind) {
+    case OutputProblem::Kind::IsSource:
+        return Outcome::Failure(problem.output, isSource);
+    case OutputProblem::Kind::NoFile:
+        return Outcome::Of(problem.output, CONV_ERR_CREATE_DEST);
+    case OutputProblem::Kind::SameFileTwice:
+        return Outcome::Failure(problem.output,
+                                "is the same file as " + problem.other +
+                                    ": both would be written, give names of their own");
+    case OutputProblem::Kind::None:
+        break;
+    }
+    return Outcome::Success();
+}
+
 // convert and merge: the inputs are read, and told apart by their content, only when the job runs.
 Outcome PlanImage(const Invocation& invocation, ConversionPlan& plan) {
     plan.image = invocation.image;
     plan.dest = plan.image.output;
     plan.outputs = {plan.dest};
-    for (const ImageInput& input : plan.image.inputs) {
-        if (SamePaths(input.path, plan.dest))
-            return Outcome::Failure(plan.dest,
-                                    "is also an input: write the output to another file");
+    std::vector<std::string> sources;
+    for (const ImageInput& input : plan.image.inputs)
+        sources.push_back(input.path);
+    if (Outcome checked = OutputsOutcome(CheckOutputs(sources, plan.outputs),
+                                         "is also an input: write the output to another file");
+        !checked.succeeded())
+        return checked;
+    for (const std::string& source : sources) {
         ResultDetail refused;
-        if (ResultCode code = CheckSource(input.path, SourceKinds::RegularFilesOnly, &refused))
-            return Outcome::Of(input.path, code, refused);
+        if (ResultCode code = CheckSource(source, SourceKinds::RegularFilesOnly, &refused))
+            return Outcome::Of(source, code, refused);
     }
-    if (ResultCode code = CheckDestination(plan.dest))
-        return Outcome::Of(plan.dest, code);
     return Outcome::Success();
 }
 
 } // namespace
-
-ResultCode CheckDestination(const std::string& path) {
-    return NamesNoFile(path) ? CONV_ERR_CREATE_DEST : CONV_OK;
-}
 
 Outcome MakePlan(const Invocation& invocation, ConversionPlan& plan) {
     plan.kind = invocation.kind;
@@ -109,7 +124,8 @@ Outcome MakePlan(const Invocation& invocation, ConversionPlan& plan) {
     plan.destMode = kind.destMode;
     plan.baseAddress = invocation.base;
 
-    if (SamePaths(plan.source, plan.dest))
+    // The typed destination first, before the source is looked at; then every file written.
+    if (CheckOutputs({plan.source}, {plan.dest}).kind == OutputProblem::Kind::IsSource)
         return Outcome::Failure(plan.dest, kind.identicalError);
     ResultDetail refused;
     if (ResultCode code = CheckSource(plan.source, SourceKinds::RegularFilesOnly, &refused))
@@ -122,17 +138,5 @@ Outcome MakePlan(const Invocation& invocation, ConversionPlan& plan) {
 
     // Multiple mode writes files named after the destination; none of them may be the source.
     plan.outputs = OutputFileNames(plan.dest, count, plan.allInOne, kind.extension);
-    for (const std::string& name : plan.outputs) {
-        if (name != plan.dest && SamePaths(plan.source, name))
-            return Outcome::Failure(name, kind.identicalError);
-    }
-    std::string earlier;
-    if (const std::string twice = NameOfAnEarlierFile(plan.outputs, earlier); !twice.empty())
-        return Outcome::Failure(twice, "is the same file as " + earlier +
-                                           ": both would be written, give names of their own");
-    for (const std::string& name : plan.outputs) {
-        if (ResultCode code = CheckDestination(name))
-            return Outcome::Of(name, code);
-    }
-    return Outcome::Success();
+    return OutputsOutcome(CheckOutputs({plan.source}, plan.outputs), kind.identicalError);
 }

@@ -41,7 +41,3 @@ struct ConversionPlan {
 // convert and merge: an output that is one of the inputs, then each input and the output as for
 // a source and a destination. Success fills `plan`.
 Outcome MakePlan(const Invocation& invocation, ConversionPlan& plan);
-
-// CONV_ERR_CREATE_DEST when the destination is a folder, a FIFO or a socket, CONV_OK otherwise
-// (a missing destination is created, an existing file replaced).
-ResultCode CheckDestination(const std::string& path);

@@ -14,9 +14,7 @@ uint64_t InputBytes(const std::vector<ImageInput>& inputs) {
 }
 
 QString Failure(const ImageOutcome& outcome) {
-    if (!outcome.refusal.empty())
-        return QString::fromStdString(outcome.subject + ": " + outcome.refusal);
-    return QString::fromStdString(FailureLine(outcome.subject, outcome.code, outcome.detail));
+    return QString::fromStdString(outcome.Line());
 }
 
 } // namespace
@@ -105,10 +103,9 @@ void ImageWorker::compare(quint64 job, ImagePointer image, const QString& path, 
     MemoryImage other;
     ResultDetail detail;
     const ResultCode code = ReadImageInput(inputs.front(), {base}, other, cancel_, &detail, &sink);
-    const QString failure = cancelled() ? tr("Stopped")
-                            : code != CONV_OK
-                                ? QString::fromStdString(FailureLine(file, code, detail))
-                                : QString();
+    const QString failure = cancelled()       ? tr("Stopped")
+                            : code != CONV_OK ? Failure(ImageOutcome::Of(file, code, detail))
+                                              : QString();
     if (!failure.isEmpty()) {
         emit compared(job, {}, failure);
         return;

@@ -1,6 +1,6 @@
 #include "input_summary.h"
 
-#include "core/failure_text.h"
+#include "image/image_outcome.h"
 #include "memory/memory_image.h"
 
 InputSummary SummaryOf(const ImageInput& input, const MemoryImage& part) {
@@ -20,10 +20,6 @@ InputSummary SummarizeInput(const ImageInput& input, const FormatReadOptions& de
     const ResultCode code = ReadImageInput(input, defaults, part, stop, &detail, sink);
     InputSummary summary = SummaryOf(input, part);
     if (code != CONV_OK)
-        summary.failure = FailureLine(input.path, code, detail);
+        summary.failure = ImageOutcome::Of(input.path, code, detail).Line();
     return summary;
-}
-
-std::string FailureLine(const std::string& subject, ResultCode code, const ResultDetail& detail) {
-    return FailureSubject(subject, detail) + ": " + FailureMessage(code, detail);
 }

@@ -27,6 +27,3 @@ InputSummary SummaryOf(const ImageInput& input, const MemoryImage& part);
 // `stop` stops it.
 InputSummary SummarizeInput(const ImageInput& input, const FormatReadOptions& defaults,
                             const std::atomic<bool>& stop, PipelineSink* sink = nullptr);
-
-// The text of a failure as morvane-cli prints it after its name: "FILE:LINE: MESSAGE (REASON)".
-std::string FailureLine(const std::string& subject, ResultCode code, const ResultDetail& detail);

@@ -59,25 +59,22 @@ void CMainDlg::RunRequest(const RequestCommand& command) {
             command.conversion->engineOpensFiles ? command.conversion->extension : nullptr;
         request.elf = RequestElfSource(request.source, multipleExtension);
         outputs = RequestOutputNames(request.dest, multipleExtension, request.elf.get());
-        for (const std::string& output : outputs) {
-            if (SamePaths(request.source, output)) {
-                AfxMessageBox(command.conversion->identicalError, MB_OK);
-                return;
-            }
-        }
-        for (const std::string& output : outputs) {
-            if (NamesNoFile(output)) {
-                AfxMessageBox(ResultMessage(CONV_ERR_CREATE_DEST), MB_OK);
-                return;
-            }
-        }
-        // Numbered names that are one file through a link would leave one part for two.
-        std::string earlier;
-        if (const std::string twice = NameOfAnEarlierFile(outputs, earlier); !twice.empty()) {
-            AfxMessageBox(FailureText(CONV_ERR_CREATE_DEST,
-                                      {.reason = twice + " is the same file as " + earlier}),
-                          MB_OK);
+        switch (const OutputProblem problem = CheckOutputs({request.source}, outputs);
+                problem.kind) {
+        case OutputProblem::Kind::IsSource:
+            AfxMessageBox(command.conversion->identicalError, MB_OK);
             return;
+        case OutputProblem::Kind::NoFile:
+            AfxMessageBox(ResultMessage(CONV_ERR_CREATE_DEST), MB_OK);
+            return;
+        case OutputProblem::Kind::SameFileTwice:
+            AfxMessageBox(
+                FailureText(CONV_ERR_CREATE_DEST,
+                            {.reason = problem.output + " is the same file as " + problem.other}),
+                MB_OK);
+            return;
+        case OutputProblem::Kind::None:
+            break;
         }
     }
     // A source that can't be read is told before any question about the destination.

@@ -45,14 +45,23 @@ ResultCode CheckSource(const std::string& path, SourceKinds kinds, ResultDetail*
                    {.reason = std::string(KindName(kind)) + ", not a regular file"});
 }
 
-std::string NameOfAnEarlierFile(const std::vector<std::string>& names, std::string& earlier) {
-    for (size_t i = 1; i < names.size(); ++i) {
-        for (size_t j = 0; j < i; ++j) {
-            if (SamePaths(names[j], names[i])) {
-                earlier = names[j];
-                return names[i];
-            }
+OutputProblem CheckOutputs(const std::vector<std::string>& sources,
+                           const std::vector<std::string>& outputs) {
+    for (const std::string& output : outputs) {
+        for (const std::string& source : sources) {
+            if (SamePaths(source, output))
+                return {OutputProblem::Kind::IsSource, output, source};
         }
     }
-    return "";
+    for (const std::string& output : outputs) {
+        if (NamesNoFile(output))
+            return {OutputProblem::Kind::NoFile, output, ""};
+    }
+    for (size_t i = 1; i < outputs.size(); ++i) {
+        for (size_t j = 0; j < i; ++j) {
+            if (SamePaths(outputs[j], outputs[i]))
+                return {OutputProblem::Kind::SameFileTwice, outputs[i], outputs[j]};
+        }
+    }
+    return {};
 }

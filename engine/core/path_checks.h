@@ -28,7 +28,17 @@ enum class SourceKinds { FilesAndDevices, RegularFilesOnly };
 // otherwise. `detail`, when given, receives the kind of a file refused by its kind.
 ResultCode CheckSource(const std::string& path, SourceKinds kinds, ResultDetail* detail = nullptr);
 
-// The first name of `names` (say the numbered files of Multiple mode) that resolves to the same
-// file as an earlier one, through a symbolic or hard link, with that earlier name in `earlier`;
-// "" when every name is a file of its own. Writing both would leave one part in place of two.
-std::string NameOfAnEarlierFile(const std::vector<std::string>& names, std::string& earlier);
+// What is wrong with the files a job is to write, the one check of every front end before any
+// file is opened: an output that is one of the sources (writing it would empty the source before
+// it is read), then an output that is no file to write (a folder, a FIFO or a socket), then an
+// output that resolves to the same file as an earlier one through a link (say the numbered
+// files of Multiple mode: one part would be left in place of two).
+struct OutputProblem {
+    enum class Kind { None, IsSource, NoFile, SameFileTwice };
+    Kind kind = Kind::None;
+    std::string output; // the output the problem is with
+    std::string other;  // IsSource: the source; SameFileTwice: the earlier output
+    explicit operator bool() const { return kind != Kind::None; }
+};
+OutputProblem CheckOutputs(const std::vector<std::string>& sources,
+                           const std::vector<std::string>& outputs);

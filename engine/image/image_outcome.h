@@ -2,6 +2,7 @@
 // file with where and why, or a refusal of the recipe itself (an overlap, an empty crop).
 #pragma once
 
+#include "core/failure_text.h"
 #include "core/result.h"
 #include "core/result_detail.h"
 
@@ -22,4 +23,13 @@ struct ImageOutcome {
         return {CONV_ERR_BAD_PARAM, subject, {}, text};
     }
     bool succeeded() const { return code == CONV_OK; }
+
+    // The one way a failure becomes words, for every front end: the subject with its line or
+    // program header ("app.hex:17"), the message with its reason, and the two as one line
+    // ("app.hex:17: MESSAGE (REASON)"), as morvane-cli prints it after its name.
+    std::string Subject() const {
+        return refusal.empty() ? FailureSubject(subject, detail) : subject;
+    }
+    std::string Message() const { return refusal.empty() ? FailureMessage(code, detail) : refusal; }
+    std::string Line() const { return Subject() + ": " + Message(); }
 };
