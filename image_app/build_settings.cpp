@@ -2,6 +2,8 @@
 
 #include "address_text.h"
 
+#include "formats/uf2/uf2_families.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -121,6 +123,16 @@ BuildSettings::BuildSettings(QWidget* parent) : QWidget(parent) {
     srecLabel->setBuddy(srecBytes_);
     outputForm->addRow(srecLabel, srecBytes_);
 
+    // Which family UF2 inputs give, and the family a UF2 output names.
+    uf2Family_ = new QComboBox;
+    uf2Family_->addItem(tr("None"));
+    for (const Uf2Family& family : Uf2Families())
+        uf2Family_->addItem(QString::fromLatin1(family.name), family.id);
+    uf2Family_->setAccessibleName(tr("UF2 family"));
+    auto* familyLabel = new QLabel(tr("UF2 fami&ly:"));
+    familyLabel->setBuddy(uf2Family_);
+    outputForm->addRow(familyLabel, uf2Family_);
+
     auto* fields = new QVBoxLayout;
     fields->addLayout(form);
     fields->addLayout(outputForm);
@@ -136,6 +148,7 @@ BuildSettings::BuildSettings(QWidget* parent) : QWidget(parent) {
     connect(format_, &QComboBox::currentIndexChanged, this, &BuildSettings::changed);
     connect(srecBytes_, &QComboBox::currentIndexChanged, this, &BuildSettings::formatChanged);
     connect(srecBytes_, &QComboBox::currentIndexChanged, this, &BuildSettings::changed);
+    connect(uf2Family_, &QComboBox::currentIndexChanged, this, &BuildSettings::changed);
     connect(recordLength_, &QSpinBox::valueChanged, this, &BuildSettings::changed);
     connect(fillRange_, &QCheckBox::toggled, this, &BuildSettings::changed);
     setFormat(ImageFormat::Srec);
@@ -264,7 +277,12 @@ std::optional<QString> BuildSettings::apply(ImageRecipe& recipe) const {
     recipe.recordLength.reset();
     if (recordLength_->value() > 0)
         recipe.recordLength = unsigned(recordLength_->value());
-    recipe.srecAddressBytes = unsigned(srecBytes_->currentData().toInt());
+    recipe.uf2Family.reset();
+    if (const QVariant id = uf2Family_->currentData(); id.isValid())
+        recipe.uf2Family = id.toUInt();
+    // A setting the format has no use for stays in its box for when the format comes back.
+    if (RowOf(format()).options & OPTION_SREC_ADDRESS_BYTES)
+        recipe.srecAddressBytes = unsigned(srecBytes_->currentData().toInt());
     return std::nullopt;
 }
 
@@ -297,6 +315,10 @@ void BuildSettings::show(const ImageRecipe& recipe) {
     setFormat(recipe.to.value_or(ImageFormat::Srec));
     recordLength_->setValue(int(recipe.recordLength.value_or(0)));
     srecBytes_->setCurrentIndex(srecBytes_->findData(int(recipe.srecAddressBytes)));
+    // A family the table does not name is shown by its number.
+    if (recipe.uf2Family && uf2Family_->findData(*recipe.uf2Family) < 0)
+        uf2Family_->addItem(AddressText(*recipe.uf2Family), *recipe.uf2Family);
+    uf2Family_->setCurrentIndex(recipe.uf2Family ? uf2Family_->findData(*recipe.uf2Family) : 0);
 }
 
 ImageFormat BuildSettings::format() const {

@@ -63,5 +63,6 @@ private:
     QComboBox* format_;
     QSpinBox* recordLength_;
     QComboBox* srecBytes_;
+    QComboBox* uf2Family_;
     QBoxLayout* columns_;
 };

@@ -4,6 +4,7 @@
 #include "build_settings.h"
 #include "cell_style.h"
 #include "image/recipe_command.h"
+#include "image/recipe_words.h"
 #include "image_map.h"
 
 #include <QAction>
@@ -404,6 +405,12 @@ std::optional<ImageRecipe> MainWindow::recipe(QString* problem) const {
                 ? QFileInfo(QString::fromStdString(recipe.inputs.front().path)).absolutePath()
                 : lastFolder();
         recipe.output = (folder + QStringLiteral("/image")).toStdString();
+    }
+    // The checks morvane-cli makes of the same recipe.
+    if (const auto refused = CheckImageOptions(recipe)) {
+        if (problem)
+            *problem = QString::fromStdString(*refused);
+        return std::nullopt;
     }
     return recipe;
 }

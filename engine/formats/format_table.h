@@ -47,8 +47,7 @@ struct FormatWriteOptions {
 enum FormatOption : unsigned {
     OPTION_RECORD_LENGTH = 1u << 0,
     OPTION_SREC_ADDRESS_BYTES = 1u << 1,
-    OPTION_UF2_FAMILY = 1u << 2,
-    OPTION_MAX_BIN_SIZE = 1u << 3,
+    OPTION_MAX_BIN_SIZE = 1u << 2,
 };
 
 struct FormatRow {

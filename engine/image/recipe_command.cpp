@@ -1,5 +1,7 @@
 #include "image/recipe_command.h"
 
+#include "formats/uf2/uf2_families.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -64,6 +66,10 @@ std::vector<std::string> MergeCommandArguments(const ImageRecipe& recipe) {
         option("--record-length", std::to_string(*recipe.recordLength));
     if (recipe.srecAddressBytes != 0)
         option("--srec-address-bytes", std::to_string(recipe.srecAddressBytes));
+    if (recipe.uf2Family) {
+        const char* name = Uf2FamilyName(*recipe.uf2Family);
+        option("--uf2-family", name ? std::string(name) : Address(*recipe.uf2Family));
+    }
     if (recipe.startAddress)
         option("--start-address", Address(*recipe.startAddress));
     if (recipe.noStartAddress)

@@ -114,6 +114,25 @@ TEST(CommandLine, BuildsWhatTheWindowSaves) {
                          "--start-address 0x08000001"});
     }
 
+    {
+        ImageRecipe r;
+        r.inputs = {boot, app};
+        r.output = "image.uf2";
+        r.to = ImageFormat::Uf2;
+        r.uf2Family = 0xE48BFF56;
+        r.fill = 0xFF;
+        cases.push_back({"UF2 with its family", r,
+                         "morvane-cli merge image.uf2 boot.bin@0x08000000 app.hex --fill 0xFF "
+                         "--uf2-family RP2040"});
+        r.output = "image.msp";
+        r.to = ImageFormat::TiTxt;
+        r.uf2Family.reset();
+        r.recordLength = 32;
+        cases.push_back({"TI-TXT by --to", r,
+                         "morvane-cli merge image.msp boot.bin@0x08000000 app.hex --to titxt "
+                         "--fill 0xFF --record-length 32"});
+    }
+
     const std::string cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
     for (const Case& c : cases) {

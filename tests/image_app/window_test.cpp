@@ -11,6 +11,7 @@
 #include <QDockWidget>
 #include <QGroupBox>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -84,6 +85,46 @@ TEST_F(WindowTest, BuildSettingsFitANarrowScreen) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return checksums->y() > overlaps->y() + overlaps->height(); },
                                 kHangMs));
     EXPECT_LT(checksums->x(), overlaps->x() + overlaps->width());
+}
+
+template <class Widget> Widget* Named(const QWidget& parent, const QString& name) {
+    for (Widget* widget : parent.findChildren<Widget*>()) {
+        if (widget->accessibleName() == name)
+            return widget;
+    }
+    return nullptr;
+}
+
+// The output format box offers every format the engine writes; the record length takes what the
+// chosen format takes, and the shown command follows the format and the UF2 family.
+TEST_F(WindowTest, OutputSettingsFollowTheFormatTable) {
+    auto* format = Named<QComboBox>(window.settings(), QStringLiteral("Output format"));
+    auto* length = Named<QSpinBox>(window.settings(), QStringLiteral("Record length"));
+    auto* family = Named<QComboBox>(window.settings(), QStringLiteral("UF2 family"));
+    ASSERT_TRUE(format && length && family);
+    QStringList offered, written;
+    for (int i = 0; i < format->count(); ++i)
+        offered << format->itemText(i);
+    for (const FormatRow& row : Formats()) {
+        if (row.write)
+            written << QString::fromLatin1(row.displayName);
+    }
+    EXPECT_EQ(offered, written);
+    for (int i = 0; i < format->count(); ++i) {
+        format->setCurrentIndex(i);
+        const FormatRow& row = RowOf(window.settings().format());
+        EXPECT_EQ(length->isEnabled(), bool(row.options & OPTION_RECORD_LENGTH)) << row.name;
+        EXPECT_EQ(length->maximum(), row.options & OPTION_RECORD_LENGTH ? int(row.recordMax(0)) : 0)
+            << row.name;
+    }
+    format->setCurrentIndex(format->findText(QStringLiteral("UF2")));
+    family->setCurrentIndex(family->findText(QStringLiteral("RP2040")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return window.commandLine().endsWith(QStringLiteral("--to uf2 --uf2-family RP2040"));
+        },
+        kHangMs))
+        << window.commandLine().toStdString();
 }
 
 // A refused overlap: the window says where, and the map still shows both inputs and the overlap.
