@@ -102,7 +102,8 @@ void ImageWorker::compare(quint64 job, ImagePointer image, const QString& path, 
     Sink sink(*this, inputs);
     MemoryImage other;
     ResultDetail detail;
-    const ResultCode code = ReadImageInput(inputs.front(), {base}, other, cancel_, &detail, &sink);
+    const ResultCode code =
+        ReadImageInput(inputs.front(), {base, std::nullopt}, other, cancel_, &detail, &sink);
     const QString failure = cancelled()       ? tr("Stopped")
                             : code != CONV_OK ? Failure(ImageOutcome::Of(file, code, detail))
                                               : QString();

@@ -50,6 +50,8 @@ enum FormatOption : unsigned {
     OPTION_MAX_BIN_SIZE = 1u << 2,
 };
 
+// A row names what differs from these defaults: a binary format that holds its own addresses,
+// read only, without records.
 struct FormatRow {
     ImageFormat format;
     const char* name;                        // for --from and --to, and the recipe's words: "hex"
@@ -57,27 +59,27 @@ struct FormatRow {
     const char* title;                       // info's first line: "Intel HEX", "Motorola S-records"
     const char* article;                     // messages: "an Intel HEX file"
     std::span<const char* const> extensions; // without the dot, lower case; the first is the usual
-    bool text;                               // read with mode "r"
-    bool holdsAddresses;                     // false: the reader needs FormatReadOptions::address
+    bool text = false;                       // read with mode "r"
+    bool holdsAddresses = true;              // false: the reader needs FormatReadOptions::address
     // Recognition from the start of the content: a binary magic at offset 0, or, for a text
     // format, whether a line is one of its records. Null for BIN, which is what nothing else is.
-    bool (*startsFile)(const uint8_t* start, size_t size);
-    bool (*isRecordLine)(std::string_view line);
+    bool (*startsFile)(const uint8_t* start, size_t size) = nullptr;
+    bool (*isRecordLine)(std::string_view line) = nullptr;
     ResultCode (*read)(FILE* source, const FormatReadOptions& options, MemoryImage& image,
                        const std::atomic<bool>& stop, ResultDetail* detail,
-                       std::vector<FormatFact>* facts);
+                       std::vector<FormatFact>* facts) = nullptr;
     // Null for a format read only (ELF/AXF).
     ResultCode (*write)(const MemoryImage& image, FILE* dest, const FormatWriteOptions& options,
-                        const std::atomic<bool>& stop, ResultDetail* detail);
+                        const std::atomic<bool>& stop, ResultDetail* detail) = nullptr;
     // The size `write` gives for `image`; exactSize tells whether it is exact or about the size
     // (the data records alone).
-    uint64_t (*outputSize)(const MemoryImage& image, const FormatWriteOptions& options);
-    bool exactSize;
-    unsigned options; // FormatOption bits that apply to this format's output
+    uint64_t (*outputSize)(const MemoryImage& image, const FormatWriteOptions& options) = nullptr;
+    bool exactSize = true;
+    unsigned options = 0; // FormatOption bits that apply to this format's output
     // Records: data bytes a record (block, line), 1 up to recordMax, recordDefault unless set;
     // recordMax may depend on the S-record address width (0 when not chosen).
-    unsigned recordDefault;
-    unsigned (*recordMax)(unsigned srecAddressBytes);
+    unsigned recordDefault = 0;
+    unsigned (*recordMax)(unsigned srecAddressBytes) = nullptr;
 };
 
 // Every row, in the order of ImageFormat.

@@ -333,9 +333,10 @@ TEST(Failures, HelpAndManualPageNameEveryFormat) {
         std::string listed = std::string(".B ") + row.name + " \\fR(";
         for (size_t i = 0; i < row.extensions.size(); ++i) {
             listed += std::string(i ? ", ." : ".") + row.extensions[i];
-            if (row.write)
+            if (row.write) {
                 EXPECT_NE(help.find(std::string(".") + row.extensions[i]), std::string::npos)
                     << row.extensions[i];
+            }
         }
         EXPECT_NE(manual.find(listed + ")\n"), std::string::npos) << listed;
     }

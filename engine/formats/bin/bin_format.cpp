@@ -25,21 +25,15 @@ uint64_t Size(const MemoryImage& image, const FormatWriteOptions&) {
 } // namespace
 
 FormatRow BinFormat() {
-    return {ImageFormat::Bin,
-            "bin",
-            "BIN",
-            "BIN",
-            "a BIN image",
-            kExtensions,
-            false,
-            false,
-            nullptr,
-            nullptr,
-            Read,
-            Write,
-            Size,
-            true,
-            OPTION_MAX_BIN_SIZE,
-            0,
-            nullptr};
+    return {.format = ImageFormat::Bin,
+            .name = "bin",
+            .displayName = "BIN",
+            .title = "BIN",
+            .article = "a BIN image",
+            .extensions = kExtensions,
+            .holdsAddresses = false,
+            .read = Read,
+            .write = Write,
+            .outputSize = Size,
+            .options = OPTION_MAX_BIN_SIZE};
 }

@@ -28,8 +28,12 @@ ResultCode Read(FILE* source, const FormatReadOptions&, MemoryImage& image,
 } // namespace
 
 FormatRow ElfFormat() {
-    return {
-        ImageFormat::Elf, "elf",   "ELF", "ELF/AXF", "an ELF/AXF file", kExtensions, false, true,
-        StartsFile,       nullptr, Read,  nullptr,   nullptr,           false,       0,     0,
-        nullptr};
+    return {.format = ImageFormat::Elf,
+            .name = "elf",
+            .displayName = "ELF",
+            .title = "ELF/AXF",
+            .article = "an ELF/AXF file",
+            .extensions = kExtensions,
+            .startsFile = StartsFile,
+            .read = Read};
 }

@@ -35,21 +35,19 @@ unsigned RecordMax(unsigned) {
 } // namespace
 
 FormatRow HexFormat() {
-    return {ImageFormat::Hex,
-            "hex",
-            "Intel HEX",
-            "Intel HEX",
-            "an Intel HEX file",
-            kExtensions,
-            true,
-            true,
-            nullptr,
-            IsRecordLine,
-            Read,
-            Write,
-            Size,
-            false,
-            OPTION_RECORD_LENGTH,
-            16,
-            RecordMax};
+    return {.format = ImageFormat::Hex,
+            .name = "hex",
+            .displayName = "Intel HEX",
+            .title = "Intel HEX",
+            .article = "an Intel HEX file",
+            .extensions = kExtensions,
+            .text = true,
+            .isRecordLine = IsRecordLine,
+            .read = Read,
+            .write = Write,
+            .outputSize = Size,
+            .exactSize = false,
+            .options = OPTION_RECORD_LENGTH,
+            .recordDefault = 16,
+            .recordMax = RecordMax};
 }

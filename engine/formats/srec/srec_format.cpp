@@ -39,21 +39,19 @@ unsigned RecordMax(unsigned addressBytes) {
 } // namespace
 
 FormatRow SrecFormat() {
-    return {ImageFormat::Srec,
-            "srec",
-            "S-records",
-            "Motorola S-records",
-            "an S-record file",
-            kExtensions,
-            true,
-            true,
-            nullptr,
-            IsRecordLine,
-            Read,
-            Write,
-            Size,
-            false,
-            OPTION_RECORD_LENGTH | OPTION_SREC_ADDRESS_BYTES,
-            32,
-            RecordMax};
+    return {.format = ImageFormat::Srec,
+            .name = "srec",
+            .displayName = "S-records",
+            .title = "Motorola S-records",
+            .article = "an S-record file",
+            .extensions = kExtensions,
+            .text = true,
+            .isRecordLine = IsRecordLine,
+            .read = Read,
+            .write = Write,
+            .outputSize = Size,
+            .exactSize = false,
+            .options = OPTION_RECORD_LENGTH | OPTION_SREC_ADDRESS_BYTES,
+            .recordDefault = 32,
+            .recordMax = RecordMax};
 }

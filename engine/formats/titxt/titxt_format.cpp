@@ -32,21 +32,18 @@ unsigned RecordMax(unsigned) {
 } // namespace
 
 FormatRow TiTxtFormat() {
-    return {ImageFormat::TiTxt,
-            "titxt",
-            "TI-TXT",
-            "TI-TXT",
-            "a TI-TXT file",
-            kExtensions,
-            true,
-            true,
-            nullptr,
-            IsRecordLine,
-            Read,
-            Write,
-            Size,
-            true,
-            OPTION_RECORD_LENGTH,
-            TITXT_DEFAULT_LINE,
-            RecordMax};
+    return {.format = ImageFormat::TiTxt,
+            .name = "titxt",
+            .displayName = "TI-TXT",
+            .title = "TI-TXT",
+            .article = "a TI-TXT file",
+            .extensions = kExtensions,
+            .text = true,
+            .isRecordLine = IsRecordLine,
+            .read = Read,
+            .write = Write,
+            .outputSize = Size,
+            .options = OPTION_RECORD_LENGTH,
+            .recordDefault = TITXT_DEFAULT_LINE,
+            .recordMax = RecordMax};
 }

@@ -51,21 +51,17 @@ unsigned RecordMax(unsigned) {
 } // namespace
 
 FormatRow Uf2Format() {
-    return {ImageFormat::Uf2,
-            "uf2",
-            "UF2",
-            "UF2",
-            "a UF2 file",
-            kExtensions,
-            false,
-            true,
-            LooksLikeUf2,
-            nullptr,
-            Read,
-            Write,
-            Size,
-            true,
-            OPTION_RECORD_LENGTH,
-            UF2_DEFAULT_PAYLOAD,
-            RecordMax};
+    return {.format = ImageFormat::Uf2,
+            .name = "uf2",
+            .displayName = "UF2",
+            .title = "UF2",
+            .article = "a UF2 file",
+            .extensions = kExtensions,
+            .startsFile = LooksLikeUf2,
+            .read = Read,
+            .write = Write,
+            .outputSize = Size,
+            .options = OPTION_RECORD_LENGTH,
+            .recordDefault = UF2_DEFAULT_PAYLOAD,
+            .recordMax = RecordMax};
 }
