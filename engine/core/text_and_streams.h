@@ -6,6 +6,9 @@
 #include <memory>
 #include <string>
 
+// The DOS end-of-file character (Ctrl-Z) that ends some text files of the field.
+constexpr char DOS_END_OF_FILE = '\x1A';
+
 struct StreamCloser {
     void operator()(FILE* file) const { std::fclose(file); }
 };

@@ -46,12 +46,18 @@ const FormatRow* FormatNamed(std::string_view name) {
     return nullptr;
 }
 
-const FormatRow* FormatOfExtension(const std::string& path) {
+std::string ExtensionOf(const std::string& path) {
     const size_t dot = path.rfind('.');
     const size_t slash = path.rfind('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return "";
+    return Lower(path.substr(dot + 1));
+}
+
+const FormatRow* FormatOfExtension(const std::string& path) {
+    const std::string extension = ExtensionOf(path);
+    if (extension.empty())
         return nullptr;
-    const std::string extension = Lower(path.substr(dot + 1));
     for (const FormatRow& row : Rows()) {
         if (std::find(row.extensions.begin(), row.extensions.end(), extension) !=
             row.extensions.end())

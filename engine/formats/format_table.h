@@ -78,6 +78,9 @@ struct FormatRow {
     unsigned options = 0; // FormatOption bits that apply to this format's output
     // Records: data bytes a record (block, line), 1 up to recordMax, recordDefault unless set;
     // recordMax may depend on the S-record address width (0 when not chosen).
+    // What the output's extension says of the writer's options (.s28: S2 records), given the
+    // extension in lower case; null when the extensions say nothing more than the format.
+    void (*extensionOptions)(std::string_view extension, FormatWriteOptions& options) = nullptr;
     unsigned recordDefault = 0;
     unsigned (*recordMax)(unsigned srecAddressBytes) = nullptr;
 };
@@ -87,6 +90,8 @@ std::span<const FormatRow> Formats();
 const FormatRow& RowOf(ImageFormat format);
 // The row named `name` (any case), or nullptr.
 const FormatRow* FormatNamed(std::string_view name);
+// The extension of `path`'s file name in lower case, without the dot; "" when it has none.
+std::string ExtensionOf(const std::string& path);
 // The row whose extension `path` has (any case), or nullptr.
 const FormatRow* FormatOfExtension(const std::string& path);
 // How a list of formats is written: "bin, hex or srec" (names, as messages list them),

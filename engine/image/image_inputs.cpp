@@ -1,6 +1,7 @@
 #include "image/image_inputs.h"
 
 #include "core/text_and_streams.h"
+#include "formats/hex/hex_line_reader.h"
 #include "os/open_file.h"
 #include <cstdio>
 #include <cstring>
@@ -8,17 +9,11 @@
 
 namespace {
 
-// How much of an input's start is looked at: room for a few comment lines before the first
-// record line.
-constexpr size_t kLookedAt = 4096;
+// How much of an input's start a binary format's magic takes at most.
+constexpr size_t kMagicBytes = 64;
 
 bool IsBlank(unsigned char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-// A character of a comment line: printable ASCII or a tab.
-bool IsText(unsigned char c) {
-    return (c >= 0x20 && c < 0x7F) || c == '\t';
 }
 
 // Tells the sink of an input from its opening to its end.
@@ -39,10 +34,10 @@ private:
     PipelineSink* sink_;
 };
 
-// The row of a text format whose record `line` is, or nullptr.
-const FormatRow* RecordLineFormat(std::string_view line) {
+// The row of a text format whose record line `text` is, or nullptr.
+const FormatRow* RecordLineFormat(std::string_view text) {
     for (const FormatRow& row : Formats()) {
-        if (row.isRecordLine && row.isRecordLine(line))
+        if (row.isRecordLine && row.isRecordLine(text))
             return &row;
     }
     return nullptr;
@@ -54,30 +49,28 @@ ImageFormat FormatOfContent(const std::string& path) {
     Stream file(OpenFile(path, "rb"));
     if (!file)
         return ImageFormat::Bin;
-    unsigned char start[kLookedAt];
+    unsigned char start[kMagicBytes];
     const size_t size = std::fread(start, 1, sizeof start, file.get());
     for (const FormatRow& row : Formats()) {
         if (row.startsFile && row.startsFile(start, size))
             return row.format;
     }
-    size_t at = size >= 3 && std::memcmp(start, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
-    for (;;) {
-        while (at < size && IsBlank(start[at]))
-            ++at;
-        if (at == size)
-            return ImageFormat::Bin;
-        size_t end = at;
-        while (end < size && start[end] != '\n' && start[end] != '\r')
-            ++end;
-        const std::string_view line(reinterpret_cast<const char*>(start) + at, end - at);
-        if (const FormatRow* row = RecordLineFormat(line))
+    // The first record line tells, whatever comes before it; the line reader passes over a
+    // byte-order mark.
+    std::rewind(file.get());
+    HexLineReader reader(file.get());
+    const char* line;
+    size_t length;
+    while (reader.ready() && reader.Next(&line, &length)) {
+        if (!reader.startsLine())
+            continue;
+        std::string_view text(line, length);
+        while (!text.empty() && IsBlank(static_cast<unsigned char>(text.front())))
+            text.remove_prefix(1);
+        if (const FormatRow* row = text.empty() ? nullptr : RecordLineFormat(text))
             return row->format;
-        // A comment line is passed over; any other byte makes the input BIN.
-        for (; at < end; ++at) {
-            if (!IsText(start[at]))
-                return ImageFormat::Bin;
-        }
     }
+    return ImageFormat::Bin;
 }
 
 ResultCode ReadImageInput(const ImageInput& input, const FormatReadOptions& defaults,
@@ -87,7 +80,8 @@ ResultCode ReadImageInput(const ImageInput& input, const FormatReadOptions& defa
     if (row.holdsAddresses && input.address)
         return Refused(CONV_ERR_BAD_PARAM, detail,
                        {.reason = std::string(row.article) +
-                                  " holds its own addresses: @ADDR places BIN inputs only"});
+                                  " holds its own addresses: @ADDR places BIN inputs only; "
+                                  "--from bin reads it as BIN"});
     FormatReadOptions options = defaults;
     if (input.address)
         options.address = input.address;

@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
-// A format's magic (ELF, UF2), else the first line (after a UTF-8 byte-order mark and blank lines)
-// within the first 4 KiB that is a text format's record line (':' for Intel HEX, 'S' and a digit
-// for S-records, '@' and a digit for TI-TXT), where only lines of printable text (comments) come
-// before it; anything else is BIN.
+// A format's magic (ELF, UF2), else the first line (after a UTF-8 byte-order mark) that is a text
+// format's record line (':' for Intel HEX, 'S' and a digit for S-records, '@' and a digit for
+// TI-TXT), whatever lines of any length and any bytes (comments) come before it; content without
+// a record line is BIN. Every command and Morvane Image tell a file's format by this one rule.
 ImageFormat FormatOfContent(const std::string& path);
 
 // Reads `input` into `image` with its format's reader: ELF/AXF at its load addresses with its

@@ -14,6 +14,21 @@ std::string SpanText(AddressSpan span) {
     return Format("0x%08" PRIX64 "-0x%08" PRIX64, span.start, span.end);
 }
 
+// A size as --max-bin-size takes it: in whole G, M or K where it is one, else in bytes.
+std::string SizeText(uint64_t size) {
+    for (const auto& [shift, unit] : {std::pair{30, 'G'}, std::pair{20, 'M'}, std::pair{10, 'K'}}) {
+        if (size >= uint64_t{1} << shift && size % (uint64_t{1} << shift) == 0)
+            return Format("%" PRIu64 "%c", size >> shift, unit);
+    }
+    return Format("%" PRIu64 " bytes", size);
+}
+
+// How much a span holds: in MiB from 1 MiB on, else in bytes.
+std::string HeldText(uint64_t size) {
+    return size >= uint64_t{1} << 20 ? Format("%.1f MiB", double(size) / double(1 << 20))
+                                     : Format("%" PRIu64 " bytes", size);
+}
+
 struct InputSpans {
     std::string path;
     std::vector<AddressSpan> spans;
@@ -98,13 +113,12 @@ ImageOutcome CheckBinSize(const ImageRecipe& recipe, const MemoryImage& image,
     }
     if (span.end - span.start <= recipe.maxBinSize)
         return ImageOutcome::Success();
-    constexpr double kMiB = 1 << 20;
     return ImageOutcome::Refusal(
         recipe.output,
-        Format("Error: The BIN image would be too big: %s holds %.1f MiB, more than %.1f MiB "
+        Format("Error: The BIN image would be too big: %s holds %s, more than %s "
                "(keep a part with --crop RANGE, or raise the bound with --max-bin-size)",
-               SpanText(span).c_str(), double(span.end - span.start) / kMiB,
-               double(recipe.maxBinSize) / kMiB));
+               SpanText(span).c_str(), HeldText(span.end - span.start).c_str(),
+               SizeText(recipe.maxBinSize).c_str()));
 }
 
 } // namespace

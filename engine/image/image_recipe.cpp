@@ -8,10 +8,13 @@ const FormatRow& OutputFormat(const ImageRecipe& recipe) {
 }
 
 FormatWriteOptions WriteOptions(const ImageRecipe& recipe) {
+    const FormatRow& row = OutputFormat(recipe);
     FormatWriteOptions options;
     options.srecAddressBytes = recipe.srecAddressBytes;
     options.uf2Family = recipe.uf2Family;
-    options.recordLength = recipe.recordLength.value_or(OutputFormat(recipe).recordDefault);
+    options.recordLength = recipe.recordLength.value_or(row.recordDefault);
+    if (row.extensionOptions)
+        row.extensionOptions(ExtensionOf(recipe.output), options);
     return options;
 }
 

@@ -56,5 +56,5 @@ const FormatRow& OutputFormat(const ImageRecipe& recipe);
 FormatReadOptions ReadOptions(const ImageRecipe& recipe);
 
 // What the writer of the recipe's output is told: the record length (else the format's
-// default), the S-record width, the UF2 family.
+// default), the S-record width (else what the output's extension says), the UF2 family.
 FormatWriteOptions WriteOptions(const ImageRecipe& recipe);

@@ -213,7 +213,14 @@ std::optional<AddressSpan> ParseAddressSpan(std::string_view text) {
     if (split == std::string_view::npos)
         return std::nullopt;
     const auto start = Address(text.substr(0, split));
-    const auto second = Address(text.substr(split + 1));
+    const std::string_view rest = text.substr(split + 1);
+    // END is excluded: the range up to the last address ends at 0x100000000.
+    const bool toTheEnd = text[split] == '-' && (rest == "0x100000000" || rest == "4294967296");
+    std::optional<uint64_t> second;
+    if (toTheEnd)
+        second = ADDRESS_SPACE;
+    else if (const auto address = Address(rest))
+        second = *address;
     if (!start || !second)
         return std::nullopt;
     const uint64_t end = text[split] == '+' ? uint64_t{*start} + *second : *second;
@@ -315,12 +322,13 @@ std::optional<std::string> CheckImageOptions(const ImageRecipe& options) {
                    ", not as " + row.displayName;
     }
     if (options.recordLength) {
-        const unsigned most = row.recordMax(options.srecAddressBytes);
+        // The width the writer will use: given, or told by the output's extension.
+        const unsigned width = WriteOptions(options).srecAddressBytes;
+        const unsigned most = row.recordMax(width);
         if (*options.recordLength < 1 || *options.recordLength > most)
             return "--record-length takes 1 to " + std::to_string(most) + " for " +
                    row.displayName +
-                   (options.srecAddressBytes
-                        ? " of " + std::to_string(options.srecAddressBytes) + " address bytes"
+                   (width                     ? " of " + std::to_string(width) + " address bytes"
                     : most < row.recordMax(2) ? " (up to " + std::to_string(row.recordMax(2)) +
                                                     " with --srec-address-bytes 2)"
                                               : "");

@@ -138,7 +138,7 @@ TEST(ImageFailures, DestinationUntouched) {
         {"@ADDR on HEX",
          {"convert", "bad.hex@0x100", "out.bin"},
          "morvane-cli: bad.hex: Error: Input parameter is invalid. (an Intel HEX file holds its "
-         "own addresses: @ADDR places BIN inputs only)\n"},
+         "own addresses: @ADDR places BIN inputs only; --from bin reads it as BIN)\n"},
         {"overlap",
          {"merge", "out.bin", "small.bin@0x100", "odd.bin@0x110"},
          "morvane-cli: odd.bin: overlaps small.bin at 0x00000110-0x00000114 (--overlap first or "

@@ -452,12 +452,18 @@ std::vector<LimitRow> LimitRows() {
          Limit::None,
          {"fw.bin"},
          "fw.bin: Error: The BIN image would be too big: 0x00000000-0xFFFFFFF1 holds 4096.0 MiB, "
-         "more than 128.0 MiB (keep a part with --crop RANGE, or raise the bound with "
+         "more than 128M (keep a part with --crop RANGE, or raise the bound with "
          "--max-bin-size)"},
         {{"merge", "fw.bin", "sparse.hex", "--max-bin-size", "1G"},
          Limit::None,
          {"fw.bin"},
-         "more than 1024.0 MiB"},
+         "more than 1G"},
+        // The bound as it was given, however small.
+        {{"merge", "fw.bin", "small.bin@0", "one.bin@0x1000", "--max-bin-size", "1K"},
+         Limit::None,
+         {"fw.bin"},
+         "fw.bin: Error: The BIN image would be too big: 0x00000000-0x00001001 holds 4097 bytes, "
+         "more than 1K (keep a part with --crop RANGE, or raise the bound with --max-bin-size)"},
     };
     rows.insert(rows.end(), more.begin(), more.end());
     return rows;

@@ -63,7 +63,9 @@ TEST(HexLayout, MergesTheRangesOfTheDataRecords) {
     }
 }
 
-TEST(HexLayout, CountsRecordsAndKeepsTheStartAddress) {
+// The first start address stays, as in S-records: a later record naming another one is counted
+// and kept out, one naming the same is kept.
+TEST(HexLayout, CountsRecordsAndKeepsTheFirstStartAddress) {
     const Layout got = Read("; comment\n"
                             ":020000040800F2\r\n"
                             ":0400000001020304F2\r\n"
@@ -75,8 +77,13 @@ TEST(HexLayout, CountsRecordsAndKeepsTheStartAddress) {
     const uint64_t counts[6] = {1, 1, 0, 1, 1, 1};
     for (int type = 0; type < 6; ++type)
         EXPECT_EQ(got.layout.recordCounts[type], counts[type]) << type;
-    EXPECT_EQ(got.layout.startLinear, 0x08000001u);
     EXPECT_EQ(got.layout.startSegment, 0x00001234u);
+    EXPECT_EQ(got.layout.startLinear, std::nullopt);
+
+    const Layout same = Read(":0400000300001234B3\n:0400000500001234B1\n:00000001FF\n");
+    ASSERT_EQ(same.code, CONV_OK);
+    EXPECT_EQ(same.layout.startSegment, 0x00001234u);
+    EXPECT_EQ(same.layout.startLinear, 0x00001234u);
 }
 
 TEST(HexLayout, RefusesWhatTheReaderRefuses) {

@@ -16,6 +16,13 @@ using testfiles::TempDir;
 
 const std::string kRecord = ":0400000001020304F2";
 
+std::string Repeated(const std::string& text, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i)
+        repeated += text;
+    return repeated;
+}
+
 TEST(FormatOfContent, TellsTheFormatByTheFirstRecordLine) {
     const struct {
         const char* what;
@@ -35,13 +42,25 @@ TEST(FormatOfContent, TellsTheFormatByTheFirstRecordLine) {
         {"ELF", std::string(ELFMAG) + "\x01\x01\x01", ImageFormat::Elf},
         {"empty", "", ImageFormat::Bin},
         {"text without a record", "just words\nand more\n", ImageFormat::Bin},
+        // Whatever comes before the first record line is a comment: any bytes, any length.
         {"binary before a record line", std::string("\x80\x01\x02\n", 4) + kRecord + "\n",
+         ImageFormat::Hex},
+        {"a zero byte inside the comment", std::string("; a\0b\n", 6) + kRecord + "\n",
+         ImageFormat::Hex},
+        {"a comment in UTF-8", "; Überprüft – 版本 3\n" + kRecord + "\n", ImageFormat::Hex},
+        {"8 KiB of comment lines", Repeated("# fifteen chars\n", 512) + kRecord, ImageFormat::Hex},
+        {"a comment longer than a line piece", std::string(5000, 'x') + "\n" + kRecord,
+         ImageFormat::Hex},
+        // The strict reader refuses these with their line rather than read the file as BIN.
+        {"an indented record", "  " + kRecord + "\n", ImageFormat::Hex},
+        {"a record after other text", "data " + kRecord + "\n", ImageFormat::Hex},
+        {"a time in a comment is no record", "# built 12:30:00\n", ImageFormat::Bin},
+        {"S-records ending in a DOS end-of-file", "S1070000A1B2C3D4E8\n\x1A", ImageFormat::Srec},
+        // A record line has a record's shape: binary data that holds ':' or "S1" is no record.
+        {"a BIN image that starts with a colon", std::string(":\x00\xFF\x10", 4), ImageFormat::Bin},
+        {"binary with a line that starts with S1", std::string("\x01\nS1\x02\x03\n", 7),
          ImageFormat::Bin},
-        {"a binary byte inside the comment", std::string("; a\0b\n", 6) + kRecord + "\n",
-         ImageFormat::Bin},
-        {"a comment longer than what is looked at", std::string(5000, 'x') + "\n" + kRecord,
-         ImageFormat::Bin},
-        {"a BIN image that starts with a colon", std::string(":\x00\xFF\x10", 4), ImageFormat::Hex},
+        {"TI-TXT", "@1000\r\n01 02\r\nq\r\n", ImageFormat::TiTxt},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -53,7 +72,7 @@ TEST(FormatOfContent, TellsTheFormatByTheFirstRecordLine) {
 TEST(ReadImageInput, ReadsTheNamedFormatWhateverTheContent) {
     TempDir dir;
     // A BIN image whose first bytes read as a HEX record line.
-    const Bytes colon = {':', '0', '0', '\n', 0x00, 0xFF, 'S', '1'};
+    const Bytes colon = {':', '0', '0', '0', '0', '0', '0', '0', '1', 'F', 'F', '\n', 0x00, 0xFF};
     testfiles::WriteFile(dir / "colon.bin", colon);
     MemoryImage image;
     ResultDetail detail;

@@ -40,13 +40,15 @@ std::string WriteText(const MemoryImage& image, const SrecImageOptions& options,
     return text;
 }
 
-TEST(SrecReader, AcceptsLowerCaseCrLfBlankLinesAndAMissingCount) {
-    const Read read = ReadText("S00600004844521B\r\n"
+TEST(SrecReader, AcceptsLowerCaseCrLfBlankLinesCommentsCtrlZAndAMissingCount) {
+    const Read read = ReadText("# made by the build, 12:30\n"
+                               "S00600004844521B\r\n"
                                "s1070000a1b2c3d40e\r\n"
                                "\n"
                                "S20801000000010203F0\n"
                                "S30900020000aabbccddE6\n"
-                               "S70500020000F8\n");
+                               "S70500020000F8\n"
+                               "\x1A");
     ASSERT_EQ(read.code, CONV_OK) << read.detail.line << ": " << read.detail.reason;
     ASSERT_EQ(read.image.ranges().size(), 3u);
     EXPECT_EQ(read.image.ranges()[0].bytes, (ImageBytes{0xA1, 0xB2, 0xC3, 0xD4}));
@@ -70,7 +72,11 @@ TEST(SrecReader, ErrorsNameTheLineAndTheReason) {
          "data at 0x00000003 given twice with different values"},
         {"S4030000FC\n", 1, "reserved"},
         {"S1070000A1G2C3D40E\n", 1, "not a hex digit"},
-        {":0400000001020304F2\n", 1, "not an S-record"},
+        // Text before the first record is a comment; without any record the file is refused.
+        {":0400000001020304F2\n", 0, "no record at all"},
+        {"S1070000A1B2C3D40E\n:0400000001020304F2\n", 2, "not an S-record"},
+        {"S1070000A1B2C3D40E\n\x1A\nS1070004A1B2C3D40A\n", 3,
+         "text after the end-of-file mark Ctrl-Z"},
     };
     for (const Case& c : cases) {
         const Read read = ReadText(c.text);

@@ -196,22 +196,15 @@ TEST(TiTxtReader, StopsWhenTheFlagIsRaised) {
     EXPECT_EQ(ReadText("@1000\n01\nq\n", stop).code, CONV_ERR_STOPPED);
 }
 
-TEST(TiTxtReader, TellsTiTxtByItsFirstLine) {
+TEST(TiTxtReader, TellsASectionLine) {
     const std::pair<std::string, bool> cases[] = {
-        {"@1000\r\n", true},
-        {"\r\n\n  @f\n", true},
-        {"\xEF\xBB\xBF@0", true},
-        {"@", false},
-        {"@ 1000\n", false},
-        {":10000000", false},
-        {"S00600004844521B", false},
-        {"01 02\n@1000\n", false},
-        {"", false},
+        {"@1000\r\n", true}, {"@f \t\n", true},    {"@12345678", true},
+        {"@", false},        {"@ 1000\n", false},  {"@123456789", false},
+        {"@1000 01", false}, {":10000000", false}, {"S00600004844521B", false},
+        {"01 02", false},    {"", false},          {"@10G0", false},
     };
-    for (const auto& [text, expected] : cases)
-        EXPECT_EQ(LooksLikeTiTxt(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
-                  expected)
-            << text;
+    for (const auto& [line, expected] : cases)
+        EXPECT_EQ(IsTiTxtRecordLine(line), expected) << line;
 }
 
 TEST(TiTxtWriter, WritesSectionsWhereTheDataJumpsWithCrLf) {

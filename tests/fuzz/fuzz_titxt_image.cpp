@@ -9,11 +9,22 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 using fuzzinput::Check;
 using fuzzinput::Read;
 
 namespace {
+
+// The first line of `text` that is not blank, without its blanks before, after a byte-order mark.
+std::string FirstLine(const std::string& text) {
+    size_t at = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+    while (at < text.size() && std::string_view(" \t\r\n").find(text[at]) != std::string_view::npos)
+        ++at;
+    const size_t end = text.find('\n', at);
+    return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
 
 Read CheckedRead(const std::string& text) {
     return fuzzinput::CheckedRead([](auto&&... read) { return ReadTiTxtImage(read...); }, text,
@@ -49,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t pick = hexvariants::Pick(text);
     if (read.code == CONV_OK) {
         CheckRoundTrip(read, 1 + pick % TITXT_MAX_LINE);
-        Check(LooksLikeTiTxt(data, size), "a file the reader takes is not told by its start");
+        Check(IsTiTxtRecordLine(FirstLine(text)),
+              "a file the reader takes does not start with a section line");
     }
     if (pick % 8 == 0) {
         const size_t shift = 1 + (pick >> 3) % std::min<size_t>(text.size() + 1, 2048);

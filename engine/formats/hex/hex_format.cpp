@@ -1,14 +1,20 @@
 // Intel HEX's row of the format table: the strict reader and the record writer.
 #include "formats/hex/hex_format.h"
 
+#include "formats/hex/hex_digits.h"
 #include "formats/hex/hex_image.h"
+#include "formats/hex/hex_records.h"
 
 namespace {
 
 constexpr const char* kExtensions[] = {"hex", "ihx"};
 
+// A line of a record's characters, ':' and hexadecimal digits (whose faults the reader names
+// with their line), or one that holds a whole record after other text (which the reader refuses
+// with its line rather than read the file as BIN). Binary data that holds a ':' is no record.
 bool IsRecordLine(std::string_view line) {
-    return line.starts_with(':');
+    return (line.starts_with(':') && HoldsOnlyHexDigits(line.substr(1))) ||
+           HexRecordColumn(line.data(), line.size()) != 0;
 }
 
 ResultCode Read(FILE* source, const FormatReadOptions&, MemoryImage& image,

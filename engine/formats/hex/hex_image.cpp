@@ -43,14 +43,25 @@ ResultCode ReadHexImage(FILE* source, MemoryImage& image, const std::atomic<bool
                 }
                 break;
             }
-            case HEX_START_SEGMENT:
-                counted.startSegment = BigEndianWord(record.data);
-                image.start = (*counted.startSegment >> 16) * 16 + (*counted.startSegment & 0xFFFF);
+            // The first start address stays, as in S-records and srec_cat; a later record that
+            // names another one is kept out.
+            case HEX_START_SEGMENT: {
+                const uint32_t value = BigEndianWord(record.data);
+                const uint64_t start = (value >> 16) * 16 + (value & 0xFFFF);
+                if (!image.start || *image.start == start) {
+                    counted.startSegment = value;
+                    image.start = start;
+                }
                 break;
-            case HEX_START_LINEAR:
-                counted.startLinear = BigEndianWord(record.data);
-                image.start = *counted.startLinear;
+            }
+            case HEX_START_LINEAR: {
+                const uint32_t value = BigEndianWord(record.data);
+                if (!image.start || *image.start == value) {
+                    counted.startLinear = value;
+                    image.start = value;
+                }
                 break;
+            }
             default:
                 break;
             }

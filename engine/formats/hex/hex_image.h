@@ -13,9 +13,9 @@
 // Reads every record of `source` ("r") up to the end record with the strict policy of the record
 // loop (hex_records.h): lines that do not start with ':' are skipped; a record the policy
 // refuses, data past 0xFFFFFFFF, data given twice with different values, and a source without
-// any record are errors naming their line and why. Type-03 and type-05 records set the image's
-// start address. `layout`, when given, receives the record counts, the start records and the
-// ranges of data.
+// any record are errors naming their line and why. The first type-03 or type-05 record sets the
+// image's start address; later ones are kept out. `layout`, when given, receives the record counts,
+// the start records and the ranges of data.
 ResultCode ReadHexImage(FILE* source, MemoryImage& image, const std::atomic<bool>& stop,
                         ResultDetail* detail = nullptr, HexLayout* layout = nullptr);
 

@@ -13,6 +13,23 @@ std::string Format(const char* format, auto... values) {
 
 } // namespace
 
+size_t HexRecordColumn(const char* line, size_t length) {
+    for (size_t colon = 0; colon < length; ++colon) {
+        if (line[colon] != ':')
+            continue;
+        size_t end = colon + 1;
+        while (end < length && std::isxdigit(static_cast<unsigned char>(line[end])))
+            ++end;
+        const size_t digits = end - colon - 1;
+        size_t rest = end;
+        while (rest < length && std::isspace(static_cast<unsigned char>(line[rest])))
+            ++rest;
+        if (digits >= 10 && digits % 2 == 0 && rest == length)
+            return colon + 1;
+    }
+    return 0;
+}
+
 std::string HexRecordRuleFault(const HexRecord& record, HexPolicy policy) {
     const bool strict = policy == HexPolicy::Strict;
     unsigned needed = record.count;

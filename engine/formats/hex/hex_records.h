@@ -1,6 +1,7 @@
 // The one record loop of the Intel HEX readers: the window's HEX info and HEX to BIN, and the
 // memory-image reader of every morvane-cli command. Lines are numbered as the file's lines,
-// however long a line is; lines that do not start with ':' are skipped under both policies.
+// however long a line is; lines that do not start with ':' are skipped under both policies, but
+// the strict one refuses a line that holds a record after other text.
 #pragma once
 
 #include "core/limits.h"
@@ -20,7 +21,9 @@ enum class HexPolicy {
     // its 2 data bytes (its value would otherwise come from the checksum digits).
     Lenient,
     // The command line's reading, as the field's peers read: a record line holds nothing after
-    // the checksum but white space, a type-02 or type-04 record holds exactly 2 data bytes and
+    // the checksum but white space, a line that holds a record after blanks or other text is
+    // refused rather than passed over as a comment, a type-02 or type-04 record holds exactly 2
+    // data bytes and
     // a type-03 or type-05 record 4, types 02 to 05 have the address field 0000, and an end
     // record holds no data.
     Strict,
@@ -28,6 +31,11 @@ enum class HexPolicy {
 
 // The reason a source without a single record line is refused with.
 constexpr const char* HEX_NO_RECORD = "no record at all";
+
+// Where a record begins in the `length` characters of `line`: the column (from 1) of a ':'
+// followed by at least 10 hexadecimal digits, an even number of them, and nothing but white space
+// after; 0 when the line holds no record (a comment such as "# built 12:30", or binary data).
+size_t HexRecordColumn(const char* line, size_t length);
 
 // Why the decoded `record` breaks a rule of `policy`; "" when it keeps them.
 std::string HexRecordRuleFault(const HexRecord& record, HexPolicy policy);
@@ -74,8 +82,15 @@ ResultCode ReadHexRecords(HexLineReader& reader, HexPolicy policy, const std::at
             continue;
         }
         recordLine = line[0] == ':';
-        if (!recordLine)
+        if (!recordLine) {
+            // A record that does not start its line would be lost without a word.
+            if (const size_t at = strict ? HexRecordColumn(line, length) : 0) {
+                reason = "a record in column " + std::to_string(at) +
+                         ", after other text: a record line starts with ':'";
+                return refuse(CONV_ERR_HEX_INVALID);
+            }
             continue;
+        }
         if (!DecodeHexRecord(line, length, &record)) {
             reason = DescribeHexRecordFault(line, length);
             return refuse(CONV_ERR_HEX_INVALID);

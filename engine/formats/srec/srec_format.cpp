@@ -7,11 +7,6 @@ namespace {
 
 constexpr const char* kExtensions[] = {"srec", "s19", "s28", "s37", "mot"};
 
-bool IsRecordLine(std::string_view line) {
-    return line.size() >= 2 && (line[0] == 'S' || line[0] == 's') && line[1] >= '0' &&
-           line[1] <= '9';
-}
-
 ResultCode Read(FILE* source, const FormatReadOptions&, MemoryImage& image,
                 const std::atomic<bool>& stop, ResultDetail* detail, std::vector<FormatFact>*) {
     return ReadSrecImage(source, image, stop, detail);
@@ -31,6 +26,13 @@ uint64_t Size(const MemoryImage& image, const FormatWriteOptions& options) {
     return image.byteCount() * 2 + (image.byteCount() + length - 1) / length * 15;
 }
 
+// .s28 names S2 records and .s37 S3 by convention, unless a width is given; .s19 and .srec keep
+// the fewest address bytes that fit.
+void ExtensionOptions(std::string_view extension, FormatWriteOptions& options) {
+    if (options.srecAddressBytes == 0)
+        options.srecAddressBytes = extension == "s28" ? 3 : extension == "s37" ? 4 : 0;
+}
+
 // Without a width the records may need 4 address bytes: the range that fits every width.
 unsigned RecordMax(unsigned addressBytes) {
     return SrecMaxRecordLength(addressBytes ? addressBytes : 4);
@@ -46,12 +48,13 @@ FormatRow SrecFormat() {
             .article = "an S-record file",
             .extensions = kExtensions,
             .text = true,
-            .isRecordLine = IsRecordLine,
+            .isRecordLine = IsSrecRecordLine,
             .read = Read,
             .write = Write,
             .outputSize = Size,
             .exactSize = false,
             .options = OPTION_RECORD_LENGTH | OPTION_SREC_ADDRESS_BYTES,
+            .extensionOptions = ExtensionOptions,
             .recordDefault = 32,
             .recordMax = RecordMax};
 }

@@ -1,10 +1,12 @@
 #include "formats/srec/srec_image.h"
 
+#include "core/text_and_streams.h"
 #include "formats/hex/hex_digits.h"
 #include "formats/hex/hex_line_reader.h"
 #include "formats/hex/record_output.h"
 #include "memory/image_records.h"
 
+#include <cctype>
 #include <cinttypes>
 #include <cstring>
 #include <memory>
@@ -13,12 +15,6 @@ namespace {
 
 // Address bytes of each record type; 0 for the reserved S4.
 constexpr unsigned kAddressBytes[10] = {2, 2, 3, 4, 0, 2, 3, 4, 3, 2};
-
-std::string Format(const char* format, auto... values) {
-    char text[160];
-    std::snprintf(text, sizeof text, format, values...);
-    return text;
-}
 
 // One decoded record.
 struct SrecRecord {
@@ -105,6 +101,8 @@ ResultCode ReadSrecImage(FILE* source, MemoryImage& image, const std::atomic<boo
     uint64_t dataRecords = 0; // since the last termination record
     uint64_t allDataRecords = 0;
     bool started = false;
+    bool recordSeen = false;
+    bool ended = false;
     const char* line;
     size_t length;
     while (reader.Next(&line, &length)) {
@@ -115,6 +113,19 @@ ResultCode ReadSrecImage(FILE* source, MemoryImage& image, const std::atomic<boo
             --length;
         if (length == 0)
             continue;
+        // A DOS end-of-file character ends the text; nothing but blank lines may follow it.
+        if (ended)
+            return Refused(
+                CONV_ERR_SREC_INVALID, detail,
+                {.line = lineNumber, .reason = "text after the end-of-file mark Ctrl-Z"});
+        if (length == 1 && line[0] == DOS_END_OF_FILE) {
+            ended = true;
+            continue;
+        }
+        // Comment lines may come before the first record.
+        if (!recordSeen && !StartsSrecRecord({line, length}))
+            continue;
+        recordSeen = true;
         if (std::string reason = Decode(line, length, *record); !reason.empty())
             return Refused(CONV_ERR_SREC_INVALID, detail, {.line = lineNumber, .reason = reason});
         switch (record->type) {
@@ -159,7 +170,13 @@ ResultCode ReadSrecImage(FILE* source, MemoryImage& image, const std::atomic<boo
     }
     if (reader.failed())
         return CONV_ERR_READ_SOURCE;
+    if (!recordSeen)
+        return Refused(CONV_ERR_SREC_INVALID, detail, {.reason = "no record at all"});
     return CONV_OK;
+}
+
+bool IsSrecRecordLine(std::string_view line) {
+    return StartsSrecRecord(line) && HoldsOnlyHexDigits(line.substr(2));
 }
 
 ResultCode WriteSrecImage(const MemoryImage& image, FILE* dest, const SrecImageOptions& options,

@@ -9,16 +9,31 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 // Reads S0 to S9 records (S4 is reserved and refused) to the end of the stream: records after an
 // S7, S8 or S9 record are read too (files joined end to end), and the first of those records
 // gives the start address. Digits may be lower case, lines end in LF or CR LF, blank lines are
-// passed over, and the S5/S6 count record may be missing; where it is given it must match the
-// data records since the last termination record or all data records so far. Odd digits, a byte
-// count that disagrees with the line, a bad checksum and data given twice with different values are
+// passed over, comment lines (any text) may come before the first record, a final DOS
+// end-of-file character ends the text, and the S5/S6 count record may be missing; where it is
+// given it must match the data records since the last termination record or all data records so
+// far. Odd digits, a byte count that disagrees with the line, a bad checksum, data given twice
+// with different values, text after the end-of-file character and a file without any record are
 // errors naming their line.
 ResultCode ReadSrecImage(FILE* source, MemoryImage& image, const std::atomic<bool>& stop,
                          ResultDetail* detail = nullptr);
+
+// Whether `line` starts as an S-record does: 'S' (or 's') and a digit. The reader decodes every
+// such line; the others before the first record are comments.
+inline bool StartsSrecRecord(std::string_view line) {
+    return line.size() >= 2 && (line[0] == 'S' || line[0] == 's') && line[1] >= '0' &&
+           line[1] <= '9';
+}
+
+// Whether `line` is made of a record's characters: 'S' and a digit, then hexadecimal digits and
+// white space after them. What tells an S-record file by its first record line (whose faults the
+// reader then names), and not binary data that happens to hold "S1".
+bool IsSrecRecordLine(std::string_view line);
 
 struct SrecImageOptions {
     unsigned addressBytes = 0;  // 2, 3 or 4 (S1, S2, S3); 0 chooses from the highest address

@@ -7,10 +7,6 @@ namespace {
 
 constexpr const char* kExtensions[] = {"txt"};
 
-bool IsRecordLine(std::string_view line) {
-    return LooksLikeTiTxt(reinterpret_cast<const uint8_t*>(line.data()), line.size());
-}
-
 ResultCode Read(FILE* source, const FormatReadOptions&, MemoryImage& image,
                 const std::atomic<bool>& stop, ResultDetail* detail, std::vector<FormatFact>*) {
     return ReadTiTxtImage(source, image, stop, detail);
@@ -39,7 +35,7 @@ FormatRow TiTxtFormat() {
             .article = "a TI-TXT file",
             .extensions = kExtensions,
             .text = true,
-            .isRecordLine = IsRecordLine,
+            .isRecordLine = IsTiTxtRecordLine,
             .read = Read,
             .write = Write,
             .outputSize = Size,

@@ -11,12 +11,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 constexpr unsigned TITXT_DEFAULT_LINE = 16, TITXT_MAX_LINE = 255; // data bytes per line
 
-// Whether `start` (the first bytes of a file, after blank lines) begins with '@' and a hex digit.
-// Blank lines, blanks and a UTF-8 byte-order mark before it are passed over here too.
-bool LooksLikeTiTxt(const uint8_t* start, size_t size);
+// Whether `line` is a TI-TXT section line: '@', 1 to 8 hexadecimal digits, nothing but blanks
+// after; what tells a TI-TXT file by its first record line.
+bool IsTiTxtRecordLine(std::string_view line);
 
 // Reads `source` ("r"): "@ADDR" lines (hexadecimal, up to 8 digits) start a section, data lines
 // hold hexadecimal byte pairs separated by blanks, "q" (or "Q") ends the file; lower-case digits,

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr char kCtrlZ = '\x1A';
-
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -214,14 +212,19 @@ private:
 
 } // namespace
 
-bool LooksLikeTiTxt(const uint8_t* start, size_t size) {
-    size_t i = 0;
-    if (size >= 3 && start[0] == 0xEF && start[1] == 0xBB && start[2] == 0xBF)
-        i = 3;
-    while (i < size &&
-           (IsBlank(static_cast<char>(start[i])) || start[i] == '\r' || start[i] == '\n'))
-        ++i;
-    return size - i >= 2 && start[i] == '@' && HEX_DIGIT_VALUE[start[i + 1]] != HEX_NOT_DIGIT;
+bool IsTiTxtRecordLine(std::string_view line) {
+    if (line.empty() || line[0] != '@')
+        return false;
+    size_t end = 1;
+    while (end < line.size() && HEX_DIGIT_VALUE[static_cast<uint8_t>(line[end])] != HEX_NOT_DIGIT)
+        ++end;
+    if (end == 1 || end > 9)
+        return false;
+    for (; end < line.size(); ++end) {
+        if (!IsBlank(line[end]) && line[end] != '\r' && line[end] != '\n')
+            return false;
+    }
+    return true;
 }
 
 ResultCode ReadTiTxtImage(FILE* source, MemoryImage& image, const std::atomic<bool>& stop,
@@ -248,7 +251,7 @@ ResultCode ReadTiTxtImage(FILE* source, MemoryImage& image, const std::atomic<bo
             --length;
         // A Ctrl-Z that ends a piece without a line end is the DOS end-of-file mark when no piece
         // follows; one that does refuses it above.
-        ctrlZ = !lineEnds && length > 0 && text[length - 1] == kCtrlZ;
+        ctrlZ = !lineEnds && length > 0 && text[length - 1] == DOS_END_OF_FILE;
         if (!parser->Piece(text, length - (ctrlZ ? 1 : 0), line) ||
             ((lineEnds || ctrlZ) && !parser->EndLine()))
             return refused(line, std::move(parser->reason()));
