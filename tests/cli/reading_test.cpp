@@ -91,3 +91,64 @@ TEST(Reading, InfoAndTheCommandsAgreeOnTheCorpus) {
 }
 
 } // namespace
+
+// One rule tells every command what a file is: by its first record line, whatever comes before
+// it. Each case gets one answer from info, hex2bin (HEX only), convert and merge: the same bytes,
+// or the same refusal with its line. A --base that would place a misread BIN is given on purpose.
+TEST(Reading, EveryCommandTellsAFileByItsFirstRecordLine) {
+    const std::string hex = ":020000040800F2\n:0400000001020304F2\n:00000001FF\n";
+    const std::string srec = "S3090800000001020304E4\nS70508000000F2\n";
+    std::string comments;
+    for (int i = 0; i < 512; ++i)
+        comments += "# sixteen chars\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool isHex;
+        std::string refusal; // "" when every command reads 01 02 03 04 at 0x08000000
+    };
+    const Case cases[] = {
+        {"a comment in UTF-8", "; Prüfsumme geprüft – 版本 3\n" + hex, true, ""},
+        {"8 KiB of comment lines", comments + hex, true, ""},
+        {"binary bytes in a comment", std::string("\x01\x80\xFF junk\n", 9) + hex, true, ""},
+        {"an indented record", ":020000040800F2\n  :0400000001020304F2\n:00000001FF\n", true,
+         "in.img:2: Error: The supplied HEX file is invalid. (a record in column 3, after other "
+         "text: a record line starts with ':')"},
+        {"S-records after a comment line", "; made by the linker\n" + srec, false, ""},
+        {"S-records ending in a Ctrl-Z line", srec + "\x1A\n", false, ""},
+    };
+    const testfiles::Bytes data = {1, 2, 3, 4};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        testfiles::WriteText(dir / "in.img", c.text);
+        std::vector<std::vector<std::string>> calls = {
+            {"convert", "in.img", "out.bin", "--base", "0x20000000"},
+            {"merge", "out.bin", "in.img", "--base", "0x20000000"},
+            {"info", "in.img"},
+        };
+        if (c.isHex)
+            calls.push_back({"hex2bin", "in.img", "out.bin"});
+        for (const std::vector<std::string>& call : calls) {
+            SCOPED_TRACE(call[0]);
+            std::filesystem::remove(dir / "out.bin");
+            const clitest::Outcome outcome = clitest::Run(dir, call);
+            if (!c.refusal.empty()) {
+                EXPECT_EQ(outcome.status, 1);
+                EXPECT_EQ(outcome.err, "morvane-cli: " + c.refusal + "\n");
+                EXPECT_FALSE(std::filesystem::exists(dir / "out.bin"));
+                continue;
+            }
+            ASSERT_EQ(outcome.status, 0) << outcome.err;
+            if (call[0] == "info") {
+                EXPECT_NE(outcome.out.find(c.isHex ? ": Intel HEX\n" : ": Motorola S-records\n"),
+                          std::string::npos)
+                    << outcome.out;
+                EXPECT_NE(outcome.out.find("Base address:  0x08000000\n"), std::string::npos)
+                    << outcome.out;
+            } else {
+                EXPECT_EQ(testfiles::ReadFile(dir / "out.bin"), data);
+            }
+        }
+    }
+}
