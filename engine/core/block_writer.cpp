@@ -1,7 +1,5 @@
 #include "core/block_writer.h"
 
-#include <utility>
-
 BlockWriter::BlockWriter(FILE* dest, size_t blockSize)
     : dest_(dest),
       blockSize_(blockSize), blocks_{std::make_unique_for_overwrite<char[]>(blockSize)} {}
@@ -25,7 +23,7 @@ bool BlockWriter::Put(const char* bytes, size_t size) {
 bool BlockWriter::Write(size_t size) {
     if (thread_.joinable()) {
         std::unique_lock lock(mutex_);
-        Drain(lock);
+        written_.wait(lock, [this] { return pending_ == 0; });
         if (failed_)
             return false;
     }
@@ -34,43 +32,37 @@ bool BlockWriter::Write(size_t size) {
 }
 
 bool BlockWriter::WriteBehind(size_t size) {
-    const int next = 1 - current_;
+    sizes_[current_] = size;
+    const size_t next = (current_ + 1) % kBlocks;
     if (!blocks_[next])
         blocks_[next] = std::make_unique_for_overwrite<char[]>(blockSize_);
     std::unique_lock lock(mutex_);
-    moved_.wait(lock, [this] { return queued_ < 0; });
-    queued_ = current_;
-    queuedSize_ = size;
+    ++pending_;
     if (!thread_.joinable())
         thread_ = std::thread(&BlockWriter::Run, this);
-    else if (writing_ < 0)
-        handed_.notify_one(); // a busy thread looks for the block before it waits
-    moved_.wait(lock, [this, next] { return writing_ != next || failed_; });
+    handed_.notify_one();
+    // The next block is the oldest one handed while every block is.
+    written_.wait(lock, [this] { return pending_ < kBlocks || failed_; });
     current_ = next;
     return !failed_;
-}
-
-void BlockWriter::Drain(std::unique_lock<std::mutex>& lock) {
-    moved_.wait(lock, [this] { return queued_ < 0 && writing_ < 0; });
 }
 
 void BlockWriter::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        handed_.wait(lock, [this] { return queued_ >= 0 || quit_; });
-        if (queued_ < 0)
+        handed_.wait(lock, [this] { return pending_ > 0 || quit_; });
+        if (pending_ == 0)
             return;
-        writing_ = std::exchange(queued_, -1);
-        const char* bytes = blocks_[writing_].get();
-        const size_t size = queuedSize_;
-        moved_.notify_one();
+        const char* bytes = blocks_[oldest_].get();
+        const size_t size = sizes_[oldest_];
         // After a failure the rest is dropped: nothing follows a missing block.
         const bool skip = failed_;
         lock.unlock();
         const bool written = skip || Put(bytes, size);
         lock.lock();
         failed_ = failed_ || !written;
-        writing_ = -1;
-        moved_.notify_one();
+        oldest_ = (oldest_ + 1) % kBlocks;
+        --pending_;
+        written_.notify_one();
     }
 }

@@ -42,7 +42,7 @@ public:
     // `result`, or CONV_ERR_WRITE_DEST when `result` is CONV_OK and the lines can't be written.
     ResultCode Finish(ResultCode result);
 
-    static constexpr size_t kBlockSize = 1024 * 1024;
+    static constexpr size_t kBlockSize = 256 * 1024;
 
 private:
     ResultCode Hand(bool flushStream);
