@@ -1,4 +1,5 @@
 #include "core/block_writer.h"
+#include "os/helper_thread.h"
 
 BlockWriter::BlockWriter(FILE* dest, size_t blockSize)
     : dest_(dest),
@@ -39,7 +40,7 @@ bool BlockWriter::WriteBehind(size_t size) {
     std::unique_lock lock(mutex_);
     ++pending_;
     if (!thread_.joinable())
-        thread_ = std::thread(&BlockWriter::Run, this);
+        thread_ = StartHelperThread([this] { Run(); });
     handed_.notify_one();
     // The next block is the oldest one handed while every block is.
     written_.wait(lock, [this] { return pending_ < kBlocks || failed_; });
