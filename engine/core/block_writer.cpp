@@ -1,6 +1,8 @@
 #include "core/block_writer.h"
 #include "os/helper_thread.h"
 
+#include <system_error>
+
 BlockWriter::BlockWriter(FILE* dest, size_t blockSize)
     : dest_(dest),
       blockSize_(blockSize), blocks_{std::make_unique_for_overwrite<char[]>(blockSize)} {}
@@ -32,15 +34,25 @@ bool BlockWriter::Write(size_t size) {
     return Put(block(), size);
 }
 
+bool BlockWriter::Start() {
+    try {
+        thread_ = StartHelperThread([this] { Run(); });
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
 bool BlockWriter::WriteBehind(size_t size) {
+    // Without a thread to be had, the block is written here, as by Write.
+    if (!thread_.joinable() && !Start())
+        return Write(size);
     sizes_[current_] = size;
     const size_t next = (current_ + 1) % kBlocks;
     if (!blocks_[next])
         blocks_[next] = std::make_unique_for_overwrite<char[]>(blockSize_);
     std::unique_lock lock(mutex_);
     ++pending_;
-    if (!thread_.joinable())
-        thread_ = StartHelperThread([this] { Run(); });
     handed_.notify_one();
     // The next block is the oldest one handed while every block is.
     written_.wait(lock, [this] { return pending_ < kBlocks || failed_; });

@@ -26,9 +26,10 @@ public:
     // block handed to the thread. False when this or an earlier write failed.
     bool Write(size_t size);
 
-    // Hands them to the thread instead, which starts the first time, and makes the next block the
-    // one to fill, once the thread has written what that one held. Nothing reaches the stream
-    // but whole blocks, in the order handed. False once a write has failed.
+    // Hands them to the thread instead, which starts the first time (where the system gives no
+    // thread, they are written as by Write), and makes the next block the one to fill, once the
+    // thread has written what that one held. Nothing reaches the stream but whole blocks, in the
+    // order handed. False once a write has failed.
     bool WriteBehind(size_t size);
 
     // Blocks in turn: while the thread writes one, the caller may fill the others, so that a
@@ -37,6 +38,7 @@ public:
 
 private:
     bool Put(const char* bytes, size_t size);
+    bool Start();
     void Run();
 
     FILE* dest_;
