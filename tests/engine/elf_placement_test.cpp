@@ -13,6 +13,8 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -180,6 +182,41 @@ TEST(ElfPlacement, TheMergeOrderDecidesSharedBytesAndTheStart) {
     EXPECT_EQ(image.pieces[1].header, 0);
     EXPECT_EQ(image.pieces[1].address, 0x280u);
     EXPECT_EQ(image.pieces[1].offset, 0x1080u);
+}
+
+// The memory image's merge is that placement in header order: a later part wins shared bytes,
+// a part inside another splits it, an empty one takes no part, and one untouched is kept whole.
+TEST(ElfPlacement, MergedPartsKeepTheBytesOfTheLaterPart) {
+    struct Part {
+        uint64_t address;
+        size_t size;
+        uint8_t first; // the part's bytes count up from here
+    };
+    const std::vector<Part> parts = {{0x100, 0x100, 0x00},
+                                     {0x180, 0x40, 0x80},
+                                     {0x50, 0, 0},
+                                     {0x300, 0x10, 0x40},
+                                     {0x1F0, 0x20, 0xC0}};
+    std::vector<MemoryImage> images;
+    std::map<uint64_t, uint8_t> expected; // the last part's byte at each address
+    for (const Part& part : parts) {
+        std::vector<uint8_t> bytes(part.size);
+        for (size_t i = 0; i < part.size; ++i) {
+            bytes[i] = static_cast<uint8_t>(part.first + i);
+            expected[part.address + i] = bytes[i];
+        }
+        images.emplace_back().Write(part.address, bytes.data(), bytes.size(), OverlapPolicy::Last);
+    }
+    ElfFileFacts facts;
+    facts.entry = 0x123;
+    const MemoryImage merged = MergeElfParts(std::move(images), facts);
+    EXPECT_EQ(merged.start, std::optional<uint64_t>(0x123));
+    std::map<uint64_t, uint8_t> held;
+    for (const ImageRange& range : merged.ranges()) {
+        for (size_t i = 0; i < range.bytes.size(); ++i)
+            EXPECT_TRUE(held.emplace(range.address + i, range.bytes[i]).second);
+    }
+    EXPECT_EQ(held, expected);
 }
 
 } // namespace

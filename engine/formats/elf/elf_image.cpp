@@ -117,25 +117,17 @@ ResultCode ReadElfParts(FILE* source, ElfImagePlacement placement, ElfFileFacts&
     parts.clear();
     if (ResultCode code = ElfReadFacts(source, facts, ELF_MAX_PROGRAM_HEADERS, detail))
         return code;
-    if (placement == ElfImagePlacement::RunAddresses) {
-        for (const ElfProgramHeader& header : facts.headers) {
-            MemoryImage& part = parts.emplace_back();
-            if (ResultCode code = ReadBytes(source, header.offset, header.filesz, header.vaddr,
-                                            part, stop, detail))
-                return code;
-        }
-    } else {
-        std::vector<ElfLoadPiece> own;
-        std::vector<ElfLoadPiece>& layout = pieces ? *pieces : own;
-        layout.clear();
-        // An object file's sections have no load address yet.
-        if (!facts.headers.empty()) {
-            if (ResultCode code = ElfLoadPieces(source, facts, layout, detail))
-                return code;
-        }
-        if (ResultCode code = ReadPieces(source, layout, facts.headers.size(), parts, stop, detail))
+    std::vector<ElfLoadPiece> own;
+    std::vector<ElfLoadPiece>& layout = pieces ? *pieces : own;
+    layout.clear();
+    if (placement == ElfImagePlacement::RunAddresses)
+        layout = ElfRunPieces(facts);
+    else if (!facts.headers.empty()) { // an object file's sections have no load address yet
+        if (ResultCode code = ElfLoadPieces(source, facts, layout, detail))
             return code;
     }
+    if (ResultCode code = ReadPieces(source, layout, facts.headers.size(), parts, stop, detail))
+        return code;
     if (parts.empty())
         return Refused(CONV_ERR_NO_SEGMENT, detail, {.reason = NoSegmentReason(facts)});
     return CONV_OK;
@@ -150,9 +142,32 @@ bool ElfLoadAddressesUsed(const ElfFileFacts& facts) {
 }
 
 MemoryImage MergeElfParts(std::vector<MemoryImage>&& parts, const ElfFileFacts& facts) {
+    // Each range of a part is a piece of that part, its bytes found by address.
+    std::vector<ElfLoadPiece> pieces;
+    for (size_t p = 0; p < parts.size(); ++p) {
+        for (const ImageRange& range : parts[p].ranges())
+            pieces.push_back({range.address, range.address, range.bytes.size(), static_cast<int>(p),
+                              "", range.address});
+    }
+    const ElfPlacement placement = PlaceElfPieces(pieces, ElfMergeOrder::Header);
+    std::vector<uint64_t> kept(parts.size(), 0);
+    for (const ElfLoadPiece& piece : placement.pieces)
+        kept[static_cast<size_t>(piece.header)] += piece.size;
     MemoryImage image;
-    for (MemoryImage& part : parts)
-        image.Merge(std::move(part), OverlapPolicy::Last);
+    // A part that keeps every byte is moved in whole; of the others, what they keep is copied.
+    for (size_t p = 0; p < parts.size(); ++p) {
+        if (kept[p] == parts[p].byteCount())
+            image.Merge(std::move(parts[p]), OverlapPolicy::Last);
+    }
+    for (const ElfLoadPiece& piece : placement.pieces) {
+        const MemoryImage& part = parts[static_cast<size_t>(piece.header)];
+        uint64_t address = piece.address;
+        part.Visit({piece.address, piece.address + piece.size},
+                   [&](const uint8_t* data, size_t size) {
+                       image.Write(address, data, size, OverlapPolicy::Last);
+                       address += size;
+                   });
+    }
     parts.clear();
     image.start = facts.entry;
     return image;

@@ -81,5 +81,6 @@ struct ElfPlacement {
 // The one placement of pieces (from ElfRunPieces, in file order) in one image under `order`.
 ElfPlacement PlaceElfPieces(const std::vector<ElfLoadPiece>& pieces, ElfMergeOrder order);
 
-// Merges `parts` in order into one image, later parts winning shared bytes.
+// Merges `parts` into one image by PlaceElfPieces in ElfMergeOrder::Header, each part taken as one
+// header: a later part wins shared bytes, an empty one takes no part. The start is e_entry.
 MemoryImage MergeElfParts(std::vector<MemoryImage>&& parts, const ElfFileFacts& facts);

@@ -9,9 +9,12 @@ ResultCode RecordOutput::Finish(ResultCode result) {
 ResultCode RecordOutput::Hand(bool flushStream) {
     const size_t size = used_;
     used_ = 0;
-    // A stream may take a whole block and only mark the failure of the write behind it.
-    if ((size > 0 && (std::fwrite(block_, 1, size, dest_) != size || std::ferror(dest_))) ||
-        (flushStream && std::fflush(dest_) != 0)) {
+    // A full block during a run in large blocks is written behind while the next one fills.
+    const bool written = flushStream || flush_ == HexFlush::EveryRecord
+                             ? blocks_.Write(size) && (!flushStream || std::fflush(dest_) == 0)
+                             : blocks_.WriteBehind(size);
+    block_ = blocks_.block();
+    if (!written) {
         failed_ = true;
         return CONV_ERR_WRITE_DEST;
     }

@@ -2,6 +2,7 @@
 // S-record writer's output.
 #pragma once
 
+#include "core/block_writer.h"
 #include "core/result.h"
 
 #include <cstddef>
@@ -11,14 +12,16 @@
 enum class HexFlush {
     // Each record is written with one write and flushed: the file grows record by record.
     EveryRecord,
-    // Records are gathered and handed to the file in large blocks: far fewer writes, for runs
-    // where nobody watches the file grow.
+    // Records are gathered and handed to the file in large blocks, written on a thread of their
+    // own while the next block is made: far fewer writes, for runs where nobody watches the file
+    // grow.
     LargeBlocks,
 };
 
 class RecordOutput {
 public:
-    RecordOutput(FILE* dest, HexFlush flush) : dest_(dest), flush_(flush) {}
+    RecordOutput(FILE* dest, HexFlush flush)
+        : blocks_(dest, kBlockSize), block_(blocks_.block()), dest_(dest), flush_(flush) {}
     RecordOutput(const RecordOutput&) = delete;
     RecordOutput& operator=(const RecordOutput&) = delete;
 
@@ -39,14 +42,15 @@ public:
     // `result`, or CONV_ERR_WRITE_DEST when `result` is CONV_OK and the lines can't be written.
     ResultCode Finish(ResultCode result);
 
-    static constexpr size_t kBlockSize = 64 * 1024;
+    static constexpr size_t kBlockSize = 256 * 1024;
 
 private:
     ResultCode Hand(bool flushStream);
 
+    BlockWriter blocks_;
+    char* block_; // blocks_.block(), the block being filled
     FILE* dest_;
     HexFlush flush_;
     bool failed_ = false;
     size_t used_ = 0;
-    char block_[kBlockSize];
 };
