@@ -8,7 +8,7 @@
 # in SECTIONS. The 16 MiB image img.bin and its HEX img.hex at BASE are in the working folder.
 set -euo pipefail
 
-SECTIONS=(hex2bin bin2hex elf2bin elf2hex swap image image_app limits)
+SECTIONS=(hex2bin bin2hex elf2bin elf2hex swap image image_app image_ranges limits)
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${MORVANE_BENCH_BUILD:-$ROOT/build-bench}
@@ -238,6 +238,28 @@ section_image_app() {
     printf '  peak memory of the load: %s MiB; twice the image = %s MiB\n' \
         "$(calc %.1f "$(peak_kib "'$LOAD' img.hex >/dev/null") / 1024")" \
         "$(calc %.1f "2 * $IMAGE_SIZE / 1048576")"
+}
+
+# Morvane Image's models loading a HEX of a million one-byte ranges (every other address from 0),
+# against morvane-cli converting it to BIN: the window's lists and map hold every range, and the
+# load stays within a few times the conversion.
+section_image_ranges() {
+    awk 'BEGIN {
+        last = -1
+        for (i = 0; i < 1000000; i++) {
+            a = 2 * i; up = int(a / 65536); lo = a % 65536; b = i % 256
+            if (up != last) {
+                last = up; s = 6 + int(up / 256) + up % 256
+                printf ":02000004%04X%02X\n", up, (256 - s % 256) % 256
+            }
+            s = 1 + int(lo / 256) + lo % 256 + b
+            printf ":01%04X00%02X%02X\n", lo, b, (256 - s % 256) % 256
+        }
+        print ":00000001FF"
+    }' >ranges.hex
+    compare "Morvane Image loads a million one-byte ranges (table, hex view, map and its list)" \
+        "morvane-image-load" "'$LOAD' ranges.hex >/dev/null" \
+        "morvane-cli convert to BIN" "'$RUN' -q convert ranges.hex ranges.bin"
 }
 
 section_limits() {

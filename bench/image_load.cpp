@@ -1,12 +1,13 @@
 // Loads images into Morvane Image's models as the window does, without a window: the worker's
-// build (every input read for the table, then the image built), the inputs table, the hex view
-// and the map's segments. For bench/bench.sh, which times it against morvane-cli info.
+// build (every input read for the table, the image built, the map's segments laid out), the
+// inputs table, the hex view and the map's list of ranges. For bench/bench.sh, which times it
+// against morvane-cli info.
 //   morvane-image-load FILE[@ADDR]...
 #include "hex_model.h"
 #include "image/recipe_words.h"
 #include "image_worker.h"
 #include "inputs_model.h"
-#include "map_layout.h"
+#include "ranges_model.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -21,14 +22,14 @@ int main(int argc, char** argv) {
     }
     ImageWorker worker;
     HexModel hex;
-    std::vector<MapSegment> segments;
+    RangesModel ranges;
     QString failure;
     QObject::connect(&worker, &ImageWorker::built,
                      [&](quint64, const std::vector<InputSummary>& summaries, ImagePointer image,
-                         const QString& problem) {
+                         SegmentsPointer segments, const QString& problem) {
                          inputs.setSummaries(summaries);
                          hex.setImage(image);
-                         segments = LayOutMap(summaries, image.get());
+                         ranges.setSegments(std::move(segments), InputNames(summaries));
                          failure = problem;
                      });
     worker.build(1, recipe);
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "morvane-image-load: %s\n", qPrintable(failure));
         return 1;
     }
-    std::printf("%d inputs, %d hex rows, %zu map segments\n", inputs.rowCount(), hex.rowCount(),
-                segments.size());
+    std::printf("%d inputs, %d hex rows, %d map segments\n", inputs.rowCount(), hex.rowCount(),
+                ranges.rowCount());
     return 0;
 }

@@ -8,6 +8,7 @@ enum class CellState {
     Absent = 1, // a byte the image doesn't hold, or a gap row
     Differing,  // a byte that differs from the compared image
     Failed,     // an input that can't be read
+    Overlap,    // a stretch of the map that several inputs hold
 };
 
 // The role under which a model gives a cell's CellState as an int; no value for a plain cell.

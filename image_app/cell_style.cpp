@@ -16,6 +16,7 @@ void CellStyle::initStyleOption(QStyleOptionViewItem* option, const QModelIndex&
         option->backgroundBrush = QColor(255, 0, 0, 70);
         break;
     case CellState::Failed:
+    case CellState::Overlap:
         option->palette.setColor(QPalette::Text, Qt::red);
         break;
     }

@@ -1,5 +1,5 @@
 // Draws the window's table cells by their CellState: absent bytes in the palette's muted text,
-// differing bytes on a red wash, a failed input in red.
+// differing bytes on a red wash, a failed input and an overlap in red.
 #pragma once
 
 #include <QStyledItemDelegate>

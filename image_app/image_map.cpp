@@ -3,10 +3,12 @@
 #include "address_text.h"
 
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -15,7 +17,11 @@ constexpr int kMargin = 8;
 constexpr int kAddressWidth = 92;
 constexpr int kBarWidth = 40;
 constexpr int kMinHeight = 22;   // a segment is never thinner than a line of text
+constexpr int kGapHeight = 6;    // nor a gap thinner than this
 constexpr int kBreakHeight = 34; // a shortened gap
+// The most the least heights take together: a million segments can't each have a line of text
+// (Qt's widgets end at 16777215 pixels).
+constexpr double kMaxHeight = 4e6;
 
 QColor InputColor(int input) {
     static const QColor colors[] = {QColor(0x4C, 0x8B, 0xD6), QColor(0x3F, 0xA8, 0x6B),
@@ -35,12 +41,18 @@ ImageMap::ImageMap(QWidget* parent) : QWidget(parent) {
                     fontMetrics().horizontalAdvance(QStringLiteral("gap 0x00000000-0x00000000")));
 }
 
-void ImageMap::setSegments(std::vector<MapSegment> segments, std::vector<InputSummary> inputs) {
+void ImageMap::setSegments(SegmentsPointer segments, QStringList names) {
     segments_ = std::move(segments);
-    inputs_ = std::move(inputs);
-    current_ = segments_.empty() ? -1 : std::min(std::max(current_, 0), int(segments_.size()) - 1);
+    names_ = std::move(names);
+    const int count = int(this->segments().size());
+    current_ = count == 0 ? -1 : std::min(std::max(current_, 0), count - 1);
     layOut();
     update();
+}
+
+const std::vector<MapSegment>& ImageMap::segments() const {
+    static const std::vector<MapSegment> none;
+    return segments_ ? *segments_ : none;
 }
 
 QSize ImageMap::sizeHint() const {
@@ -50,60 +62,70 @@ QSize ImageMap::sizeHint() const {
 
 void ImageMap::layOut() {
     tops_.clear();
-    if (segments_.empty()) {
+    const std::vector<MapSegment>& shown = segments();
+    if (shown.empty()) {
         setMinimumHeight(0);
         return;
     }
-    // Proportional heights for what is not shortened, none below a line of text.
+    // Proportional heights for what is not shortened, none below its least height: a line of
+    // text for what is held, less for a gap, a break for a shortened gap.
     laidOutFor_ = parentWidget() ? parentWidget()->height() : height();
     const int available = std::max(200, laidOutFor_);
     const double target = available * zoom_ - 2 * kMargin - fontMetrics().height();
+    const auto least = [](const MapSegment& segment) {
+        return segment.shortened                       ? kBreakHeight
+               : segment.kind == MapSegment::Kind::Gap ? kGapHeight
+                                                       : kMinHeight;
+    };
     uint64_t proportional = 0;
-    int fixed = 0;
-    for (const MapSegment& segment : segments_) {
+    double leastTotal = 0;
+    double fixed = 0;
+    for (const MapSegment& segment : shown) {
+        leastTotal += least(segment);
         if (segment.shortened)
             fixed += kBreakHeight;
         else
             proportional += segment.size();
     }
+    // So many segments that their least heights would pass kMaxHeight: all of them shrink alike,
+    // thinner than their labels, which are then left out.
+    const double shrink = std::min(1.0, kMaxHeight / leastTotal);
+    fixed *= shrink;
     const double scale = proportional ? std::max(0.0, target - fixed) / double(proportional) : 0;
-    int y = kMargin;
-    for (const MapSegment& segment : segments_) {
-        tops_.push_back(y);
-        const bool gap = segment.kind == MapSegment::Kind::Gap;
-        const int height = segment.shortened
-                               ? kBreakHeight
-                               : std::max(gap ? 6 : kMinHeight,
-                                          int(std::lround(std::min(1e7, segment.size() * scale))));
-        y += height;
+    // The tops are rounded from the running sum, so that thin segments add up to their share.
+    double y = kMargin;
+    tops_.reserve(shown.size() + 1);
+    for (const MapSegment& segment : shown) {
+        tops_.push_back(int(std::lround(y)));
+        const double proportion = segment.shortened ? 0 : std::min(1e7, segment.size() * scale);
+        y += std::max(least(segment) * shrink, proportion);
     }
-    tops_.push_back(y);
-    setMinimumHeight(y + kMargin + fontMetrics().height()); // room for the end address
+    tops_.push_back(int(std::lround(y)));
+    setMinimumHeight(tops_.back() + kMargin + fontMetrics().height()); // room for the end address
     updateGeometry();
 }
 
 int ImageMap::segmentAt(int y) const {
-    for (size_t i = 0; i < segments_.size(); ++i) {
-        if (y >= tops_[i] && y < tops_[i + 1])
-            return int(i);
-    }
-    return -1;
+    if (tops_.empty() || y < tops_.front() || y >= tops_.back())
+        return -1;
+    // The last segment starting at or above `y`: it is at least a pixel tall.
+    return int(std::upper_bound(tops_.begin(), tops_.end(), y) - tops_.begin()) - 1;
 }
 
 std::optional<uint64_t> ImageMap::addressAt(int y) const {
     const int i = segmentAt(y);
     if (i < 0)
         return std::nullopt;
-    const MapSegment& segment = segments_[i];
+    const MapSegment& segment = segments()[i];
     const double part = double(y - tops_[i]) / std::max(1, tops_[i + 1] - tops_[i]);
     return segment.span.start + uint64_t(part * double(segment.size()));
 }
 
 void ImageMap::setCurrent(int segment) {
-    if (segment < 0 || segment >= int(segments_.size()) || segment == current_)
+    if (segment < 0 || segment >= int(segments().size()) || segment == current_)
         return;
     current_ = segment;
-    setAccessibleDescription(SegmentText(segments_[segment], inputs_));
+    setAccessibleDescription(SegmentText(segments()[segment], names_));
     emit currentChanged(segment);
     update();
 }
@@ -120,10 +142,11 @@ void ImageMap::zoomOut() {
     update();
 }
 
-void ImageMap::paintEvent(QPaintEvent*) {
+void ImageMap::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().base());
-    if (segments_.empty()) {
+    painter.fillRect(event->rect(), palette().base());
+    const std::vector<MapSegment>& shown = segments();
+    if (shown.empty()) {
         painter.setPen(palette().color(QPalette::PlaceholderText));
         painter.drawText(rect(), Qt::AlignCenter, tr("Open a file to see its map"));
         return;
@@ -131,8 +154,15 @@ void ImageMap::paintEvent(QPaintEvent*) {
     const QFontMetrics metrics(font());
     const int barX = kMargin + kAddressWidth;
     const int labelX = barX + kBarWidth + 8;
-    for (size_t i = 0; i < segments_.size(); ++i) {
-        const MapSegment& segment = segments_[i];
+    // Only the segments in the rectangle to paint, from the one a label's height above it (whose
+    // label may reach into it).
+    const int from = event->rect().top() - metrics.height() - 4;
+    const auto first = std::upper_bound(tops_.begin(), tops_.end() - 1, from);
+    for (size_t i = std::max<ptrdiff_t>(0, first - tops_.begin() - 1);
+         i < shown.size() && tops_[i] <= event->rect().bottom(); ++i) {
+        if (tops_[i + 1] == tops_[i])
+            continue; // thinner than a pixel: its neighbours cover it
+        const MapSegment& segment = shown[i];
         const QRect bar(barX, tops_[i], kBarWidth, tops_[i + 1] - tops_[i]);
         QColor fill;
         switch (segment.kind) {
@@ -183,14 +213,18 @@ void ImageMap::paintEvent(QPaintEvent*) {
             painter.drawRect(bar.adjusted(1, 1, -1, -1));
         }
         const int textHeight = std::min(bar.height(), metrics.height() + 4);
-        if (segment.kind != MapSegment::Kind::Gap || bar.height() >= metrics.height()) {
+        // A label where the segment has room for one (every one held has, unless shrunk).
+        const int room = segment.kind == MapSegment::Kind::Gap
+                             ? metrics.height()
+                             : std::min(kMinHeight, metrics.height());
+        if (bar.height() >= room) {
             painter.setPen(segment.kind == MapSegment::Kind::Overlap
                                ? QColor(0xD0, 0x30, 0x30)
                                : palette().color(QPalette::Text));
             painter.drawText(QRect(kMargin, bar.top(), kAddressWidth - 6, textHeight),
                              Qt::AlignRight | Qt::AlignVCenter, AddressText(segment.span.start));
             // Wrapped where the segment is tall enough, else one line cut short.
-            const QString label = SegmentText(segment, inputs_);
+            const QString label = SegmentText(segment, names_);
             const QRect labelRect(labelX, bar.top(), width() - labelX - kMargin,
                                   std::max(textHeight, bar.height()));
             if (bar.height() >= 2 * metrics.height())
@@ -203,7 +237,7 @@ void ImageMap::paintEvent(QPaintEvent*) {
     painter.setPen(palette().color(QPalette::Text));
     painter.drawText(
         QRect(kMargin, tops_.back() - metrics.height() / 2, kAddressWidth - 6, metrics.height()),
-        Qt::AlignRight | Qt::AlignVCenter, AddressText(segments_.back().span.end));
+        Qt::AlignRight | Qt::AlignVCenter, AddressText(shown.back().span.end));
 }
 
 void ImageMap::mouseMoveEvent(QMouseEvent* event) {
@@ -214,7 +248,7 @@ void ImageMap::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     const QString text =
-        AddressText(*address) + QStringLiteral(" — ") + SegmentText(segments_[i], inputs_);
+        AddressText(*address) + QStringLiteral(" — ") + SegmentText(segments()[i], names_);
     QToolTip::showText(event->globalPosition().toPoint(), text, this);
     emit hovered(text);
 }

@@ -12,8 +12,9 @@ class ImageMap : public QWidget {
 public:
     explicit ImageMap(QWidget* parent = nullptr);
 
-    void setSegments(std::vector<MapSegment> segments, std::vector<InputSummary> inputs);
-    const std::vector<MapSegment>& segments() const { return segments_; }
+    // The segments to draw (null: none), with the names of the inputs they name.
+    void setSegments(SegmentsPointer segments, QStringList names);
+    const std::vector<MapSegment>& segments() const;
     // The address drawn at height `y`, when a segment is there.
     std::optional<uint64_t> addressAt(int y) const;
     int current() const { return current_; }
@@ -42,9 +43,9 @@ private:
     void layOut();
     int segmentAt(int y) const;
 
-    std::vector<MapSegment> segments_;
-    std::vector<InputSummary> inputs_;
-    std::vector<int> tops_; // each segment's top, then the bottom of the last
+    SegmentsPointer segments_;
+    QStringList names_;
+    std::vector<int> tops_; // each segment's top, then the bottom of the last (never decreasing)
     int laidOutFor_ = 0;
     double zoom_ = 1.0;
     int current_ = -1;

@@ -3,6 +3,7 @@
 #include "save_image.h"
 
 #include "core/result.h"
+#include "image/checksums.h"
 #include "image/image_inputs.h"
 #include "image/image_pipeline.h"
 #include "image/pipeline_progress.h"
@@ -15,6 +16,14 @@ uint64_t InputBytes(const std::vector<ImageInput>& inputs) {
 
 QString Failure(const ImageOutcome& outcome) {
     return QString::fromStdString(outcome.Line());
+}
+
+// Where the recipe stores its checksums.
+std::vector<AddressSpan> ChecksumSpans(const ImageRecipe& recipe) {
+    std::vector<AddressSpan> spans;
+    for (const ChecksumRequest& checksum : recipe.checksums)
+        spans.push_back({checksum.address, checksum.address + ChecksumWidth(checksum.kind)});
+    return spans;
 }
 
 } // namespace
@@ -66,18 +75,24 @@ void ImageWorker::build(quint64 job, const ImageRecipe& recipe) {
     // One read of each input: the pipeline tells the sink what each one holds.
     Sink sink(*this, recipe.inputs, true);
     auto image = std::make_shared<MemoryImage>();
-    const ImageOutcome outcome = BuildImage(recipe, *image, cancel_, &sink);
+    ImageOutcome outcome = CheckInputs(recipe.inputs);
+    if (outcome.succeeded())
+        outcome = BuildImage(recipe, *image, cancel_, &sink);
     std::vector<InputSummary> summaries = std::move(sink.parts);
-    // A build that stopped at an input (bad, or overlapping) leaves the rest for the table and
-    // the map to read one by one.
+    // A build that stopped at an input (refused, bad, or overlapping) leaves the rest for the
+    // table and the map to read one by one.
     for (size_t i = summaries.size(); i < recipe.inputs.size() && !cancelled(); ++i)
         summaries.push_back(SummarizeInput(recipe.inputs[i], ReadOptions(recipe), cancel_));
     if (cancelled()) {
-        emit built(job, {}, nullptr, tr("Stopped"));
+        emit built(job, {}, nullptr, nullptr, tr("Stopped"));
         return;
     }
     const QString failure = outcome.succeeded() ? QString() : Failure(outcome);
-    emit built(job, summaries, failure.isEmpty() ? image : nullptr, failure);
+    if (!failure.isEmpty())
+        image.reset();
+    auto segments = std::make_shared<const std::vector<MapSegment>>(
+        LayOutMap(summaries, image.get(), {}, ChecksumSpans(recipe)));
+    emit built(job, summaries, image, std::move(segments), failure);
 }
 
 void ImageWorker::save(quint64 job, const ImageRecipe& recipe, const QString& path) {
@@ -85,7 +100,9 @@ void ImageWorker::save(quint64 job, const ImageRecipe& recipe, const QString& pa
     emit started(job, InputBytes(recipe.inputs));
     Sink sink(*this, recipe.inputs);
     MemoryImage image;
-    ImageOutcome outcome = BuildImage(recipe, image, cancel_, &sink);
+    ImageOutcome outcome = CheckInputs(recipe.inputs);
+    if (outcome.succeeded())
+        outcome = BuildImage(recipe, image, cancel_, &sink);
     if (outcome.succeeded() && !cancelled())
         outcome = SaveImage(recipe, image, path.toStdString(), cancel_);
     const QString failure = cancelled()           ? tr("Stopped; %1 was not changed").arg(path)
@@ -94,23 +111,30 @@ void ImageWorker::save(quint64 job, const ImageRecipe& recipe, const QString& pa
     emit saved(job, path, failure);
 }
 
-void ImageWorker::compare(quint64 job, ImagePointer image, const QString& path, quint64 base) {
+void ImageWorker::compare(quint64 job, ImagePointer image, const QString& path, quint64 base,
+                          SegmentsPointer segments) {
     begin();
     const std::vector<ImageInput> inputs = {{path.toStdString(), std::nullopt}};
-    const std::string& file = inputs.front().path;
     emit started(job, InputBytes(inputs));
     Sink sink(*this, inputs);
     MemoryImage other;
-    ResultDetail detail;
-    const ResultCode code =
-        ReadImageInput(inputs.front(), {base, std::nullopt}, other, cancel_, &detail, &sink);
-    const QString failure = cancelled()       ? tr("Stopped")
-                            : code != CONV_OK ? Failure(ImageOutcome::Of(file, code, detail))
-                                              : QString();
-    if (!failure.isEmpty()) {
-        emit compared(job, {}, failure);
-        return;
+    ImageOutcome outcome = CheckInputs(inputs);
+    if (outcome.succeeded()) {
+        ResultDetail detail;
+        const ResultCode code =
+            ReadImageInput(inputs.front(), {base, std::nullopt}, other, cancel_, &detail, &sink);
+        outcome = ImageOutcome::Of(inputs.front().path, code, detail);
     }
-    emit compared(job, image ? CompareImages(*image, other) : CompareImages(MemoryImage{}, other),
-                  {});
+    const QString failure = cancelled()            ? tr("Stopped")
+                            : !outcome.succeeded() ? Failure(outcome)
+                                                   : QString();
+    std::vector<ImageDifference> differences;
+    if (failure.isEmpty())
+        differences = image ? CompareImages(*image, other) : CompareImages(MemoryImage{}, other);
+    std::shared_ptr<std::vector<MapSegment>> marked;
+    if (segments) {
+        marked = std::make_shared<std::vector<MapSegment>>(*segments);
+        MarkDifferences(*marked, differences);
+    }
+    emit compared(job, differences, std::move(marked), failure);
 }

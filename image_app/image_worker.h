@@ -5,6 +5,7 @@
 
 #include "image_compare.h"
 #include "input_summary.h"
+#include "map_layout.h"
 
 #include "image/image_recipe.h"
 #include "memory/memory_image.h"
@@ -29,22 +30,27 @@ public:
     uint64_t progress() const;
 
 public slots:
-    // Builds the image the recipe describes, with what each input holds for the table and map.
+    // Builds the image the recipe describes, with what each input holds for the table and the
+    // map's segments. Inputs that are no regular file are refused before anything opens them.
     void build(quint64 job, const ImageRecipe& recipe);
     // Builds the image again from its files and saves it to `path`.
     void save(quint64 job, const ImageRecipe& recipe, const QString& path);
-    // Reads `path` as an image (a BIN file at `base`) and compares `image` with it.
-    void compare(quint64 job, ImagePointer image, const QString& path, quint64 base);
+    // Reads `path` as an image (a BIN file at `base`) and compares `image` with it, marking the
+    // map's `segments` where they differ.
+    void compare(quint64 job, ImagePointer image, const QString& path, quint64 base,
+                 SegmentsPointer segments);
 
 signals:
     // The job starts: `total` bytes of input are to be read.
     void started(quint64 job, quint64 total);
-    // `failure` is empty on success; `image` is null when the build failed.
+    // `failure` is empty on success; `image` is null when the build failed, `segments` when it
+    // stopped.
     void built(quint64 job, const std::vector<InputSummary>& summaries, ImagePointer image,
-               const QString& failure);
+               SegmentsPointer segments, const QString& failure);
     void saved(quint64 job, const QString& path, const QString& failure);
+    // `segments` are the ones compared, marked (none marked when the compare failed).
     void compared(quint64 job, const std::vector<ImageDifference>& differences,
-                  const QString& failure);
+                  SegmentsPointer segments, const QString& failure);
 
 private:
     class Sink;
@@ -59,5 +65,6 @@ private:
 
 Q_DECLARE_METATYPE(ImageRecipe)
 Q_DECLARE_METATYPE(ImagePointer)
+Q_DECLARE_METATYPE(SegmentsPointer)
 Q_DECLARE_METATYPE(std::vector<InputSummary>)
 Q_DECLARE_METATYPE(std::vector<ImageDifference>)

@@ -15,13 +15,14 @@ int InputsModel::columnCount(const QModelIndex& parent) const {
 
 namespace {
 
-QString RangesText(const std::vector<AddressSpan>& ranges) {
+// The first `shown` ranges and how many more: the cell shows three, its tip a screenful.
+QString RangesText(const std::vector<AddressSpan>& ranges, size_t shown, const QString& between) {
     QStringList parts;
-    for (size_t i = 0; i < ranges.size() && i < 3; ++i)
+    for (size_t i = 0; i < ranges.size() && i < shown; ++i)
         parts << SpanText(ranges[i]);
-    if (ranges.size() > 3)
-        parts << QStringLiteral("and %1 more").arg(ranges.size() - 3);
-    return parts.join(QStringLiteral(", "));
+    if (ranges.size() > shown)
+        parts << QObject::tr("and %1 more").arg(ranges.size() - shown);
+    return parts.join(between);
 }
 
 } // namespace
@@ -38,13 +39,13 @@ QVariant InputsModel::data(const QModelIndex& index, int role) const {
                        ? QFileInfo(QString::fromStdString(row.input.path)).fileName()
                        : QString::fromStdString(row.input.path);
         case Format:
-            return QString::fromLatin1(RowOf(row.format).displayName);
+            return row.format ? QString::fromLatin1(RowOf(*row.format).displayName) : QString();
         case Address:
             return row.input.address ? AddressText(*row.input.address) : QString();
         case Ranges:
             if (failed)
                 return QString::fromStdString(row.failure);
-            return RangesText(row.ranges);
+            return RangesText(row.ranges, 3, QStringLiteral(", "));
         case Size:
             return !failed && !row.ranges.empty() ? SizeText(row.size) : QString();
         case Start:
@@ -54,12 +55,8 @@ QVariant InputsModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::ToolTipRole) {
         if (index.column() == File)
             return QString::fromStdString(row.input.path);
-        if (index.column() == Ranges && !failed) {
-            QStringList all;
-            for (const AddressSpan& span : row.ranges)
-                all << SpanText(span);
-            return all.join(QLatin1Char('\n'));
-        }
+        if (index.column() == Ranges && !failed)
+            return RangesText(row.ranges, 40, QStringLiteral("\n"));
         if (failed)
             return QString::fromStdString(row.failure);
     }
@@ -92,7 +89,8 @@ QVariant InputsModel::headerData(int section, Qt::Orientation orientation, int r
 
 Qt::ItemFlags InputsModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-    if (index.column() == Address && !RowOf(rows_[index.row()].format).holdsAddresses)
+    const std::optional<ImageFormat> format = rows_[index.row()].format;
+    if (index.column() == Address && !(format && RowOf(*format).holdsAddresses))
         flags |= Qt::ItemIsEditable;
     return flags;
 }
@@ -117,7 +115,8 @@ void InputsModel::append(const ImageInput& input) {
     beginInsertRows({}, rowCount(), rowCount());
     InputSummary row;
     row.input = input;
-    row.format = FormatOfContent(input.path);
+    // The file is not looked at here: the worker reads it (a FIFO would block the window).
+    row.format = input.format;
     rows_.push_back(row);
     endInsertRows();
     emit inputsChanged();

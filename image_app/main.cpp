@@ -4,14 +4,30 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <string_view>
+
+namespace {
+
+// Whether the arguments ask for the help or the version, which print without a display.
+bool AsksForText(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--")
+            return false;
+        for (const char* option : {"-h", "-?", "--help", "--help-all", "-v", "--version"}) {
+            if (argument == option)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Morvane"));
-    QApplication::setApplicationName(QStringLiteral("Morvane Image"));
-    QApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("morvane-image"));
-
+    QCoreApplication::setOrganizationName(QStringLiteral("Morvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Morvane Image"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("See, build and compare firmware images."));
     parser.addHelpOption();
@@ -19,6 +35,14 @@ int main(int argc, char** argv) {
     parser.addPositionalArgument(
         QStringLiteral("FILE[@ADDR]"),
         QStringLiteral("Inputs: ELF/AXF, Intel HEX, S-records, or BIN at ADDR."));
+    if (AsksForText(argc, argv)) {
+        // QApplication needs a display; the text needs none. process() prints it and exits.
+        QCoreApplication text(argc, argv);
+        parser.process(text);
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setDesktopFileName(QStringLiteral("morvane-image"));
     parser.process(app);
 
     MainWindow window;

@@ -23,7 +23,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -147,22 +147,27 @@ QWidget* MainWindow::createCentre() {
     mapScroll->setWidget(map_);
     mapScroll->setWidgetResizable(true);
     mapScroll->setAccessibleName(tr("Memory map"));
-    ranges_ = new QListWidget;
-    ranges_->setAccessibleName(tr("Map ranges"));
-    connect(map_, &ImageMap::currentChanged, ranges_,
-            [this](int row) { ranges_->setCurrentRow(row); });
+    // One row height for all, so that the list never measures its million rows.
+    rangesView_ = new QListView;
+    rangesView_->setModel(&ranges_);
+    rangesView_->setItemDelegate(new CellStyle(rangesView_));
+    rangesView_->setUniformItemSizes(true);
+    rangesView_->setAccessibleName(tr("Map ranges"));
+    connect(map_, &ImageMap::currentChanged, rangesView_,
+            [this](int row) { rangesView_->setCurrentIndex(ranges_.index(row)); });
     connect(map_, &ImageMap::segmentActivated, this,
             [this](int i) { showAddress(map_->segments()[i].span.start); });
     connect(map_, &ImageMap::hovered, this,
             [this](const QString& text) { statusBar()->showMessage(text, 4000); });
-    connect(ranges_, &QListWidget::currentRowChanged, map_, &ImageMap::setCurrent);
-    connect(ranges_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        showAddress(map_->segments()[ranges_->row(item)].span.start);
+    connect(rangesView_->selectionModel(), &QItemSelectionModel::currentRowChanged, map_,
+            [this](const QModelIndex& current) { map_->setCurrent(current.row()); });
+    connect(rangesView_, &QListView::activated, this, [this](const QModelIndex& index) {
+        showAddress(ranges_.segment(index.row()).span.start);
     });
     auto* mapLabel = new QLabel(tr("&Map"));
     mapLabel->setBuddy(map_);
     auto* rangesLabel = new QLabel(tr("Ran&ges"));
-    rangesLabel->setBuddy(ranges_);
+    rangesLabel->setBuddy(rangesView_);
     auto* mapPane = new QWidget;
     mapPane->setMinimumWidth(map_->minimumWidth() + 24);
     auto* mapLayout = new QVBoxLayout(mapPane);
@@ -170,7 +175,7 @@ QWidget* MainWindow::createCentre() {
     mapLayout->addWidget(mapLabel);
     mapLayout->addWidget(mapScroll, 3);
     mapLayout->addWidget(rangesLabel);
-    mapLayout->addWidget(ranges_, 1);
+    mapLayout->addWidget(rangesView_, 1);
 
     inputsView_ = NewTable(&inputs_, tr("Inputs"));
     inputsView_->horizontalHeader()->setSectionResizeMode(InputsModel::File,
@@ -440,7 +445,7 @@ void MainWindow::startBuild() {
         image_.reset();
         hex_.setImage(nullptr);
         inputs_.setSummaries({});
-        refreshMap();
+        showSegments(nullptr);
         showProblem({});
         return;
     }
@@ -470,7 +475,7 @@ void MainWindow::finishJob() {
 }
 
 void MainWindow::onBuilt(quint64 job, const std::vector<InputSummary>& summaries,
-                         ImagePointer image, const QString& failure) {
+                         ImagePointer image, SegmentsPointer segments, const QString& failure) {
     if (job != job_)
         return;
     building_ = false;
@@ -478,11 +483,11 @@ void MainWindow::onBuilt(quint64 job, const std::vector<InputSummary>& summaries
     image_ = image;
     hex_.setImage(image_);
     showProblem(failure);
+    showSegments(std::move(segments));
     if (!comparePath_.isEmpty() && image_) {
         compareWith(comparePath_);
         return;
     }
-    refreshMap();
     finishJob();
 }
 
@@ -500,7 +505,7 @@ void MainWindow::onSaved(quint64 job, const QString& path, const QString& failur
 }
 
 void MainWindow::onCompared(quint64 job, const std::vector<ImageDifference>& differences,
-                            const QString& failure) {
+                            SegmentsPointer segments, const QString& failure) {
     if (job != job_)
         return;
     if (!failure.isEmpty()) {
@@ -519,28 +524,15 @@ void MainWindow::onCompared(quint64 job, const std::vector<ImageDifference>& dif
                                  10000);
     }
     hex_.setMarks(differences_.spans());
-    refreshMap();
+    showSegments(std::move(segments));
     finishJob();
 }
 
-void MainWindow::refreshMap() {
-    const auto& summaries = inputs_.summaries();
-    // The checksums the settings store (those of the image built, or of the one on its way).
-    std::vector<AddressSpan> checksums;
-    if (const auto current = recipe(); current && image_) {
-        for (const ChecksumRequest& checksum : current->checksums)
-            checksums.push_back(
-                {checksum.address, checksum.address + ChecksumWidth(checksum.kind)});
-    }
-    std::vector<MapSegment> segments =
-        LayOutMap(summaries, image_.get(), differences_.differences(), checksums);
-    ranges_->clear();
-    for (const MapSegment& segment : segments) {
-        auto* item = new QListWidgetItem(SegmentText(segment, summaries), ranges_);
-        if (segment.kind == MapSegment::Kind::Overlap)
-            item->setForeground(QColor(0xD0, 0x30, 0x30));
-    }
-    map_->setSegments(std::move(segments), summaries);
+void MainWindow::showSegments(SegmentsPointer segments) {
+    segments_ = std::move(segments);
+    const QStringList names = InputNames(inputs_.summaries());
+    ranges_.setSegments(segments_, names);
+    map_->setSegments(segments_, names);
 }
 
 void MainWindow::refreshCommand() {
@@ -615,7 +607,7 @@ void MainWindow::compareWith(const QString& path) {
     // A build on its way compares its image when done.
     if (building_ || buildDelay_.isActive())
         return;
-    emit compareRequested(++job_, image_, path, image_ ? image_->lowest() : 0);
+    emit compareRequested(++job_, image_, path, image_ ? image_->lowest() : 0, segments_);
 }
 
 void MainWindow::goToAddress() {

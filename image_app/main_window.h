@@ -7,6 +7,7 @@
 #include "hex_model.h"
 #include "image_worker.h"
 #include "inputs_model.h"
+#include "ranges_model.h"
 
 #include <QMainWindow>
 #include <QThread>
@@ -16,7 +17,7 @@ class BuildSettings;
 class ImageMap;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QMenu;
 class QProgressBar;
 class QPushButton;
@@ -54,7 +55,8 @@ signals:
     // Queued to the worker.
     void buildRequested(quint64 job, const ImageRecipe& recipe);
     void saveRequested(quint64 job, const ImageRecipe& recipe, const QString& path);
-    void compareRequested(quint64 job, ImagePointer image, const QString& path, quint64 base);
+    void compareRequested(quint64 job, ImagePointer image, const QString& path, quint64 base,
+                          SegmentsPointer segments);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -69,11 +71,12 @@ private:
     void jobStarted(quint64 job, quint64 total);
     void finishJob();
     void onBuilt(quint64 job, const std::vector<InputSummary>& summaries, ImagePointer image,
-                 const QString& failure);
+                 SegmentsPointer segments, const QString& failure);
     void onSaved(quint64 job, const QString& path, const QString& failure);
     void onCompared(quint64 job, const std::vector<ImageDifference>& differences,
-                    const QString& failure);
-    void refreshMap();
+                    SegmentsPointer segments, const QString& failure);
+    // Shows the segments the worker laid out in the map and its list.
+    void showSegments(SegmentsPointer segments);
     void refreshCommand();
     void showProblem(const QString& text);
     void openFiles();
@@ -90,9 +93,11 @@ private:
     InputsModel inputs_;
     HexModel hex_;
     DifferencesModel differences_;
+    RangesModel ranges_;
     ImagePointer image_;
-    QString savedPath_;   // the output the command names, once saved
-    QString comparePath_; // the image compared with, if any
+    SegmentsPointer segments_; // the map's, as last laid out
+    QString savedPath_;        // the output the command names, once saved
+    QString comparePath_;      // the image compared with, if any
 
     QThread thread_;
     ImageWorker* worker_;
@@ -105,7 +110,7 @@ private:
 
     BuildSettings* settings_;
     ImageMap* map_;
-    QListWidget* ranges_;
+    QListView* rangesView_;
     QTableView* inputsView_;
     QTableView* hexView_;
     QTableView* differencesView_;

@@ -80,17 +80,29 @@ std::vector<MapSegment> LayOutMap(const std::vector<InputSummary>& inputs, const
     }
     // A gap longer than an eighth of what is held (and than 4 KiB) would squeeze the ranges.
     const uint64_t longGap = std::max<uint64_t>(4096, held / 8);
-    for (MapSegment& segment : segments) {
+    for (MapSegment& segment : segments)
         segment.shortened = segment.kind == MapSegment::Kind::Gap && segment.size() > longGap;
-        segment.differs = Touches(differences, segment.span);
-    }
+    MarkDifferences(segments, differences);
     return segments;
 }
 
-QString SegmentText(const MapSegment& segment, const std::vector<InputSummary>& inputs) {
+void MarkDifferences(std::vector<MapSegment>& segments,
+                     const std::vector<ImageDifference>& differences) {
+    for (MapSegment& segment : segments)
+        segment.differs = Touches(differences, segment.span);
+}
+
+QStringList InputNames(const std::vector<InputSummary>& inputs) {
+    QStringList names;
+    for (const InputSummary& input : inputs)
+        names << QFileInfo(QString::fromStdString(input.input.path)).fileName();
+    return names;
+}
+
+QString SegmentText(const MapSegment& segment, const QStringList& inputNames) {
     QStringList names;
     for (int k : segment.inputs)
-        names << QFileInfo(QString::fromStdString(inputs[k].input.path)).fileName();
+        names << inputNames.value(k);
     const QString span = SpanText(segment.span);
     QString text;
     switch (segment.kind) {

@@ -8,6 +8,8 @@
 #include "memory/memory_image.h"
 
 #include <QString>
+#include <QStringList>
+#include <memory>
 #include <vector>
 
 struct MapSegment {
@@ -28,12 +30,23 @@ struct MapSegment {
     uint64_t size() const { return span.end - span.start; }
 };
 
+// A layout as the worker computes it and the window's views share it: a million ranges are never
+// copied on the window's thread.
+using SegmentsPointer = std::shared_ptr<const std::vector<MapSegment>>;
+
 // The segments of `inputs` and `built` (null when the build failed), gaps between them, the
 // `checksums` stored, `differences` marking those they touch.
 std::vector<MapSegment> LayOutMap(const std::vector<InputSummary>& inputs, const MemoryImage* built,
                                   const std::vector<ImageDifference>& differences = {},
                                   const std::vector<AddressSpan>& checksums = {});
 
+// Marks the segments `differences` touch, and only those.
+void MarkDifferences(std::vector<MapSegment>& segments,
+                     const std::vector<ImageDifference>& differences);
+
+// The file name of each input, by row, as the segments' texts name them.
+QStringList InputNames(const std::vector<InputSummary>& inputs);
+
 // "boot.bin 0x08000000-0x08000400", "overlap of boot.bin and app.hex 0x...-0x..." and so on: the
-// text the map draws and its accessible name.
-QString SegmentText(const MapSegment& segment, const std::vector<InputSummary>& inputs);
+// text the map draws and its accessible name; `names` are the inputs' (InputNames).
+QString SegmentText(const MapSegment& segment, const QStringList& names);

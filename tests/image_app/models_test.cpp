@@ -133,9 +133,10 @@ TEST(Map, CutsRangesGapsAndOverlaps) {
         EXPECT_EQ(segments[i].shortened, expected[i].shortened);
     }
     // An overlap names its inputs and addresses.
-    EXPECT_EQ(SegmentText(segments[1], inputs),
+    EXPECT_EQ(SegmentText(segments[1], InputNames(inputs)),
               "overlap of in4096 and in4352 0x00001100-0x00001200");
-    EXPECT_EQ(SegmentText(segments[3], inputs), "gap 0x00001300-0x00100000 (shortened)");
+    EXPECT_EQ(SegmentText(segments[3], InputNames(inputs)),
+              "gap 0x00001300-0x00100000 (shortened)");
 }
 
 TEST(Map, ShowsWhatTheBuildAddsAndCropsAway) {

@@ -227,12 +227,12 @@ TEST(Worker, CancelStopsTheBuild) {
     ImagePointer built = std::make_shared<MemoryImage>();
     // Cancel as the job starts: the readers see the flag at their first poll.
     QObject::connect(&worker, &ImageWorker::started, [&] { worker.cancel(); });
-    QObject::connect(
-        &worker, &ImageWorker::built,
-        [&](quint64, const std::vector<InputSummary>&, ImagePointer image, const QString& text) {
-            built = image;
-            failure = text;
-        });
+    QObject::connect(&worker, &ImageWorker::built,
+                     [&](quint64, const std::vector<InputSummary>&, ImagePointer image,
+                         SegmentsPointer, const QString& text) {
+                         built = image;
+                         failure = text;
+                     });
     ImageRecipe recipe;
     recipe.inputs = {{dir / "app.hex", {}}};
     worker.build(1, recipe);
