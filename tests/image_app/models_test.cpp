@@ -96,6 +96,45 @@ TEST(InputsTable, ShowsAnElfAndTheFailureOfABadInput) {
     EXPECT_FALSE(bin.failure.empty());
 }
 
+// Morvane Image tells an input's format as every command does: by its first record line,
+// whatever comes before it; an indented record is refused with its line.
+TEST(InputsTable, TellsAFileByItsFirstRecordLine) {
+    TempDir dir;
+    const std::string hex = ":020000040800F2\n:0400000001020304F2\n:00000001FF\n";
+    std::string comments;
+    for (int i = 0; i < 512; ++i)
+        comments += "# sixteen chars\n";
+    const struct {
+        const char* what;
+        std::string text;
+        ImageFormat format;
+        std::string failure; // after the file's name
+    } cases[] = {
+        {"a comment in UTF-8", "; Prüfsumme – 版本 3\n" + hex, ImageFormat::Hex, ""},
+        {"8 KiB of comment lines", comments + hex, ImageFormat::Hex, ""},
+        {"an indented record", "  " + hex, ImageFormat::Hex,
+         ":1: Error: The supplied HEX file is invalid. (a record in column 3, after other text: a "
+         "record line starts with ':')"},
+        {"S-records after a comment, ending in Ctrl-Z", "; linker\nS3090800000001020304E4\n\x1A\n",
+         ImageFormat::Srec, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testfiles::WriteText(dir / "in.img", c.text);
+        // A --base that would place a misread BIN is given on purpose.
+        const InputSummary summary =
+            SummarizeInput({dir / "in.img", {}}, {0x20000000, std::nullopt}, kNoStop);
+        EXPECT_EQ(summary.format, c.format);
+        if (c.failure.empty()) {
+            EXPECT_TRUE(summary.failure.empty()) << summary.failure;
+            ASSERT_EQ(summary.ranges.size(), 1u);
+            EXPECT_EQ(summary.ranges[0].start, 0x08000000u);
+        } else {
+            EXPECT_EQ(summary.failure, dir / "in.img" + c.failure);
+        }
+    }
+}
+
 namespace {
 
 InputSummary Spans(std::vector<AddressSpan> spans) {
