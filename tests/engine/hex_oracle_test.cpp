@@ -12,17 +12,10 @@ namespace {
 using hexfixtures::ConvertBin;
 using hexfixtures::ConvertHex;
 using testfiles::Bytes;
+using testfiles::Random;
 
 bool HaveTool(const char* name) {
     return testfiles::Run(std::string("command -v ") + name + " >/dev/null 2>&1") == 0;
-}
-
-Bytes Random(size_t size, uint32_t seed) {
-    std::mt19937 generator(seed);
-    Bytes bytes(size);
-    for (uint8_t& byte : bytes)
-        byte = static_cast<uint8_t>(generator());
-    return bytes;
 }
 
 std::string Hex(uint32_t value) {

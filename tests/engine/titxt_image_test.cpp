@@ -16,6 +16,7 @@
 namespace {
 
 using testfiles::Bytes;
+using testfiles::Random;
 
 // An image as its sections: touching ranges joined, so that how the reader cut its ranges is no
 // part of what it read.
@@ -38,14 +39,6 @@ MemoryImage ImageOf(const Sections& sections) {
     for (const auto& [address, bytes] : sections)
         image.Write(address, bytes.data(), bytes.size(), OverlapPolicy::Error);
     return image;
-}
-
-Bytes Random(size_t size, uint32_t seed) {
-    std::mt19937 generator(seed);
-    Bytes bytes(size);
-    for (uint8_t& byte : bytes)
-        byte = static_cast<uint8_t>(generator());
-    return bytes;
 }
 
 struct Read {
