@@ -9,6 +9,7 @@
 
 #include "elf_builder.h"
 #include "no_stop.h"
+#include "os/open_file.h"
 #include "test_files.h"
 
 #include <filesystem>
@@ -83,7 +84,8 @@ std::map<std::string, Bytes> ThroughThePlacement(const std::string& elf, bool he
     const std::vector<ElfLoadPiece> pieces = ElfRunPieces(facts);
     const std::string ext = hex ? ".hex" : ".bin";
     const auto write = [&](const std::string& name, auto&& body) {
-        FILE* dest = std::fopen((dir / name).c_str(), hex ? "w" : "wb");
+        // Opened as the engine opens its outputs: binary everywhere, the writer ends its lines.
+        FILE* dest = OpenFile(dir / name, hex ? "w" : "wb");
         EXPECT_EQ(body(dest), CONV_OK) << name;
         std::fclose(dest);
     };

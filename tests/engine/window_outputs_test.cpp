@@ -8,6 +8,7 @@
 #include "conversions/hex_reader.h"
 
 #include "no_stop.h"
+#include "os/open_file.h"
 #include "test_files.h"
 
 #include <algorithm>
@@ -55,8 +56,9 @@ template <class Convert>
 std::string StreamCase(const std::string& source, const char* sourceMode, const char* destMode,
                        Convert&& convert) {
     TempDir dir;
-    FILE* in = std::fopen(source.c_str(), sourceMode);
-    FILE* out = std::fopen((dir / "out").c_str(), destMode);
+    // Opened as the jobs open them: binary everywhere, the writers end their lines.
+    FILE* in = OpenFile(source, sourceMode);
+    FILE* out = OpenFile(dir / "out", destMode);
     const ResultCode code = convert(in, out);
     std::fclose(in);
     std::fclose(out);
