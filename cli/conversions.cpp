@@ -205,7 +205,8 @@ Outcome RunAnyJob(const ConversionPlan& plan, OutputSet& outputs) {
         return RunElfImageJob(plan, outputs);
     ResultDetail detail;
     const ResultCode code = RunJob(plan, outputs, &detail);
-    // Here every program header is at its run address: say where load addresses help.
+    // Here every program header is where the window places it: say where the section rule of
+    // --load-address helps.
     if (code == CONV_ERR_ELF_TOO_BIG)
         detail.reason = LoadAddressHint(plan.source);
     const bool aboutDest = code == CONV_ERR_CREATE_DEST || code == CONV_ERR_WRITE_DEST;

@@ -33,8 +33,8 @@ ResultCode ElfCopySegment(FILE* source, FILE* dest, uint32_t length, uint32_t of
                           const std::atomic<bool>& stop);
 
 // A whole ELF2BIN job from the source a request has read; allInOne is 0 for Multiple, 1 for All
-// In One. Every program header is an entry, at its run address; the files, named by
-// OutputFileNames, are opened through `open`. A file without an entry to convert gives
+// In One. Every program header is an entry, at its load address (ElfLoadAddress); the files, named
+// by OutputFileNames, are opened through `open`. A file without an entry to convert gives
 // CONV_ERR_NO_SEGMENT. `detail`, when given, receives the program header and the reason of a bad
 // file. `stop` is tested as ElfCopySegment tests it.
 ResultCode Elf2Bin(ElfSource& source, const std::string& destPath, int allInOne,

@@ -116,7 +116,7 @@ ResultCode Elf2Hex(ElfSource& elf, const std::string& destPath, int allInOne,
                 segments, destPath, kRow.extension, kRow.destMode, open, [&](FILE* dest, int i) {
                     HexWriter writer(dest, flush);
                     return SegmentResult(writer.Finish(WriteSegmentWithEnd(
-                                             source, writer, segments.addresses[i],
+                                             source, writer, segments.places[i],
                                              segments.lengths[i], segments.offsets[i], stop)),
                                          segments, i, detail);
                 });

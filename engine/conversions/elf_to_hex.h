@@ -27,10 +27,10 @@ ResultCode WriteElfHexPieces(FILE* source, const std::vector<ElfLoadPiece>& piec
                              HexWriter& writer, const std::atomic<bool>& stop, int* header);
 
 // A whole ELF2HEX job from the source a request has read; allInOne is 0 for Multiple, 1 for All
-// In One. Every program header is an entry, at its run address; `flush` says when records reach
-// the files, which are named by OutputFileNames and opened through `open`. A file without an
-// entry to convert gives CONV_ERR_NO_SEGMENT. `detail`, when given, receives the program header
-// and the reason of a bad file. `stop` is tested as Elf2HexSegment tests it.
+// In One. Every program header is an entry, at its load address (ElfLoadAddress); `flush` says when
+// records reach the files, which are named by OutputFileNames and opened through `open`. A file
+// without an entry to convert gives CONV_ERR_NO_SEGMENT. `detail`, when given, receives the program
+// header and the reason of a bad file. `stop` is tested as Elf2HexSegment tests it.
 ResultCode Elf2Hex(ElfSource& source, const std::string& destPath, int allInOne,
                    const std::atomic<bool>& stop, HexFlush flush = HexFlush::EveryRecord,
                    const DestinationOpener& open = OpenPlainDestination,

@@ -13,14 +13,16 @@ constexpr int MAX_SEGMENTS = 16;
 // One entry per program header; index i of the arrays is one segment.
 struct SegmentTable {
     int32_t count = 0;                     // on entry to ElfReadSegments: the capacity
-    uint32_t addresses[MAX_SEGMENTS] = {}; // where the bytes go: p_vaddr, the run address
+    uint32_t addresses[MAX_SEGMENTS] = {}; // p_vaddr, the run address: what reports show
+    uint32_t places[MAX_SEGMENTS] = {};    // where the bytes go: ElfLoadAddress
     uint32_t lengths[MAX_SEGMENTS] = {};   // p_filesz
     uint32_t offsets[MAX_SEGMENTS] = {};   // p_offset
     int32_t headers[MAX_SEGMENTS] = {};    // the program header's index in the file
 };
 
 // Fills `table` from `facts` in program-header order: every program header, whatever its type
-// or size, at its run address. (The image at load addresses is laid out by ElfLoadPieces.) More
+// or size, running at p_vaddr and placed at ElfLoadAddress: a loadable header at p_paddr unless
+// every loadable header has p_paddr 0. (The section rule is ElfLoadPieces'.) More
 // entries than `table.count` (the capacity) gives CONV_ERR_TOO_MANY_SEGMENTS and leaves the table
 // as it was.
 ResultCode ElfPlaceSegments(const ElfFileFacts& facts, SegmentTable& table);
@@ -32,7 +34,7 @@ ResultCode ElfPlaceSegments(const ElfFileFacts& facts, SegmentTable& table);
 ResultCode ElfReadSegments(FILE* stream, SegmentTable& table, ResultDetail* detail = nullptr,
                            ElfFileFacts* facts = nullptr);
 
-// The entries as pieces at their run addresses, in table order, for PlaceElfPieces.
+// The entries as pieces at their places, in table order, for PlaceElfPieces.
 std::vector<ElfLoadPiece> SegmentPieces(const SegmentTable& table);
 
 // Orders entries 0 to count-1 by ascending unsigned address (ElfAddressOrder).

@@ -194,7 +194,8 @@ TEST(Oracles, ElfInfoHasReadelfsFacts) {
         const bool flash = std::string(fixture).starts_with("flash");
         EXPECT_EQ(text.out.find("Run and load addresses differ") != std::string::npos, flash)
             << fixture;
-        EXPECT_EQ(text.out.find("over the 128 MiB limit") != std::string::npos, flash) << fixture;
+        // All In One places that data at its load address too, right after the code.
+        EXPECT_EQ(text.out.find("over the 128 MiB limit"), std::string::npos) << fixture;
     }
 }
 

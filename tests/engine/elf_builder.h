@@ -56,6 +56,9 @@ struct ElfSpec {
     uint8_t encoding = 1;          // 1 little-endian; any other value is read as big-endian
     uint16_t phentsize = kProgramHeaderSize;
     std::optional<uint16_t> phnum; // e_phnum when it differs from the number of segments
+    // Extended section numbering: e_shnum 0 and e_shstrndx SHN_XINDEX, the real values in
+    // section header 0's sh_size and sh_link.
+    bool extendedNumbering = false;
 };
 
 // Distinct bytes for segment contents: seed, seed + 1, ... modulo 256.
@@ -111,8 +114,9 @@ inline Bytes BuildElf(const ElfSpec& spec) {
     out.Half(40); // e_shentsize
     const uint16_t shnum =
         spec.sections.empty() ? 0 : static_cast<uint16_t>(spec.sections.size() + 2);
-    out.Half(shnum);
-    out.Half(shnum == 0 ? 0 : static_cast<uint16_t>(shnum - 1)); // e_shstrndx: the last
+    const uint16_t shstrndx = shnum == 0 ? 0 : static_cast<uint16_t>(shnum - 1); // the last
+    out.Half(spec.extendedNumbering ? 0 : shnum);
+    out.Half(spec.extendedNumbering ? 0xFFFF : shstrndx);
 
     uint32_t dataOffset =
         static_cast<uint32_t>(kElfHeaderSize + kProgramHeaderSize * spec.segments.size());
@@ -148,11 +152,14 @@ inline Bytes BuildElf(const ElfSpec& spec) {
     out.Append(Bytes(names.begin(), names.end()));
     const uint32_t shoff = static_cast<uint32_t>(out.bytes.size());
     auto header = [&out](uint32_t name, uint32_t type, uint32_t flags, uint32_t address,
-                         uint32_t offset, uint32_t size) {
-        for (uint32_t word : {name, type, flags, address, offset, size, 0u, 0u, 4u, 0u})
+                         uint32_t offset, uint32_t size, uint32_t link = 0) {
+        for (uint32_t word : {name, type, flags, address, offset, size, link, 0u, 4u, 0u})
             out.Word(word);
     };
-    header(0, 0, 0, 0, 0, 0);
+    if (spec.extendedNumbering)
+        header(0, 0, 0, 0, 0, shnum, shstrndx);
+    else
+        header(0, 0, 0, 0, 0, 0);
     for (size_t i = 0; i < spec.sections.size(); ++i) {
         const Section& section = spec.sections[i];
         header(nameAt[i], section.type, section.flags, section.address, section.offset,

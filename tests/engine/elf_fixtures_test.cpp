@@ -13,6 +13,7 @@
 #include "test_files.h"
 #include "windows_skips.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -66,8 +67,13 @@ SegmentTable ReadTable(const std::string& path) {
 class Firmware : public testing::TestWithParam<const char*> {
 protected:
     std::string Elf() const { return Fixture(GetParam()); }
-    // Load and run addresses agree in the ram images only.
-    bool LoadsWhereItRuns() const { return std::string(GetParam()).starts_with("ram"); }
+    // objcopy's image of the file: its loaded sections at their load addresses, gaps 0xFF.
+    Bytes ObjcopyBin() const {
+        EXPECT_EQ(testfiles::Run("arm-none-eabi-objcopy -O binary --gap-fill 0xff " + Elf() + " " +
+                                 (dir / "objcopy.bin")),
+                  0);
+        return ReadFile(dir / "objcopy.bin");
+    }
     TempDir dir;
 };
 
@@ -156,19 +162,41 @@ TEST_P(Firmware, MultipleFilesEqualTheSegmentsCutWithDd) {
     }
 }
 
-TEST_P(Firmware, AllInOneEqualsObjcopyWhereLoadAndRunAddressesAgree) {
+// Every loadable header goes where it is loaded: the flash images' data after their code, as
+// objcopy places it.
+TEST_P(Firmware, AllInOneEqualsObjcopy) {
     SKIP_ON_WINDOWS("its oracles are binutils and dd, Linux programs");
-    const ResultCode code = Elf2Bin(Elf(), dir / "all.bin", 1, kNoStop);
-    if (!LoadsWhereItRuns()) {
-        // The data is placed at its run address in RAM, 384 MiB above the code.
-        EXPECT_EQ(code, CONV_ERR_ELF_TOO_BIG);
-        return;
+    ASSERT_EQ(Elf2Bin(Elf(), dir / "all.bin", 1, kNoStop), CONV_OK);
+    EXPECT_EQ(ReadFile(dir / "all.bin"), ObjcopyBin());
+}
+
+// Each file of Multiple holds its segment's bytes where objcopy's image has them.
+TEST_P(Firmware, MultipleFilesLieInObjcopysImageAtTheirLoadAddresses) {
+    SKIP_ON_WINDOWS("its oracles are binutils and dd, Linux programs");
+    const SegmentTable table = ReadTable(Elf());
+    const Bytes theirs = ObjcopyBin();
+    uint32_t start = UINT32_MAX; // where objcopy's image starts: the lowest loaded byte
+    for (int i = 0; i < table.count; ++i)
+        start = table.lengths[i] ? std::min(start, table.places[i]) : start;
+    ASSERT_EQ(Elf2Bin(Elf(), dir / "fw.bin", 0, kNoStop), CONV_OK);
+    ASSERT_EQ(Elf2Hex(Elf(), dir / "fw.hex", 0, kNoStop), CONV_OK);
+    for (int i = 0; i < table.count; ++i) {
+        SCOPED_TRACE(i);
+        const std::string index = "-" + std::to_string(i);
+        const Bytes bin = ReadFile(dir / ("fw" + index + ".bin"));
+        ASSERT_LE(table.places[i] - start + bin.size(), theirs.size());
+        EXPECT_EQ(bin, Bytes(theirs.begin() + (table.places[i] - start),
+                             theirs.begin() + (table.places[i] - start + bin.size())));
+        MemoryImage hex;
+        FILE* stream = std::fopen((dir / ("fw" + index + ".hex")).c_str(), "r");
+        ASSERT_EQ(ReadHexImage(stream, hex, kNoStop), CONV_OK);
+        std::fclose(stream);
+        ASSERT_EQ(hex.ranges().size(), bin.empty() ? 0u : 1u);
+        if (bin.empty())
+            continue;
+        EXPECT_EQ(hex.ranges()[0].address, table.places[i]);
+        EXPECT_EQ(Bytes(hex.ranges()[0].bytes.begin(), hex.ranges()[0].bytes.end()), bin);
     }
-    ASSERT_EQ(code, CONV_OK);
-    ASSERT_EQ(testfiles::Run("arm-none-eabi-objcopy -O binary --gap-fill 0xff " + Elf() + " " +
-                             (dir / "objcopy.bin")),
-              0);
-    EXPECT_EQ(ReadFile(dir / "all.bin"), ReadFile(dir / "objcopy.bin"));
 }
 
 TEST_P(Firmware, LoadAddressAllInOneEqualsObjcopy) {
@@ -199,11 +227,20 @@ TEST_P(Firmware, HexReadBackEqualsBin) {
                   ReadFile(dir / ("fw" + index + ".bin")))
             << i;
     }
-    if (LoadsWhereItRuns()) {
-        ASSERT_EQ(Elf2Hex(Elf(), dir / "all.hex", 1, kNoStop), CONV_OK);
-        ASSERT_EQ(Elf2Bin(Elf(), dir / "all.bin", 1, kNoStop), CONV_OK);
-        EXPECT_EQ(HexBytes(dir / "all.hex", dir / "back.bin"), ReadFile(dir / "all.bin"));
-    }
+    ASSERT_EQ(Elf2Hex(Elf(), dir / "all.hex", 1, kNoStop), CONV_OK);
+    ASSERT_EQ(Elf2Bin(Elf(), dir / "all.bin", 1, kNoStop), CONV_OK);
+    EXPECT_EQ(HexBytes(dir / "all.hex", dir / "back.bin"), ReadFile(dir / "all.bin"));
+}
+
+TEST_P(Firmware, AllInOneHexHoldsTheDataOfObjcopysHex) {
+    SKIP_ON_WINDOWS("its oracle is binutils' objcopy, a Linux program");
+    ASSERT_EQ(Elf2Hex(Elf(), dir / "all.hex", 1, kNoStop), CONV_OK);
+    ASSERT_EQ(
+        testfiles::Run("arm-none-eabi-objcopy -O ihex " + Elf() + " " + (dir / "objcopy.hex")), 0);
+    EXPECT_EQ(HexBytes(dir / "all.hex", dir / "ours.bin"),
+              HexBytes(dir / "objcopy.hex", dir / "theirs.bin"));
+    EXPECT_EQ(testfiles::ReadText(dir / "all.hex").substr(0, 15),
+              testfiles::ReadText(dir / "objcopy.hex").substr(0, 15));
 }
 
 TEST_P(Firmware, LoadAddressHexHoldsTheDataOfObjcopysHex) {
@@ -219,14 +256,17 @@ TEST_P(Firmware, LoadAddressHexHoldsTheDataOfObjcopysHex) {
               testfiles::ReadText(dir / "objcopy.hex").substr(0, 15));
 }
 
-TEST(FirmwareData, IsPlacedAtItsRunAddressNotItsLoadAddress) {
-    for (const char* name : {"flash-le.elf", "flash-be.elf"}) {
+TEST(FirmwareData, IsPlacedAtItsLoadAddressNotItsRunAddress) {
+    for (const auto& [name, record] :
+         {std::pair{"flash-le.elf", ":10006400"}, std::pair{"flash-be.elf", ":10008C00"}}) {
         SCOPED_TRACE(name);
         TempDir dir;
         ASSERT_EQ(Elf2Hex(Fixture(name), dir / "fw.hex", 0, kNoStop), CONV_OK);
-        // The data segment (the second) is stored in flash but runs at 0x20000000.
+        // The data segment (the second) runs at 0x20000000 but is stored in flash after the code.
         const std::string data = testfiles::ReadText(dir / "fw-1.hex");
-        EXPECT_EQ(data.substr(0, 26), ":020000042000DA\r\n:10000000");
+        EXPECT_EQ(data.substr(0, 26), std::string(":020000040800F2\r\n") + record);
+        // The table still shows where it runs.
+        EXPECT_EQ(ReadTable(Fixture(name)).addresses[1], 0x20000000u);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "elf_builder.h"
 #include "no_stop.h"
+#include "windows_skips.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,79 @@ TEST(ElfLoadImage, ACutSixtyFourBitHeaderSaysSo) {
     const LoadImage image = Read(file);
     EXPECT_EQ(image.code, CONV_ERR_ELF_INVALID);
     EXPECT_EQ(image.detail.reason, "shorter than an ELF header");
+}
+
+// What objcopy makes of `file`: its loaded sections from the lowest load address, gaps 0xFF.
+// Empty with `reason` set when no objcopy is installed.
+Bytes ObjcopyImage(const Bytes& file, std::string& reason) {
+    const char* tool = testfiles::Run("command -v arm-none-eabi-objcopy >/dev/null") == 0
+                           ? "arm-none-eabi-objcopy"
+                       : testfiles::Run("command -v objcopy >/dev/null") == 0 ? "objcopy"
+                                                                              : nullptr;
+    if (!tool) {
+        reason = "binutils' objcopy is needed as the oracle";
+        return {};
+    }
+    TempDir dir;
+    testfiles::WriteFile(dir / "fw.elf", file);
+    EXPECT_EQ(testfiles::Run(std::string(tool) + " -O binary --gap-fill 0xff " + (dir / "fw.elf") +
+                             " " + (dir / "fw.bin")),
+              0);
+    return testfiles::ReadFile(dir / "fw.bin");
+}
+
+// Section tables as the ELF standard defines them: extended numbering is read, an SHT_NULL
+// header is unused whatever its flags, and the ELF header is no loaded byte even where a segment
+// holds it. The segment starts at offset 0, so every header of the file lies inside it.
+TEST(ElfLoadImage, SectionTablesAreReadAsTheStandardDefinesThem) {
+    SKIP_ON_WINDOWS("its oracle is binutils' objcopy, a Linux program");
+    const uint32_t kNull = 0;
+    const uint32_t code = static_cast<uint32_t>(kElfHeaderSize + 2 * kProgramHeaderSize);
+    // The whole front of the file, headers and code, is one loadable segment from offset 0; the
+    // code's bytes are stored by a note after the headers.
+    ElfSpec spec{{0x00010000, {}, PT_LOAD, code + 0x20, 0, 0x08000000},
+                 {0x00010000 + code, Pattern(0x20, 0x30), PT_NOTE}};
+    const Section text{"text", kProgbits, kAlloc, 0x00010000 + code, code, 0x20};
+    const Bytes loaded = Pattern(0x20, 0x30);
+    struct Case {
+        const char* name;
+        std::vector<Section> sections;
+        bool extended;
+    } cases[] = {
+        {"extended numbering", {text}, true},
+        {"an SHT_NULL header with SHF_ALLOC over the ELF header",
+         {{"null", kNull, kAlloc, 0x00010000, 0, code}, text},
+         false},
+        {"both", {{"null", kNull, kAlloc, 0x00010000, 0, code}, text}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ElfSpec file = spec;
+        file.sections = c.sections;
+        file.extendedNumbering = c.extended;
+        for (const ElfSpec& twin : {file, BigEndianTwin(file)}) {
+            const LoadImage image = Read(BuildElf(twin));
+            ASSERT_EQ(image.code, CONV_OK) << image.detail.reason;
+            ASSERT_EQ(image.pieces.size(), 1u);
+            EXPECT_EQ(image.pieces[0].name, "text");
+            EXPECT_EQ(image.merged.lowest(), 0x08000000u + code);
+            EXPECT_EQ(Flat(image.merged), loaded);
+        }
+        std::string reason;
+        const Bytes theirs = ObjcopyImage(BuildElf(file), reason);
+        if (!reason.empty()) {
+            std::printf("objcopy rows skipped: %s\n", reason.c_str());
+            continue;
+        }
+        EXPECT_EQ(theirs, loaded);
+    }
+
+    // Without sections the segment's bytes are the image, less the ELF header and the
+    // program-header table it holds.
+    const LoadImage bare = Read(BuildElf(spec));
+    ASSERT_EQ(bare.code, CONV_OK) << bare.detail.reason;
+    EXPECT_EQ(bare.merged.lowest(), 0x08000000u + code);
+    EXPECT_EQ(Flat(bare.merged), loaded);
 }
 
 } // namespace

@@ -240,6 +240,7 @@ TEST(ElfToBin, MergedImageSize) {
         SegmentTable table;
         for (const auto& [address, length] : c.entries) {
             table.addresses[table.count] = address;
+            table.places[table.count] = address;
             table.lengths[table.count++] = length;
         }
         EXPECT_EQ(MergedImageSize(table), c.size) << c.name;

@@ -1,6 +1,7 @@
 #include "formats/elf/elf_file.h"
 
 #include "formats/elf/elf_definitions.h"
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -55,8 +56,9 @@ ElfProgramHeader ProgramHeader(const FieldReader& f, bool wide) {
 
 ElfSectionHeader SectionHeader(const FieldReader& f, bool wide) {
     if (wide)
-        return {f.Word(0), f.Word(4), f.Xword(8), f.Xword(16), f.Xword(24), f.Xword(32)};
-    return {f.Word(0), f.Word(4), f.Word(8), f.Word(12), f.Word(16), f.Word(20)};
+        return {f.Word(0),   f.Word(4),   f.Xword(8), f.Xword(16),
+                f.Xword(24), f.Xword(32), f.Word(40)};
+    return {f.Word(0), f.Word(4), f.Word(8), f.Word(12), f.Word(16), f.Word(20), f.Word(24)};
 }
 
 } // namespace
@@ -94,11 +96,13 @@ ResultCode ElfReadFacts(FILE* stream, ElfFileFacts& facts, size_t maxHeaders,
                        : fields.Word(offsetof(Elf32_Ehdr, e_entry));
     const uint64_t phoff = wide ? fields.Xword(offsetof(Elf64_Ehdr, e_phoff))
                                 : fields.Word(offsetof(Elf32_Ehdr, e_phoff));
+    facts.phoff = phoff;
     facts.shoff = wide ? fields.Xword(offsetof(Elf64_Ehdr, e_shoff))
                        : fields.Word(offsetof(Elf32_Ehdr, e_shoff));
     const size_t tail =
         wide ? offsetof(Elf64_Ehdr, e_phentsize) : offsetof(Elf32_Ehdr, e_phentsize);
     const uint16_t phentsize = fields.Half(tail);
+    facts.phentsize = phentsize;
     const uint16_t phnum = fields.Half(tail + 2);
     facts.shentsize = fields.Half(tail + 4);
     facts.shnum = fields.Half(tail + 6);
@@ -138,29 +142,37 @@ ResultCode ElfReadFacts(FILE* stream, ElfFileFacts& facts, size_t maxHeaders,
 ResultCode ElfReadSections(FILE* stream, const ElfFileFacts& facts,
                            std::vector<ElfSectionHeader>& sections) {
     sections.clear();
-    if (facts.shoff == 0 || facts.shnum == 0)
+    if (facts.shoff == 0)
         return CONV_OK;
     const bool wide = facts.is64();
     if (facts.shentsize != (wide ? sizeof(Elf64_Shdr) : sizeof(Elf32_Shdr)))
-        return CONV_ERR_ELF_INVALID;
+        return facts.shnum == 0 ? CONV_OK : CONV_ERR_ELF_INVALID;
     if (facts.shoff > INT64_MAX || fseeko(stream, static_cast<off_t>(facts.shoff), SEEK_SET) != 0)
         return CONV_ERR_READ_SOURCE;
-    sections.resize(facts.shnum);
-    for (ElfSectionHeader& section : sections) {
+    // Extended numbering: section header 0 holds the count. The table is read one header at a
+    // time, so a count claimed past the end of the file ends at the short read.
+    uint64_t count = facts.shnum;
+    for (uint64_t i = 0; i < std::max<uint64_t>(count, 1); ++i) {
         uint8_t bytes[sizeof(Elf64_Shdr)];
         if (ResultCode code = ReadExactly(stream, bytes, facts.shentsize))
-            return code;
-        section = SectionHeader(FieldReader(bytes, facts.bigEndian), wide);
+            return count == 0 ? CONV_OK : code;
+        sections.push_back(SectionHeader(FieldReader(bytes, facts.bigEndian), wide));
+        if (i == 0 && facts.shnum == 0)
+            count = sections[0].size;
     }
+    if (count == 0)
+        sections.clear();
     return CONV_OK;
 }
 
 std::vector<std::string> ElfSectionNames(FILE* stream, const ElfFileFacts& facts,
                                          const std::vector<ElfSectionHeader>& sections) {
     std::vector<std::string> names(sections.size());
-    if (facts.shstrndx >= sections.size())
+    const uint64_t index =
+        facts.shstrndx == SHN_XINDEX && !sections.empty() ? sections[0].link : facts.shstrndx;
+    if (index >= sections.size())
         return names;
-    const ElfSectionHeader& table = sections[facts.shstrndx];
+    const ElfSectionHeader& table = sections[index];
     // Names are short; a table claimed larger than any real one is not read.
     constexpr uint64_t kMostNameBytes = 1 << 20;
     if (table.size == 0 || table.size > kMostNameBytes || table.offset > INT64_MAX ||

@@ -26,6 +26,7 @@ struct ElfSectionHeader {
     uint32_t name = 0; // offset of its name in the section-name string table
     uint32_t type = 0;
     uint64_t flags = 0, addr = 0, offset = 0, size = 0;
+    uint32_t link = 0;
 };
 
 struct ElfFileFacts {
@@ -36,7 +37,10 @@ struct ElfFileFacts {
     uint16_t machine = 0;
     uint64_t entry = 0;
     std::vector<ElfProgramHeader> headers; // in file order
-    // Where the section-header table lies, for ElfReadSections.
+    uint64_t phoff = 0;                    // where the program-header table lies
+    uint16_t phentsize = 0;
+    // Where the section-header table lies, for ElfReadSections. With extended numbering shnum
+    // is 0 and shstrndx SHN_XINDEX, the real values in section header 0.
     uint64_t shoff = 0;
     uint16_t shentsize = 0;
     uint16_t shnum = 0;
@@ -60,13 +64,13 @@ ResultCode ElfReadFacts(FILE* stream, ElfFileFacts& facts,
                         ResultDetail* detail = nullptr);
 
 // Reads the section headers that `facts` (from ElfReadFacts on the same stream) point to; none
-// when the file has no section-header table. A wrong entry size or a table cut short gives
-// CONV_ERR_ELF_INVALID.
+// when the file has no section-header table. With extended numbering (e_shnum 0) the count is
+// section header 0's sh_size. A wrong entry size or a table cut short gives CONV_ERR_ELF_INVALID.
 ResultCode ElfReadSections(FILE* stream, const ElfFileFacts& facts,
                            std::vector<ElfSectionHeader>& sections);
 
-// Reads the name of every section of `sections` from the section-name string table; a name that
-// can't be read stays empty.
+// Reads the name of every section of `sections` from the section-name string table (e_shstrndx,
+// or section header 0's sh_link when that is SHN_XINDEX); a name that can't be read stays empty.
 std::vector<std::string> ElfSectionNames(FILE* stream, const ElfFileFacts& facts,
                                          const std::vector<ElfSectionHeader>& sections);
 

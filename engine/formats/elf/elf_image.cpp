@@ -40,8 +40,46 @@ ResultCode ReadBytes(FILE* source, uint64_t offset, uint64_t size, uint64_t addr
     return CONV_OK;
 }
 
+// An SHT_NULL header is unused whatever its flags say.
 bool HoldsBytes(const ElfSectionHeader& section) {
-    return (section.flags & SHF_ALLOC) != 0 && section.type != SHT_NOBITS && section.size != 0;
+    return (section.flags & SHF_ALLOC) != 0 && section.type != SHT_NULL &&
+           section.type != SHT_NOBITS && section.size != 0;
+}
+
+// Cuts the file bytes [from, to) out of every piece: what is left before and after them stays,
+// at the addresses it had.
+void CutFileRange(std::vector<ElfLoadPiece>& pieces, uint64_t from, uint64_t to) {
+    std::vector<ElfLoadPiece> kept;
+    for (const ElfLoadPiece& piece : pieces) {
+        const uint64_t end = piece.offset + piece.size;
+        if (to <= piece.offset || end <= from || from >= to) {
+            kept.push_back(piece);
+            continue;
+        }
+        if (piece.offset < from) {
+            ElfLoadPiece before = piece;
+            before.size = from - piece.offset;
+            kept.push_back(before);
+        }
+        if (to < end) {
+            ElfLoadPiece after = piece;
+            after.offset = to;
+            after.address += to - piece.offset;
+            after.runAddress += to - piece.offset;
+            after.size = end - to;
+            kept.push_back(after);
+        }
+    }
+    pieces = std::move(kept);
+}
+
+// The ELF header and the program-header table describe the file and are never loaded bytes,
+// also where a segment's file bytes hold them.
+void CutElfHeaders(std::vector<ElfLoadPiece>& pieces, const ElfFileFacts& facts) {
+    CutFileRange(pieces, 0, facts.is64() ? sizeof(Elf64_Ehdr) : sizeof(Elf32_Ehdr));
+    const uint64_t tableSize = uint64_t{facts.phentsize} * facts.headers.size();
+    if (facts.phoff <= UINT64_MAX - tableSize)
+        CutFileRange(pieces, facts.phoff, facts.phoff + tableSize);
 }
 
 // Whether the section's bytes lie inside the loadable header's file bytes. Its address is not
@@ -81,9 +119,6 @@ ResultCode ElfLoadPieces(FILE* source, const ElfFileFacts& facts, std::vector<El
     if (ElfReadSections(source, facts, sections) != CONV_OK)
         return Refused(CONV_ERR_ELF_INVALID, detail, {.reason = "bad section-header table"});
     const bool paddrUsed = ElfLoadAddressesUsed(facts);
-    auto loadAddress = [paddrUsed](const ElfProgramHeader& header) {
-        return paddrUsed ? header.paddr : header.vaddr;
-    };
     const std::vector<std::string> names = ElfSectionNames(source, facts, sections);
     for (size_t s = 0; s < sections.size(); ++s) {
         const ElfSectionHeader& section = sections[s];
@@ -94,20 +129,22 @@ ResultCode ElfLoadPieces(FILE* source, const ElfFileFacts& facts, std::vector<El
         for (size_t h = 0; h < facts.headers.size(); ++h) {
             const ElfProgramHeader& header = facts.headers[h];
             if (InSegmentFile(section, header)) {
-                piece.address = loadAddress(header) + (section.offset - header.offset);
+                piece.address =
+                    ElfLoadAddress(header, paddrUsed) + (section.offset - header.offset);
                 piece.header = static_cast<int>(h);
                 break;
             }
         }
     }
-    if (!pieces.empty())
-        return CONV_OK;
-    for (size_t h = 0; h < facts.headers.size(); ++h) {
+    // A file without sections that hold bytes gives its loadable headers' file bytes.
+    const bool fromSections = !pieces.empty();
+    for (size_t h = 0; !fromSections && h < facts.headers.size(); ++h) {
         const ElfProgramHeader& header = facts.headers[h];
         if (header.type == PT_LOAD && header.filesz != 0)
-            pieces.push_back({loadAddress(header), header.offset, header.filesz,
+            pieces.push_back({ElfLoadAddress(header, paddrUsed), header.offset, header.filesz,
                               static_cast<int>(h), "", header.vaddr});
     }
+    CutElfHeaders(pieces, facts);
     return CONV_OK;
 }
 
@@ -171,6 +208,10 @@ MemoryImage MergeElfParts(std::vector<MemoryImage>&& parts, const ElfFileFacts& 
     parts.clear();
     image.start = facts.entry;
     return image;
+}
+
+uint64_t ElfLoadAddress(const ElfProgramHeader& header, bool loadAddressesUsed) {
+    return loadAddressesUsed && header.type == PT_LOAD ? header.paddr : header.vaddr;
 }
 
 std::vector<ElfLoadPiece> ElfRunPieces(const ElfFileFacts& facts) {

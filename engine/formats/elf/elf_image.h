@@ -28,12 +28,13 @@ struct ElfLoadPiece {
 };
 
 // The load-address rule, the image a programmer flashes. Every section that holds loaded bytes
-// (SHF_ALLOC, not NOBITS, size above 0) is a piece at its load address: when its file bytes lie
-// inside a loadable program header's file bytes, that header's p_paddr plus the section's offset
-// into them; otherwise its own address. A file without section headers gives one piece per
-// loadable program header with file bytes, at p_paddr. Where every loadable header has p_paddr
-// 0, the run addresses are the load addresses (objcopy's reading of such files). Nothing outside
-// a piece, such as the ELF headers inside a segment, is part of the image. This equals objcopy on
+// (SHF_ALLOC, not NULL, not NOBITS, size above 0) is a piece at its load address: when its file
+// bytes lie inside a loadable program header's file bytes, that header's p_paddr plus the
+// section's offset into them; otherwise its own address. A file without such sections gives one
+// piece per loadable program header with file bytes, at p_paddr. Where every loadable header has
+// p_paddr 0, the run addresses are the load addresses (objcopy's reading of such files). Nothing
+// outside a piece is part of the image, and the ELF header and program-header table never are,
+// also where a segment's or a section's file bytes hold them. This equals objcopy on
 // GNU-linked files and also holds for AXF files whose data sections name their run address.
 // Pieces are in section order. A bad section-header table gives CONV_ERR_ELF_INVALID.
 ResultCode ElfLoadPieces(FILE* source, const ElfFileFacts& facts, std::vector<ElfLoadPiece>& pieces,
@@ -50,6 +51,10 @@ ResultCode ReadElfParts(FILE* source, ElfImagePlacement placement, ElfFileFacts&
 // Whether a loadable program header of `facts` has a load address (p_paddr) other than 0; where
 // none has, the run addresses are the load addresses.
 bool ElfLoadAddressesUsed(const ElfFileFacts& facts);
+
+// Where `header`'s bytes are loaded: p_paddr for a loadable header when `loadAddressesUsed`
+// (ElfLoadAddressesUsed of its file), as every loader places one; p_vaddr otherwise.
+uint64_t ElfLoadAddress(const ElfProgramHeader& header, bool loadAddressesUsed);
 
 // Every program header of `facts` in file order as a piece at its run address (p_vaddr), with
 // its file bytes (p_filesz from p_offset); empty ones too.
