@@ -158,11 +158,18 @@ std::vector<std::string> Remarks(const ElfInfo& info) {
     std::vector<std::string> remarks;
     const ElfFileFacts& facts = info.facts;
     const bool differ = info.addressesDiffer;
-    if (differ)
+    // The window's conversions place a 32-bit file's loadable headers at their load addresses;
+    // 64-bit files, which the window does not read, go at their run addresses.
+    if (differ && facts.is64())
         remarks.push_back(
             "Run and load addresses differ: All In One places every program header at its run "
-            "address, as the window does; --load-address places the loadable ones at their load "
-            "addresses, the image a programmer flashes.");
+            "address; --load-address places the loadable ones at their load addresses, the image "
+            "a programmer flashes.");
+    else if (differ)
+        remarks.push_back(
+            "Run and load addresses differ: All In One places each loadable program header at "
+            "its load address, as the window does; --load-address places each loaded section at "
+            "its load address, the image a programmer flashes.");
     if (!info.atRunAddresses.size)
         remarks.push_back(Format("The conversions take at most %d program headers: %s",
                                  MAX_SEGMENTS, ResultMessage(CONV_ERR_TOO_MANY_SEGMENTS)));

@@ -624,8 +624,8 @@ TEST(ImageOracles, InfoOnSixtyFourBitAddresses) {
     const Case cases[] = {
         {"high.elf",
          "Run and load addresses differ: All In One places every program header at its run "
-         "address, as the window does; --load-address places the loadable ones at their load "
-         "addresses, the image a programmer flashes.\n"
+         "address; --load-address places the loadable ones at their load addresses, the image "
+         "a programmer flashes.\n"
          "Run addresses reach 0x800000100F, past 4 GiB, where Intel HEX has no addresses: elf2hex "
          "will fail; the load addresses fit: add --load-address.\n",
          {{"elf2hex", "high.elf", "out.hex", "--all-in-one"}},
@@ -639,16 +639,16 @@ TEST(ImageOracles, InfoOnSixtyFourBitAddresses) {
          {{"elf2bin", "all-high.elf", "out.bin"}}},
         {"rv64.elf",
          "Run and load addresses differ: All In One places every program header at its run "
-         "address, as the window does; --load-address places the loadable ones at their load "
-         "addresses, the image a programmer flashes.\n"
+         "address; --load-address places the loadable ones at their load addresses, the image "
+         "a programmer flashes.\n"
          "All In One at run addresses would be 0x20000018 bytes, over the 128 MiB limit: elf2bin "
          "--all-in-one will fail; at load addresses it is 0x97 bytes: add --load-address.\n",
          {{"elf2bin", "rv64.elf", "out.bin", "--all-in-one"}},
          {{"elf2bin", "rv64.elf", "out.bin", "--all-in-one", "--load-address"}}},
         {"aarch64-le.elf",
          "Run and load addresses differ: All In One places every program header at its run "
-         "address, as the window does; --load-address places the loadable ones at their load "
-         "addresses, the image a programmer flashes.\n",
+         "address; --load-address places the loadable ones at their load addresses, the image "
+         "a programmer flashes.\n",
          {},
          {{"elf2hex", "aarch64-le.elf", "out.hex", "--all-in-one"}}},
     };

@@ -192,7 +192,10 @@ TEST(Oracles, ElfInfoHasReadelfsFacts) {
 
         // The flash fixtures keep their initialised data at a load address in flash.
         const bool flash = std::string(fixture).starts_with("flash");
-        EXPECT_EQ(text.out.find("Run and load addresses differ") != std::string::npos, flash)
+        EXPECT_EQ(text.out.find("Run and load addresses differ: All In One places each loadable "
+                                "program header at its load address, as the window does") !=
+                      std::string::npos,
+                  flash)
             << fixture;
         // All In One places that data at its load address too, right after the code.
         EXPECT_EQ(text.out.find("over the 128 MiB limit"), std::string::npos) << fixture;
