@@ -6,6 +6,7 @@
 #include "formats/elf/elf_file.h"
 #include "formats/elf/elf_image.h"
 #include "formats/hex/hex_writer.h"
+#include "os/open_file.h"
 
 #include "elf_builder.h"
 #include "no_stop.h"
@@ -81,7 +82,7 @@ std::map<std::string, Bytes> ThroughThePlacement(const std::string& elf, bool he
     const std::vector<ElfLoadPiece> pieces = ElfRunPieces(facts);
     const std::string ext = hex ? ".hex" : ".bin";
     const auto write = [&](const std::string& name, auto&& body) {
-        FILE* dest = std::fopen((dir / name).c_str(), hex ? "w" : "wb");
+        FILE* dest = OpenFile(dir / name, hex ? "w" : "wb"); // binary, as the window's
         EXPECT_EQ(body(dest), CONV_OK) << name;
         std::fclose(dest);
     };

@@ -6,6 +6,7 @@
 #include "conversions/elf_to_bin.h"
 #include "conversions/elf_to_hex.h"
 #include "conversions/hex_reader.h"
+#include "os/open_file.h"
 
 #include "no_stop.h"
 #include "test_files.h"
@@ -50,13 +51,14 @@ std::string Summary(ResultCode code, const TempDir& dir) {
     return text;
 }
 
-// A stream conversion from the file `source` to out.* in a fresh folder.
+// A stream conversion from the file `source` to out.* in a fresh folder, the streams opened as the
+// window opens them (binary on every system).
 template <class Convert>
 std::string StreamCase(const std::string& source, const char* sourceMode, const char* destMode,
                        Convert&& convert) {
     TempDir dir;
-    FILE* in = std::fopen(source.c_str(), sourceMode);
-    FILE* out = std::fopen((dir / "out").c_str(), destMode);
+    FILE* in = OpenFile(source, sourceMode);
+    FILE* out = OpenFile(dir / "out", destMode);
     const ResultCode code = convert(in, out);
     std::fclose(in);
     std::fclose(out);
