@@ -115,7 +115,8 @@ Read ReadBytes(const Bytes& file, std::optional<uint32_t> family = {},
                const std::atomic<bool>& stop = kNoStop) {
     Read read;
     FILE* stream = std::tmpfile();
-    std::fwrite(file.data(), 1, file.size(), stream);
+    if (!file.empty()) // an empty vector's data() may be null, which fwrite must not get
+        std::fwrite(file.data(), 1, file.size(), stream);
     std::rewind(stream);
     read.code = ReadUf2Image(stream, read.image, family, stop, &read.detail, &read.layout);
     std::fclose(stream);
