@@ -239,10 +239,19 @@ Outcome RunConversion(const ConversionPlan& plan) {
         outputs.AbandonAll();
         return ran;
     }
-    // A close that fails is data that never reached the file: a failed write. The stop signals
-    // are held back so that a signal does not cut the renames in two.
-    const StopSignalsHeld held;
-    if (!outputs.CommitAll())
+    // The stop signals are held back so that a signal does not cut the renames in two.
+    bool committed = false;
+    {
+        const StopSignalsHeld held;
+        committed = outputs.CommitAll();
+    }
+    // A signal held back during the renames (or sent after the check above) has now been
+    // handled: the outputs are whole, and the program still ends by it, so that make or a shell
+    // loop sees the stop.
+    if (const int signal = StopSignal())
+        return Outcome::Stopped(plan.dest, signal);
+    // A close that fails is data that never reached the file: a failed write.
+    if (!committed)
         return Outcome::Of(outputs.current(), CONV_ERR_WRITE_DEST,
                            FileSizeLimitReached() ? overLimit : ResultDetail{});
     return Outcome::Success();

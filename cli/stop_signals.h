@@ -33,7 +33,8 @@ const std::atomic<bool>& StopFlag();
 [[noreturn]] void DieBySignal(int signal);
 
 // Holds the stop signals back while it lives, on the calling thread: for the renames that put
-// the outputs in place, and for threads that must leave the signals to the job's thread.
+// the outputs in place, and for threads that must leave the signals to the job's thread. A signal
+// held back is handled when it ends, so StopSignal() tells of it afterwards.
 class StopSignalsHeld {
 public:
     StopSignalsHeld();

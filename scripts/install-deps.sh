@@ -3,17 +3,17 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config git
   libgtest-dev
   qt6-base-dev libgl-dev libx11-dev
   fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth xdotool x11-utils openbox xclip imagemagick file desktop-file-utils
   binutils binutils-arm-none-eabi binutils-riscv64-unknown-elf binutils-avr
   binutils-aarch64-linux-gnu gcc-arm-none-eabi libnewlib-arm-none-eabi srecord strace time
-  dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+  dbus-x11 dbus-bin at-spi2-core python3 python3-pyatspi gir1.2-atspi-2.0
   clang clang-format libclang-rt-14-dev
   weston qt6-wayland
-  dpkg-dev lintian appstream gzip
+  dpkg-dev lintian appstream gzip libglib2.0-bin shared-mime-info
   g++-mingw-w64-x86-64-posix wine64 zip googletest
 )
 

@@ -5,6 +5,7 @@
 #include "cli_outcome.h"
 #include "test_files.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -36,16 +38,29 @@ private:
     struct sigaction saved_ = {};
 };
 
-// A running morvane-cli with standard output and error in files of its folder.
+// A running morvane-cli with standard output and error in files of its folder, and this
+// process's environment with the variables of `environment` ("NAME=VALUE" each) set.
 class Process {
 public:
     Process(const testfiles::TempDir& dir, const std::vector<std::string>& arguments,
-            int errFd = -1)
+            int errFd = -1, const std::vector<std::string>& environment = {})
         : outPath_(dir / ".stdout"), errPath_(dir / ".stderr") {
         std::vector<char*> argv{const_cast<char*>(MORVANE_CLI)};
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (char** variable = environ; *variable; ++variable) {
+            const std::string_view inherited(*variable);
+            const auto replaced = [&](const std::string& added) {
+                return inherited.starts_with(added.substr(0, added.find('=') + 1));
+            };
+            if (std::none_of(environment.begin(), environment.end(), replaced))
+                envp.push_back(*variable);
+        }
+        for (const std::string& variable : environment)
+            envp.push_back(const_cast<char*>(variable.c_str()));
+        envp.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
@@ -56,7 +71,7 @@ public:
         else
             posix_spawn_file_actions_addopen(&actions, 2, errPath_.c_str(),
                                              O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (posix_spawn(&pid_, MORVANE_CLI, &actions, nullptr, argv.data(), environ) != 0)
+        if (posix_spawn(&pid_, MORVANE_CLI, &actions, nullptr, argv.data(), envp.data()) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
     }

@@ -640,7 +640,8 @@ TEST(SafeOutput, TwoRunsAtOnceLeaveOneCompleteResult) {
 }
 
 // A folder the user may not write to: the destination error, and nothing written. As root, the
-// program runs as nobody, for whom the folder's mode counts.
+// program runs as nobody, for whom the folder's mode counts, from a copy in the test folder: the
+// build may lie where nobody can't reach it (a clone in /root, mode 0700).
 TEST(SafeOutput, AnUnwritableFolderGivesTheDestinationError) {
     SKIP_ON_WINDOWS("POSIX permissions and a change of user");
 #ifndef _WIN32
@@ -655,13 +656,16 @@ TEST(SafeOutput, AnUnwritableFolderGivesTheDestinationError) {
     if (geteuid() != 0) {
         got = clitest::Run(dir, arguments);
     } else {
+        const std::string program = dir / "morvane-cli";
+        std::filesystem::copy_file(MORVANE_CLI, program);
+        chmod(program.c_str(), 0755);
         const pid_t pid = fork();
         if (pid == 0) {
             const int err = open((dir / ".stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (err < 0 || dup2(err, 2) < 0 || chdir(dir.path().c_str()) != 0 ||
                 setgid(65534) != 0 || setuid(65534) != 0)
                 _exit(99);
-            execl(MORVANE_CLI, MORVANE_CLI, "swap", "odd.bin", "locked/fw.bin", nullptr);
+            execl(program.c_str(), program.c_str(), "swap", "odd.bin", "locked/fw.bin", nullptr);
             _exit(98);
         }
         int status = 0;

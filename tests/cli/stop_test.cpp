@@ -1,8 +1,9 @@
 // The stop signals as build tools handle them (what a stop leaves is in safe_output_test.cpp):
 // a signal ignored at the start stays ignored, and the progress line makes way for the stop
-// line. The jobs read a large sparse file, or write a terminal that takes no more until the test
-// reads, so each is still running when the signal arrives; the tests wait for the output to
-// grow, never for a time.
+// line, and a stop during the renames that put the outputs in place is not lost. The jobs read a
+// large sparse file, write a terminal that takes no more until the test reads, or wait in a rename
+// until the test lets it go (hold_rename.c), so each is still running when the signal arrives; the
+// tests wait for the output to grow or for the rename, never for a time.
 #include "cli_driver.h"
 #include "cli_inputs.h"
 #include "windows_skips.h"
@@ -10,10 +11,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <regex>
 #include <string>
+#include <vector>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -29,6 +37,9 @@ TEST(Stop, AnIgnoredSigintLetsAnImageJobFinish) {
 }
 TEST(Stop, ProgressOnATerminalUnlessQuiet) {
     SKIP_ON_WINDOWS("signals and pseudo-terminals");
+}
+TEST(Stop, AStopWhileTheOutputsAreRenamedEndsTheProgramByIt) {
+    SKIP_ON_WINDOWS("signals, and renames held through LD_PRELOAD");
 }
 #else
 constexpr std::int64_t kMiB = 1 << 20;
@@ -142,6 +153,102 @@ TEST(Stop, ProgressOnATerminalUnlessQuiet) {
         EXPECT_TRUE(shownJob.err.text().ends_with(
             "\r\033[Kmorvane-cli: shown.hex: Error: Stopped by user.\r\n"))
             << shownJob.err.text();
+    }
+}
+
+// The test's side of hold_rename.c, which morvane-cli loads: a pipe on which the program tells
+// that a rename is about to run, and one whose end lets every rename go.
+class RenameHold {
+public:
+    RenameHold() {
+        pipe2(told_, O_CLOEXEC);
+        pipe2(go_, O_CLOEXEC);
+        // The program's ends are inherited.
+        fcntl(told_[1], F_SETFD, 0);
+        fcntl(go_[0], F_SETFD, 0);
+    }
+    ~RenameHold() {
+        for (int* ends : {told_, go_}) {
+            Close(ends[0]);
+            Close(ends[1]);
+        }
+    }
+    RenameHold(const RenameHold&) = delete;
+    RenameHold& operator=(const RenameHold&) = delete;
+
+    // What the program is started with. An AddressSanitizer build wants its runtime loaded first
+    // and is told that the preloaded library comes first on purpose.
+    std::vector<std::string> Environment() const {
+        const char* options = std::getenv("ASAN_OPTIONS");
+        return {"LD_PRELOAD=" HOLD_RENAME_LIBRARY,
+                "HOLD_RENAME_FDS=" + std::to_string(told_[1]) + "," + std::to_string(go_[0]),
+                "ASAN_OPTIONS=" + std::string(options ? options : "") +
+                    ":verify_asan_link_order=0"};
+    }
+    // Once the program has started, only it holds its ends: the test sees the end if it dies.
+    void CloseProgramEnds() {
+        Close(told_[1]);
+        Close(go_[0]);
+    }
+    // Waits until the program is about to rename; false after the deadline or if it ended.
+    bool WaitForRename() const {
+        pollfd ready{told_[0], POLLIN, 0};
+        char byte;
+        return poll(&ready, 1, 60 * 1000) > 0 && read(told_[0], &byte, 1) == 1;
+    }
+    // Lets this rename and every later one go.
+    void Release() { Close(go_[1]); }
+
+private:
+    static void Close(int& fd) {
+        if (fd >= 0)
+            close(fd);
+        fd = -1;
+    }
+
+    int told_[2] = {-1, -1};
+    int go_[2] = {-1, -1};
+};
+
+// A stop that arrives while the finished outputs are renamed into place is held back until the
+// renames are done (so the outputs are whole) and then ends the program by its signal with the
+// stop line, so that a shell loop or make still sees the stop. Each job is held in its first
+// rename while the signal is sent; the outputs are compared with those of a run left alone.
+TEST(Stop, AStopWhileTheOutputsAreRenamedEndsTheProgramByIt) {
+    struct Row {
+        int signal;
+        std::vector<std::string> command; // the destination third
+        std::vector<std::string> outputs;
+    };
+    const Row rows[] = {
+        {SIGTERM, {"elf2bin", "in.elf", "fw.bin", "--multiple"}, {"fw-0.bin", "fw-1.bin"}},
+        {SIGINT, {"bin2hex", "in.bin", "fw.hex", "--base", "0"}, {"fw.hex"}},
+        {SIGHUP, {"convert", "in.bin@0", "fw.srec"}, {"fw.srec"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command[0]);
+        TempDir alone, held;
+        for (const TempDir* dir : {&alone, &held}) {
+            testfiles::WriteFile(*dir / "in.bin", clitest::PatternBytes(64 * 1024));
+            testfiles::WriteFile(*dir / "in.elf",
+                                 clitest::ElfOf({{0x08000000, clitest::PatternBytes(1500)},
+                                                 {0x08100000, clitest::PatternBytes(3000)}}));
+        }
+        ASSERT_EQ(clitest::Run(alone, row.command).status, 0);
+
+        RenameHold hold;
+        const clitest::SignalDisposition byDefault(row.signal, SIG_DFL);
+        clitest::Process process(held, row.command, -1, hold.Environment());
+        hold.CloseProgramEnds();
+        ASSERT_TRUE(hold.WaitForRename());
+        process.Signal(row.signal);
+        hold.Release();
+        const clitest::Outcome got = process.Wait();
+        EXPECT_EQ(got.status, 128 + row.signal) << got.err;
+        EXPECT_EQ(got.err, "morvane-cli: " + row.command[2] + ": Error: Stopped by user.\n");
+        for (const std::string& name : row.outputs)
+            EXPECT_EQ(testfiles::ReadFile(held / name), testfiles::ReadFile(alone / name)) << name;
+        EXPECT_EQ(clitest::FileNames(held), clitest::FileNames(alone));
     }
 }
 
