@@ -4,6 +4,7 @@
 #include "core/conversion_table.h"
 
 #include "formats/bin/bin_image.h"
+#include "os/file_kind.h"
 #include <algorithm>
 
 namespace {
@@ -40,12 +41,42 @@ ResultCode CopyRun(FILE* source, FILE* dest, uint64_t& at, uint64_t address, uin
 ResultCode Elf2BinAllInOne(FILE* source, const SegmentTable& segments, const std::string& destPath,
                            const std::atomic<bool>& stop, const DestinationOpener& open,
                            ResultDetail* detail) {
-    const ElfPlacement placement = PlaceElfPieces(SegmentPieces(segments), ElfMergeOrder::Address);
-    if (placement.end - placement.start > MAX_ELF_IMAGE_SIZE)
+    const std::vector<ElfLoadPiece> pieces = SegmentPieces(segments);
+    const ElfPlacement whole = PlaceElfPieces(pieces, ElfMergeOrder::Address);
+    if (whole.end - whole.start > MAX_ELF_IMAGE_SIZE)
         return CONV_ERR_ELF_TOO_BIG;
+    // Every segment is read, also one that later ones cover, as the conversion copies each in
+    // address order: the first whose bytes run past the end of the file ends the image with the
+    // bytes that exist, and the conversion fails with its header.
+    std::vector<ElfLoadPiece> read;
+    int cut = -1;
+    if (const std::optional<uint64_t> size = RegularFileSize(source)) {
+        std::vector<uint64_t> addresses;
+        for (const ElfLoadPiece& piece : pieces)
+            addresses.push_back(piece.address);
+        for (const size_t i : ElfAddressOrder(addresses)) {
+            ElfLoadPiece piece = pieces[i];
+            if (piece.size != 0 && piece.offset + piece.size > *size) {
+                piece.size = piece.offset < *size ? *size - piece.offset : 0;
+                cut = piece.header;
+            }
+            read.push_back(piece);
+            if (cut >= 0)
+                break;
+        }
+    }
+    const ElfPlacement placement = cut >= 0 ? PlaceElfPieces(read, ElfMergeOrder::Header) : whole;
     return WriteDestination(destPath, kRow.destMode, open, [&](FILE* dest) {
-        int header = -1;
-        const ResultCode code = WriteElfBinImage(source, placement, dest, stop, &header);
+        int header = cut;
+        ResultCode code = WriteElfBinImage(source, placement, dest, stop, &header);
+        if (code == CONV_OK && cut >= 0) {
+            // The fill up to the cut segment is written before its bytes are found missing.
+            uint64_t at = placement.order.empty() ? read.front().address : placement.end;
+            if (read.back().address > at)
+                code = WriteBinRun(dest, at, read.back().address, nullptr, 0, 0xFF, stop);
+            if (code == CONV_OK)
+                code = CONV_ERR_ELF_INVALID;
+        }
         if (code == CONV_ERR_ELF_INVALID && detail != nullptr)
             *detail = {.header = header, .reason = "segment bytes past the end of the file"};
         return code;

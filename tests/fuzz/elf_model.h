@@ -36,6 +36,33 @@ inline Table ReadTable(const uint8_t* data, size_t size) {
     return table;
 }
 
+// `table` with every entry at the address the window places it: a loadable header (PT_LOAD) at
+// its load address p_paddr where some loadable header has a p_paddr other than 0, every other
+// entry at its run address. Read from the file's program headers here, not from the engine's.
+inline SegmentTable AtTheirPlaces(const uint8_t* data, size_t size, SegmentTable table) {
+    const bool big = size > 5 && data[5] != 1;
+    const auto word = [&](uint64_t at) -> uint32_t {
+        if (at + 4 > size)
+            return 0;
+        const uint8_t* b = data + at;
+        return big ? uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3]
+                   : uint32_t{b[3]} << 24 | uint32_t{b[2]} << 16 | uint32_t{b[1]} << 8 | b[0];
+    };
+    const uint32_t phoff = word(28);
+    constexpr uint32_t kLoad = 1;
+    bool loadAddresses = false;
+    for (int i = 0; i < table.count; ++i) {
+        const uint64_t header = uint64_t{phoff} + 32u * static_cast<uint64_t>(i);
+        loadAddresses = loadAddresses || (word(header) == kLoad && word(header + 12) != 0);
+    }
+    for (int i = 0; i < table.count && loadAddresses; ++i) {
+        const uint64_t header = uint64_t{phoff} + 32u * static_cast<uint64_t>(i);
+        if (word(header) == kLoad)
+            table.addresses[i] = word(header + 12);
+    }
+    return table;
+}
+
 // The bytes of a segment that the file holds: all of them, or those up to the end of the file.
 struct Slice {
     const uint8_t* bytes;

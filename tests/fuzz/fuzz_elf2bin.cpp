@@ -1,7 +1,8 @@
 // Elf2Bin in both modes on arbitrary bytes: never crashes, gives only its documented results, and
 // leaves exactly the files that its result calls for, holding the bytes that the program headers
 // place there: in Multiple mode one file per header with its segment's bytes, in All In One mode
-// every byte at its address from the lowest address on, 0xFF in the gaps, the later of two
+// every byte at its address (a loadable header's load address where the file has them) from the
+// lowest address on, 0xFF in the gaps, the later of two
 // overlapping segments on top; a segment cut short by the end of the file ends the output there.
 #include "elf_model.h"
 
@@ -73,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckMultiple(workspace, data, size, table.segments, multiple);
 
     // All In One: the image starts at the lowest address, also one of an empty entry.
-    SegmentTable sorted = table.segments;
+    SegmentTable sorted = elfmodel::AtTheirPlaces(data, size, table.segments);
     SortSegments(sorted);
     const uint32_t base = sorted.count > 0 ? sorted.addresses[0] : 0;
     uint64_t end = base;

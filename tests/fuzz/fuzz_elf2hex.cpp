@@ -1,7 +1,8 @@
 // Elf2Hex in both modes on arbitrary bytes: never crashes, gives only its documented results, and
 // leaves exactly the files that its result calls for. Each is well-formed HEX text that the HEX
-// reader turns back into the segments' bytes at their addresses (the later of two overlapping
-// segments on top), with the end record only where the run completed.
+// reader turns back into the segments' bytes at their addresses (a loadable header's load address
+// where the file has them; the later of two overlapping segments on top), with the end record
+// only where the run completed.
 #include "conversions/elf_to_hex.h"
 #include "elf_model.h"
 
@@ -117,9 +118,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Check(code == CONV_ERR_NO_SEGMENT, "a file without program headers was converted");
             Check(workspace.Outputs().empty(), "a file was made without program headers");
         } else if (allInOne == 0) {
-            CheckMultiple(workspace, data, size, table.segments, code);
+            CheckMultiple(workspace, data, size,
+                          elfmodel::AtTheirPlaces(data, size, table.segments), code);
         } else {
-            CheckAllInOne(workspace, data, size, table.segments, code);
+            CheckAllInOne(workspace, data, size,
+                          elfmodel::AtTheirPlaces(data, size, table.segments), code);
         }
     }
     return 0;
