@@ -65,13 +65,20 @@ ResultCode Elf2BinAllInOne(FILE* source, const SegmentTable& segments, const std
                 break;
         }
     }
-    const ElfPlacement placement = cut >= 0 ? PlaceElfPieces(read, ElfMergeOrder::Header) : whole;
+    ElfPlacement placement = whole;
+    if (cut >= 0) {
+        placement = PlaceElfPieces(read, ElfMergeOrder::Header);
+        // The image still starts at the lowest address of any header, an empty one's too.
+        if (placement.pieces.empty())
+            placement.end = read.front().address;
+        placement.start = read.front().address;
+    }
     return WriteDestination(destPath, kRow.destMode, open, [&](FILE* dest) {
         int header = cut;
         ResultCode code = WriteElfBinImage(source, placement, dest, stop, &header);
         if (code == CONV_OK && cut >= 0) {
             // The fill up to the cut segment is written before its bytes are found missing.
-            uint64_t at = placement.order.empty() ? read.front().address : placement.end;
+            uint64_t at = placement.end;
             if (read.back().address > at)
                 code = WriteBinRun(dest, at, read.back().address, nullptr, 0, 0xFF, stop);
             if (code == CONV_OK)
