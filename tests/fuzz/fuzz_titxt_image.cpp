@@ -22,7 +22,7 @@ std::string FirstLine(const std::string& text) {
     size_t at = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
     while (at < text.size() && std::string_view(" \t\r\n").find(text[at]) != std::string_view::npos)
         ++at;
-    const size_t end = text.find('\n', at);
+    const size_t end = text.find_first_of("\r\n", at); // CR, LF or CR LF ends a line
     return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 

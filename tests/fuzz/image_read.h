@@ -53,7 +53,9 @@ Read CheckedRead(Reader reader, const std::string& text, std::initializer_list<R
     if (read.code == CONV_OK)
         Check(read.image.end() <= uint64_t{1} << 32, "data past 0xFFFFFFFF");
     else
-        Check(!detail.reason.empty() && (detail.line != 0 || !refusalHasLine),
+        // A text without any record has no line to name.
+        Check(!detail.reason.empty() &&
+                  (detail.line != 0 || !refusalHasLine || detail.reason == "no record at all"),
               "a refusal without a line or a reason");
     return read;
 }
