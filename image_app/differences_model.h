@@ -1,7 +1,7 @@
 // The list of differences from a compared image: address, length and which side holds what.
 #pragma once
 
-#include "image_compare.h"
+#include "memory/image_compare.h"
 
 #include <QAbstractTableModel>
 

@@ -3,7 +3,7 @@
 // a stretch of whole empty lines is one gap row, and a byte not held shows as "--".
 #pragma once
 
-#include "image_compare.h"
+#include "memory/image_compare.h"
 
 #include "memory/memory_image.h"
 

@@ -3,9 +3,9 @@
 // job carries the number the window gave it, so that the window can drop answers it outran.
 #pragma once
 
-#include "image_compare.h"
 #include "input_summary.h"
 #include "map_layout.h"
+#include "memory/image_compare.h"
 
 #include "image/image_recipe.h"
 #include "memory/memory_image.h"

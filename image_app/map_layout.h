@@ -2,8 +2,8 @@
 // holding bytes, each piece told by who holds it. Long gaps are marked to be drawn short.
 #pragma once
 
-#include "image_compare.h"
 #include "input_summary.h"
+#include "memory/image_compare.h"
 
 #include "memory/memory_image.h"
 

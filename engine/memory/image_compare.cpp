@@ -1,4 +1,4 @@
-#include "image_compare.h"
+#include "memory/image_compare.h"
 
 #include <algorithm>
 
