@@ -22,6 +22,8 @@ enum Option : unsigned {
     kImage = 16,
     kMerge = 32,
     kFrom = 64,
+    kUf2Family = 128, // --uf2-family as a reading option, as convert reads
+    kReadBase = 256,  // --base as a reading option: where a BIN input without @ADDR starts
 };
 
 // The operand count of a command that takes any number of operands, at least two.
@@ -89,7 +91,8 @@ const CommandSpec kCommands[] = {
      "input's bytes and last the later one's. The start address is the first input's that has\n"
      "one.\n",
      "  --overlap error|first|last what shared addresses do (default: error)\n"},
-    {"info", CommandKind::Info, 1, kJson | kFrom, "FILE [--json] [--from FORMAT] [--uf2-family ID]",
+    {"info", CommandKind::Info, 1, kJson | kFrom | kUf2Family,
+     "FILE [--json] [--from FORMAT] [--uf2-family ID]",
      "what a firmware file holds: HEX, S-records, ELF/AXF and the other formats",
      "Reports what FILE holds, telling ELF/AXF, S-records and Intel HEX apart by their content\n"
      "(or reading it as --from says).\n"
@@ -101,7 +104,21 @@ const CommandSpec kCommands[] = {
      "  --json           the same facts as one JSON object\n"
      "  --from FORMAT    read FILE as FORMAT (any that convert --help lists but bin), whatever\n"
      "                   its content looks like\n"
-     "  --uf2-family ID  read only this family's blocks of a UF2 file\n"}};
+     "  --uf2-family ID  read only this family's blocks of a UF2 file\n"},
+    {"compare", CommandKind::Compare, 2, kJson | kFrom | kUf2Family | kReadBase,
+     "A[@ADDR] B[@ADDR] [--json] [--from FORMAT] [--base ADDR] [--uf2-family ID]",
+     "whether two images hold the same bytes at the same addresses, and where they differ",
+     "Reads A and B, each told by its content as for convert (a BIN image at its @ADDR or\n"
+     "--base), and compares the bytes they hold at each address; start addresses are not\n"
+     "compared. Prints every range where both hold bytes that differ, with the first bytes of\n"
+     "each, and every range only one of them holds, with its first bytes.\n"
+     "Exit status: 0 the same bytes at the same addresses, 1 they differ, 2 wrong usage; a file\n"
+     "that can't be read is a failure as in every command: 1, its line on standard error and\n"
+     "no report.\n",
+     "  --json           the differences as one JSON object\n"
+     "  --from FORMAT    read A and B as FORMAT (any that convert --help lists)\n"
+     "  --base ADDR      where a BIN input without @ADDR starts\n"
+     "  --uf2-family ID  read only this family's blocks of UF2 inputs\n"}};
 
 const CommandSpec* FindCommand(std::string_view name) {
     for (const CommandSpec& spec : kCommands) {
@@ -266,11 +283,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                              spec);
             invocation.from = row->format;
             continue;
-        } else if (name == "--uf2-family" && spec->kind == CommandKind::Info) {
-            // info reads one family of a UF2 file as convert does.
+        } else if ((name == "--uf2-family" && (allowed & kUf2Family)) ||
+                   (name == "--base" && (allowed & kReadBase))) {
+            // info and compare read their files as convert does.
             if (!hasValue) {
                 if (i + 1 >= arguments.size())
-                    return Wrong("--uf2-family needs a family", spec);
+                    return Wrong(std::string(name) +
+                                     (name == "--base" ? " needs an address" : " needs a family"),
+                                 spec);
                 value = arguments[++i];
             }
             if (auto reason = ApplyImageOption(name, value, invocation.image))
@@ -302,9 +322,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (spec->operands == kManyOperands && operands.size() < 2)
         return Wrong("OUT and at least one IN are needed", spec);
     if (static_cast<int>(operands.size()) < spec->operands)
-        return Wrong(spec->operands == 1      ? "FILE is missing"
-                     : spec->options & kImage ? "IN and OUT are both needed"
-                                              : "SRC and DST are both needed",
+        return Wrong(spec->operands == 1                  ? "FILE is missing"
+                     : spec->kind == CommandKind::Compare ? "A and B are both needed"
+                     : spec->options & kImage             ? "IN and OUT are both needed"
+                                                          : "SRC and DST are both needed",
                      spec);
     if ((spec->options & kBase) && !invocation.baseGiven)
         return Wrong("--base ADDR is needed", spec);
@@ -318,6 +339,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         }
         if (auto reason = CheckImageOptions(image))
             return Wrong(*reason, spec);
+    } else if (spec->kind == CommandKind::Compare) {
+        for (const std::string& operand : operands) {
+            invocation.image.inputs.push_back(ParseImageInput(operand));
+            invocation.image.inputs.back().format = invocation.from;
+        }
     } else {
         invocation.source = operands[0];
         invocation.dest = operands.size() > 1 ? operands[1] : std::string();

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-enum class CommandKind { Hex2Bin, Bin2Hex, Elf2Bin, Elf2Hex, Swap, Info, Convert, Merge };
+enum class CommandKind { Hex2Bin, Bin2Hex, Elf2Bin, Elf2Hex, Swap, Info, Convert, Merge, Compare };
 
 // The Multiple / All In One choice of the ELF/AXF conversions; Unset lets a file with a single
 // program header through and stops one with several.
@@ -26,7 +26,7 @@ struct Invocation {
     bool json = false;
     bool quiet = false;
     std::optional<ImageFormat> from; // --from: what the inputs are, else told by their content
-    ImageRecipe image;               // convert and merge
+    ImageRecipe image;               // convert and merge; compare: the two inputs and --base
 };
 
 struct CommandLine {

@@ -30,6 +30,8 @@ int Report(const Outcome& outcome) {
     switch (outcome.kind) {
     case Outcome::Kind::Success:
         return EXIT_STATUS_OK;
+    case Outcome::Kind::Different:
+        return EXIT_STATUS_DIFFERENT;
     case Outcome::Kind::WrongUsage:
         std::fputs(outcome.message.c_str(), stderr);
         return EXIT_STATUS_USAGE;

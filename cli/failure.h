@@ -13,10 +13,11 @@ enum ExitStatus : int {
     EXIT_STATUS_OK = 0,
     EXIT_STATUS_FAILED = 1,
     EXIT_STATUS_USAGE = 2,
+    EXIT_STATUS_DIFFERENT = 1, // compare: the images differ
 };
 
 struct Outcome {
-    enum class Kind { Success, Failure, WrongUsage, Stopped };
+    enum class Kind { Success, Failure, WrongUsage, Stopped, Different };
     Kind kind = Kind::Success;
     std::string subject; // Failure, Stopped: the file (or option) the line names
     std::string message; // Failure, Stopped: the text after it; WrongUsage: the lines to print
@@ -33,13 +34,16 @@ struct Outcome {
     // `text`: the reason and the usage line, each ending in a line feed.
     static Outcome WrongUsage(const std::string& text);
     static Outcome Stopped(const std::string& subject, int signal);
+    // compare: the images differ, the report already printed.
+    static Outcome Different() { return {Kind::Different, "", "", 0}; }
 
     bool succeeded() const { return kind == Kind::Success; }
 };
 
 // Success gives EXIT_STATUS_OK. A failure prints "morvane-cli: SUBJECT: MESSAGE" on standard
 // error and gives EXIT_STATUS_FAILED; wrong usage prints its text and gives EXIT_STATUS_USAGE. A
-// stop prints its line the same way and then ends the program by its signal.
+// stop prints its line the same way and then ends the program by its signal. Different prints
+// nothing more and gives EXIT_STATUS_DIFFERENT.
 int Report(const Outcome& outcome);
 
 // Writes `text` to standard output and flushes it; a write that fails (a full disk, a closed

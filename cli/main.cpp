@@ -2,6 +2,7 @@
 // and messages. One straight line: parse the command line, plan the conversion (every file it
 // writes, every check, once), run it, and report what it came to in one place.
 #include "command_line.h"
+#include "compare_command.h"
 #include "conversions.h"
 #include "failure.h"
 #include "info_command.h"
@@ -33,6 +34,8 @@ Outcome Carry(const CommandLine& line) {
         if (line.invocation.kind == CommandKind::Info)
             return RunInfo(line.invocation);
         InstallStopHandlers();
+        if (line.invocation.kind == CommandKind::Compare)
+            return RunCompare(line.invocation);
         ConversionPlan plan;
         // A signal that arrives while the plan reads the source stops it there.
         if (Outcome refused = MakePlan(line.invocation, plan); !refused.succeeded())

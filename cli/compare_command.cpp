@@ -1,0 +1,140 @@
+#include "compare_command.h"
+
+#include "core/path_checks.h"
+#include "core/text_and_streams.h"
+#include "image/image_inputs.h"
+#include "json_writer.h"
+#include "memory/image_compare.h"
+#include "stop_signals.h"
+
+#include <cinttypes>
+#include <new>
+
+namespace {
+
+using Kind = ImageDifference::Kind;
+
+// How many of a range's first bytes the report shows.
+constexpr uint64_t kShownBytes = 8;
+
+// The first bytes `image` holds in `span`, as hexadecimal pairs joined by `separator`, with
+// " ..." after them when the span holds more.
+std::string FirstBytes(const MemoryImage& image, AddressSpan span, const char* separator) {
+    std::string text;
+    const uint64_t shown = std::min(span.end - span.start, kShownBytes);
+    image.Visit({span.start, span.start + shown}, [&](const uint8_t* bytes, size_t size) {
+        for (size_t i = 0; i < size; ++i)
+            text += Format("%s%02X", text.empty() ? "" : separator, bytes[i]);
+    });
+    return shown < span.end - span.start && *separator ? text + " ..." : text;
+}
+
+Outcome Read(const ImageInput& input, const ImageRecipe& recipe, MemoryImage& image) {
+    ResultDetail detail;
+    ResultCode code = CONV_OK;
+    try {
+        code = ReadImageInput(input, ReadOptions(recipe), image, StopFlag(), &detail);
+    } catch (const std::bad_alloc&) {
+        return Outcome::Failure(input.path, "its data is too big for the memory there is");
+    }
+    if (code != CONV_OK && StopSignal() != 0)
+        return Outcome::Stopped(input.path, StopSignal());
+    return Outcome::Of(input.path, code, detail);
+}
+
+struct Sides {
+    const std::string& a;
+    const std::string& b;
+    const MemoryImage& imageA;
+    const MemoryImage& imageB;
+};
+
+std::string Text(const Sides& sides, const std::vector<ImageDifference>& differences) {
+    std::string text;
+    uint64_t counts[3] = {}, bytes[3] = {};
+    for (const ImageDifference& difference : differences) {
+        const AddressSpan span = difference.span;
+        const uint64_t length = span.end - span.start;
+        counts[static_cast<int>(difference.kind)] += 1;
+        bytes[static_cast<int>(difference.kind)] += length;
+        text += Format("0x%08" PRIX64 "-0x%08" PRIX64 "  0x%" PRIX64 " bytes  ", span.start,
+                       span.end - 1, length);
+        switch (difference.kind) {
+        case Kind::Differ:
+            text += "differ: " + sides.a + ": " + FirstBytes(sides.imageA, span, " ") + ", " +
+                    sides.b + ": " + FirstBytes(sides.imageB, span, " ");
+            break;
+        case Kind::OnlyThis:
+            text += "only in " + sides.a + ": " + FirstBytes(sides.imageA, span, " ");
+            break;
+        case Kind::OnlyOther:
+            text += "only in " + sides.b + ": " + FirstBytes(sides.imageB, span, " ");
+            break;
+        }
+        text += "\n";
+    }
+    if (differences.empty())
+        return sides.a + " and " + sides.b + " hold the same bytes at the same addresses (0x" +
+               Format("%" PRIX64, sides.imageA.byteCount()) + " bytes)\n";
+    auto part = [&](Kind kind, const std::string& what) {
+        const int k = static_cast<int>(kind);
+        return counts[k] == 0
+                   ? std::string()
+                   : Format(", %" PRIu64 " %s", counts[k], counts[k] == 1 ? "range" : "ranges") +
+                         " " + what + Format(" (0x%" PRIX64 " bytes)", bytes[k]);
+    };
+    const std::string parts = part(Kind::Differ, "differing") +
+                              part(Kind::OnlyThis, "only in " + sides.a) +
+                              part(Kind::OnlyOther, "only in " + sides.b);
+    return text + sides.a + " and " + sides.b + " differ: " + parts.substr(2) + "\n";
+}
+
+std::string Json(const Sides& sides, const std::vector<ImageDifference>& differences) {
+    JsonWriter json;
+    json.BeginObject();
+    json.Key("a").String(sides.a);
+    json.Key("b").String(sides.b);
+    json.Key("same").Bool(differences.empty());
+    json.Key("differences").BeginArray();
+    for (const ImageDifference& difference : differences) {
+        const AddressSpan span = difference.span;
+        json.BeginObject();
+        json.Key("kind").String(difference.kind == Kind::Differ     ? "differ"
+                                : difference.kind == Kind::OnlyThis ? "onlyA"
+                                                                    : "onlyB");
+        json.Key("start").Number(span.start);
+        json.Key("length").Number(span.end - span.start);
+        // The first bytes of each side that holds the range, as hexadecimal text.
+        if (difference.kind != Kind::OnlyOther)
+            json.Key("aBytes").String(FirstBytes(sides.imageA, span, ""));
+        if (difference.kind != Kind::OnlyThis)
+            json.Key("bBytes").String(FirstBytes(sides.imageB, span, ""));
+        json.EndObject();
+    }
+    json.EndArray();
+    json.EndObject();
+    return json.text() + "\n";
+}
+
+} // namespace
+
+Outcome RunCompare(const Invocation& invocation) {
+    const ImageRecipe& recipe = invocation.image;
+    // Both files are checked before either is read: a refused B costs no reading of A.
+    for (const ImageInput& input : recipe.inputs) {
+        ResultDetail refused;
+        if (ResultCode code = CheckSource(input.path, SourceKinds::RegularFilesOnly, &refused))
+            return Outcome::Of(input.path, code, refused);
+    }
+    MemoryImage images[2];
+    for (int side = 0; side < 2; ++side) {
+        if (Outcome read = Read(recipe.inputs[side], recipe, images[side]); !read.succeeded())
+            return read;
+    }
+    const std::vector<ImageDifference> differences = CompareImages(images[0], images[1]);
+    const Sides sides{recipe.inputs[0].path, recipe.inputs[1].path, images[0], images[1]};
+    if (Outcome written = WriteStandardOutput((invocation.json ? Json : Text)(sides, differences));
+        !written.succeeded())
+        return written;
+    return differences.empty() ? Outcome::Success() : Outcome::Different();
+}
