@@ -2,7 +2,8 @@
 # The Debian package: `cpack -G DEB` in the build folder makes morvane_<version>_<arch>.deb.
 # Unpacked into a scratch root with dpkg -x, it holds the three programs, their manual pages, the
 # desktop entries, the icons, the AppStream metadata, Morvane Image's MIME types (which tell
-# Intel HEX and S-records by content), the copyright and the changelog, and nothing else; morvane-cli runs from it. Its control data names the libraries found by
+# Intel HEX and S-records by content), the copyright and the changelog, Morvane's CMake package
+# (share/cmake/Morvane), and nothing else; morvane-cli runs from it. Its control data names the libraries found by
 # dpkg-shlibdeps and recommends qt6-wayland; lintian, appstreamcli and desktop-file-validate find
 # no errors in it.
 # Usage: package.sh BUILD_FOLDER VERSION
@@ -31,6 +32,9 @@ expected=$scratch/expected
         ./usr/share/icons/hicolor/scalable/apps/morvane-image.svg \
         ./usr/share/mime/packages/morvane-image.xml \
         ./usr/share/doc/morvane/copyright ./usr/share/doc/morvane/changelog.gz
+    printf '%s\n' ./usr/share/cmake/Morvane/MorvaneConfig.cmake \
+        ./usr/share/cmake/Morvane/MorvaneConfigVersion.cmake \
+        ./usr/share/cmake/Morvane/MorvaneAddImage.cmake
     for size in 16 24 32 48 64 128 256; do
         echo "./usr/share/icons/hicolor/${size}x$size/apps/morvane.png"
         echo "./usr/share/icons/hicolor/${size}x$size/apps/morvane-image.png"

@@ -3,10 +3,10 @@
 #include "cell_state.h"
 #include "differences_model.h"
 #include "hex_model.h"
-#include "image_compare.h"
 #include "image_fixtures.h"
 #include "inputs_model.h"
 #include "map_layout.h"
+#include "memory/image_compare.h"
 #include "no_stop.h"
 
 #include <gtest/gtest.h>
