@@ -26,9 +26,10 @@ struct Piece {
 // piece: written here, so that neither tool reads a file the other wrote.
 std::string HexOf(const std::vector<Piece>& pieces) {
     auto record = [](unsigned type, unsigned address, const std::string& data) {
-        unsigned sum = data.size() + (address >> 8) + (address & 0xFF) + type;
+        const unsigned size = static_cast<unsigned>(data.size());
+        unsigned sum = size + (address >> 8) + (address & 0xFF) + type;
         char head[16];
-        std::snprintf(head, sizeof head, ":%02zX%04X%02X", data.size(), address & 0xFFFF, type);
+        std::snprintf(head, sizeof head, ":%02X%04X%02X", size, address & 0xFFFF, type);
         std::string line = head;
         for (const char c : data) {
             char pair[3];
