@@ -35,7 +35,8 @@ Outcome Read(const ImageInput& input, const ImageRecipe& recipe, MemoryImage& im
     try {
         code = ReadImageInput(input, ReadOptions(recipe), image, StopFlag(), &detail);
     } catch (const std::bad_alloc&) {
-        return Outcome::Failure(input.path, "its data is too big for the memory there is");
+        // Named by the file being read, which the program's own catch could not tell.
+        return Outcome::DataTooBig(input.path);
     }
     if (code != CONV_OK && StopSignal() != 0)
         return Outcome::Stopped(input.path, StopSignal());

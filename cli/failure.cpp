@@ -22,6 +22,10 @@ Outcome Outcome::WrongUsage(const std::string& text) {
     return {Kind::WrongUsage, "", text, 0};
 }
 
+Outcome Outcome::DataTooBig(const std::string& subject) {
+    return Failure(subject, "its data is too big for the memory there is");
+}
+
 Outcome Outcome::Stopped(const std::string& subject, int signal) {
     return {Kind::Stopped, subject, ResultMessage(CONV_ERR_STOPPED), signal};
 }

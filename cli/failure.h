@@ -34,6 +34,8 @@ struct Outcome {
     // `text`: the reason and the usage line, each ending in a line feed.
     static Outcome WrongUsage(const std::string& text);
     static Outcome Stopped(const std::string& subject, int signal);
+    // Reading `subject` took more memory than there is.
+    static Outcome DataTooBig(const std::string& subject);
     // compare: the images differ, the report already printed.
     static Outcome Different() { return {Kind::Different, "", "", 0}; }
 

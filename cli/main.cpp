@@ -43,9 +43,8 @@ Outcome Carry(const CommandLine& line) {
         return RunConversion(plan);
     } catch (const std::bad_alloc&) {
         const Invocation& invocation = line.invocation;
-        return Outcome::Failure(invocation.source.empty() ? invocation.image.output
-                                                          : invocation.source,
-                                "its data is too big for the memory there is");
+        return Outcome::DataTooBig(invocation.source.empty() ? invocation.image.output
+                                                             : invocation.source);
     }
 }
 
