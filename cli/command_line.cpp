@@ -161,7 +161,8 @@ std::string ProgramHelp() {
         "itself is refused; SRC and DST are files ('-' is refused). A progress line shows on a\n"
         "terminal when a job takes longer than half a second.\n"
         "Exit status: 0 success, 1 failure (one line on standard error), 2 wrong usage; SIGINT,\n"
-        "SIGTERM or SIGHUP stops the job and ends the program by that signal.\n";
+        "SIGTERM or SIGHUP stops the job and ends the program by that signal.\n"
+        "compare exits with 1 also when the two images differ.\n";
     return text;
 }
 
