@@ -197,6 +197,15 @@ bool SplitValue(std::string_view argument, std::string_view* name, std::string_v
     return true;
 }
 
+// The operands IN[@ADDR] as inputs of `image`, each read as --from says.
+void AddInputs(ImageRecipe& image, std::span<const std::string> operands,
+               std::optional<ImageFormat> from) {
+    for (const std::string& operand : operands) {
+        image.inputs.push_back(ParseImageInput(operand));
+        image.inputs.back().format = from;
+    }
+}
+
 } // namespace
 
 std::string UsageLine(CommandKind kind) {
@@ -334,17 +343,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         ImageRecipe& image = invocation.image;
         const bool merge = spec->kind == CommandKind::Merge;
         image.output = merge ? operands[0] : operands[1];
-        for (size_t k = merge ? 1 : 0; k < (merge ? operands.size() : 1); ++k) {
-            image.inputs.push_back(ParseImageInput(operands[k]));
-            image.inputs.back().format = invocation.from;
-        }
+        AddInputs(image,
+                  std::span(operands).subspan(merge ? 1 : 0, merge ? operands.size() - 1 : 1),
+                  invocation.from);
         if (auto reason = CheckImageOptions(image))
             return Wrong(*reason, spec);
     } else if (spec->kind == CommandKind::Compare) {
-        for (const std::string& operand : operands) {
-            invocation.image.inputs.push_back(ParseImageInput(operand));
-            invocation.image.inputs.back().format = invocation.from;
-        }
+        AddInputs(invocation.image, operands, invocation.from);
     } else {
         invocation.source = operands[0];
         invocation.dest = operands.size() > 1 ? operands[1] : std::string();
