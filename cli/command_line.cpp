@@ -162,7 +162,7 @@ std::string ProgramHelp() {
         "terminal when a job takes longer than half a second.\n"
         "Exit status: 0 success, 1 failure (one line on standard error), 2 wrong usage; SIGINT,\n"
         "SIGTERM or SIGHUP stops the job and ends the program by that signal.\n"
-        "compare exits with 1 also when the two images differ.\n";
+        "compare exits with 1 when the two images differ, with 2 when a file can't be read.\n";
     return text;
 }
 

@@ -117,9 +117,7 @@ std::string Json(const Sides& sides, const std::vector<ImageDifference>& differe
     return json.text() + "\n";
 }
 
-} // namespace
-
-Outcome RunCompare(const Invocation& invocation) {
+Outcome CompareFiles(const Invocation& invocation) {
     const ImageRecipe& recipe = invocation.image;
     // Both files are checked before either is read: a refused B costs no reading of A.
     for (const ImageInput& input : recipe.inputs) {
@@ -138,4 +136,10 @@ Outcome RunCompare(const Invocation& invocation) {
         !written.succeeded())
         return written;
     return differences.empty() ? Outcome::Success() : Outcome::Different();
+}
+
+} // namespace
+
+Outcome RunCompare(const Invocation& invocation) {
+    return Outcome::Trouble(CompareFiles(invocation));
 }

@@ -40,6 +40,7 @@ int Report(const Outcome& outcome) {
         std::fputs(outcome.message.c_str(), stderr);
         return EXIT_STATUS_USAGE;
     case Outcome::Kind::Failure:
+    case Outcome::Kind::Trouble:
     case Outcome::Kind::Stopped:
         std::fprintf(stderr, "morvane-cli: %s: %s\n", outcome.subject.c_str(),
                      outcome.message.c_str());
@@ -47,7 +48,7 @@ int Report(const Outcome& outcome) {
     }
     if (outcome.kind == Outcome::Kind::Stopped)
         DieBySignal(outcome.signal);
-    return EXIT_STATUS_FAILED;
+    return outcome.kind == Outcome::Kind::Trouble ? EXIT_STATUS_TROUBLE : EXIT_STATUS_FAILED;
 }
 
 Outcome WriteStandardOutput(const std::string& text) {

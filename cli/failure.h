@@ -14,10 +14,11 @@ enum ExitStatus : int {
     EXIT_STATUS_FAILED = 1,
     EXIT_STATUS_USAGE = 2,
     EXIT_STATUS_DIFFERENT = 1, // compare: the images differ
+    EXIT_STATUS_TROUBLE = 2,   // compare: a file could not be read (as cmp and diff say it)
 };
 
 struct Outcome {
-    enum class Kind { Success, Failure, WrongUsage, Stopped, Different };
+    enum class Kind { Success, Failure, WrongUsage, Stopped, Different, Trouble };
     Kind kind = Kind::Success;
     std::string subject; // Failure, Stopped: the file (or option) the line names
     std::string message; // Failure, Stopped: the text after it; WrongUsage: the lines to print
@@ -38,6 +39,12 @@ struct Outcome {
     static Outcome DataTooBig(const std::string& subject);
     // compare: the images differ, the report already printed.
     static Outcome Different() { return {Kind::Different, "", "", 0}; }
+    // compare: a failure, which must not read as "the images differ".
+    static Outcome Trouble(Outcome failure) {
+        if (failure.kind == Kind::Failure)
+            failure.kind = Kind::Trouble;
+        return failure;
+    }
 
     bool succeeded() const { return kind == Kind::Success; }
 };
@@ -45,7 +52,8 @@ struct Outcome {
 // Success gives EXIT_STATUS_OK. A failure prints "morvane-cli: SUBJECT: MESSAGE" on standard
 // error and gives EXIT_STATUS_FAILED; wrong usage prints its text and gives EXIT_STATUS_USAGE. A
 // stop prints its line the same way and then ends the program by its signal. Different prints
-// nothing more and gives EXIT_STATUS_DIFFERENT.
+// nothing more and gives EXIT_STATUS_DIFFERENT; Trouble prints as a failure and gives
+// EXIT_STATUS_TROUBLE.
 int Report(const Outcome& outcome);
 
 // Writes `text` to standard output and flushes it; a write that fails (a full disk, a closed

@@ -213,8 +213,9 @@ TEST(Compare, BinAtItsAddressAgainstHexAndSrecCmp) {
     EXPECT_EQ(clitest::Run(dir, {"compare", "app.bin@0x08000000", "app.hex"}).status, 0);
     EXPECT_EQ(clitest::Run(dir, {"compare", "app.bin", "app.hex", "--base", "0x08000000"}).status,
               0);
+    // Read as BIN, the first file has no address: trouble, not a difference.
     EXPECT_EQ(
-        clitest::Run(dir, {"compare", "app.hex", "app.hex@0x08000000", "--from", "bin"}).status, 1);
+        clitest::Run(dir, {"compare", "app.hex", "app.hex@0x08000000", "--from", "bin"}).status, 2);
     const clitest::Outcome moved = clitest::Run(dir, {"compare", "app.bin@0x08000001", "app.hex"});
     EXPECT_EQ(moved.status, 1);
 #ifndef _WIN32
@@ -272,12 +273,12 @@ TEST(Compare, WrongUsageAndUnreadableFiles) {
         {{"compare", "a.hex", "a.hex", "--base", "x"}, 2, "morvane-cli: bad address in '--base x'"},
         {{"compare", "a.hex", "a.hex", "--from", "elvish"}, 2, "morvane-cli: --from takes"},
         {{"compare", "a.hex", "-"}, 2, "morvane-cli: '-' is no file"},
-        // A file that can't be read is a failure, as in every command, and no report.
-        {{"compare", "a.hex", "missing.hex"}, 1, "morvane-cli: missing.hex: "},
-        {{"compare", "missing.hex", "bad.hex"}, 1, "morvane-cli: missing.hex: "},
-        {{"compare", "a.hex", "bad.hex"}, 1, "morvane-cli: bad.hex:1: "},
-        {{"compare", "a.bin", "a.hex", "--json"}, 1, "morvane-cli: a.bin: "},
-        {{"compare", "a.hex", "."}, 1, "morvane-cli: .: "},
+        // A file that can't be read is trouble, not a difference (as cmp says it), and no report.
+        {{"compare", "a.hex", "missing.hex"}, 2, "morvane-cli: missing.hex: "},
+        {{"compare", "missing.hex", "bad.hex"}, 2, "morvane-cli: missing.hex: "},
+        {{"compare", "a.hex", "bad.hex"}, 2, "morvane-cli: bad.hex:1: "},
+        {{"compare", "a.bin", "a.hex", "--json"}, 2, "morvane-cli: a.bin: "},
+        {{"compare", "a.hex", "."}, 2, "morvane-cli: .: "},
     };
     for (const Case& c : cases) {
         const clitest::Outcome outcome = clitest::Run(dir, c.arguments);

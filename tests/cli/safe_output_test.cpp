@@ -450,11 +450,13 @@ std::vector<LimitRow> LimitRows() {
         {{"compare", "small.bin@0", "pipe@0"},
          Limit::None,
          {},
-         "pipe: " + notRegular + "a FIFO, not a regular file)"},
+         "pipe: " + notRegular + "a FIFO, not a regular file)",
+         2},
         {{"compare", "/dev/zero@0", "small.bin@0"},
          Limit::None,
          {},
-         "/dev/zero: " + notRegular + "a character device, not a regular file)"},
+         "/dev/zero: " + notRegular + "a character device, not a regular file)",
+         2},
         // A 4 GiB BIN span, refused as hex2bin refuses one over 128 MiB.
         {{"convert", "sparse.hex", "fw.bin"},
          Limit::None,
@@ -508,8 +510,8 @@ bool NeedsPosix(const LimitRow& row) {
            });
 }
 
-// Runs a row of the limits table: one line and exit 1, every old byte of every destination in
-// place and no temporary file left.
+// Runs a row of the limits table: one line and its exit status (1, compare's 2), every old byte of
+// every destination in place and no temporary file left.
 void CheckLimitRow(const LimitRow& row) {
     const std::string call = testing::PrintToString(row.arguments);
     TempDir dir;
