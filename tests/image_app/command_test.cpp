@@ -137,6 +137,7 @@ TEST(CommandLine, BuildsWhatTheWindowSaves) {
         ImageRecipe r;
         r.inputs = {boot, app};
         r.output = "image.h";
+        r.to = ImageFormat::CArray;
         r.wordBits = 32;
         r.bigEndian = true;
         r.cName = "fw";
@@ -147,6 +148,7 @@ TEST(CommandLine, BuildsWhatTheWindowSaves) {
         r = {};
         r.inputs = {boot, app};
         r.output = "ram.mem";
+        r.to = ImageFormat::Vmem;
         r.fill = 0x00;
         r.wordBits = 64;
         r.bigEndian = false;
@@ -156,6 +158,7 @@ TEST(CommandLine, BuildsWhatTheWindowSaves) {
         r = {};
         r.inputs = {boot, app};
         r.output = "fw.bin.dfu";
+        r.to = ImageFormat::Dfu;
         r.dfuVendor = 0x1209;
         r.dfuProduct = 0x0001;
         r.dfuDevice = 0x0200;
