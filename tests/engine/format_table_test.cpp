@@ -135,4 +135,20 @@ TEST(FormatTable, EveryWriterIsReadBackAsTheSameImageInTheSizeForetold) {
     }
 }
 
+// The formats written only, which no round trip above reads: a raised stop flag ends each
+// writer with CONV_ERR_STOPPED.
+TEST(FormatTable, WritersOfTheFormatsWrittenOnlyStopWhenAsked) {
+    const std::atomic<bool> stop{true};
+    for (const FormatRow& row : Formats()) {
+        if (Readable(row))
+            continue;
+        FILE* dest = std::tmpfile();
+        ASSERT_NE(dest, nullptr);
+        EXPECT_EQ(row.write(SampleImage(), dest, FormatWriteOptions{}, stop, nullptr),
+                  CONV_ERR_STOPPED)
+            << row.name;
+        std::fclose(dest);
+    }
+}
+
 } // namespace

@@ -3,10 +3,13 @@
 #include "formats/dfu/dfuse_image.h"
 #include "image/checksums.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstring>
 
 namespace {
+
+constexpr size_t kPiece = 1 << 20;
 
 // The file's bytes to the stream, through the suffix's CRC.
 class DfuOutput {
@@ -59,8 +62,11 @@ ResultCode WriteDfuSeImage(const MemoryImage& image, FILE* dest, const DfuSuffix
     for (const AddressSpan& span : spans) {
         ok = ok && out.Number(span.start, 4) && out.Number(span.end - span.start, 4);
         image.Visit(span, [&](const uint8_t* data, size_t size) {
-            stopped = stopped || stop.load(std::memory_order_relaxed);
-            ok = ok && !stopped && out.Bytes(data, size);
+            // In pieces, so that a stop ends a large range soon.
+            for (size_t at = 0; ok && at < size; at += kPiece) {
+                stopped = stopped || stop.load(std::memory_order_relaxed);
+                ok = !stopped && out.Bytes(data + at, std::min(kPiece, size - at));
+            }
         });
         if (stopped)
             return CONV_ERR_STOPPED;
