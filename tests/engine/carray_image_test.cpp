@@ -35,6 +35,9 @@ std::vector<OracleCase> OracleCases() {
          {{0x08000000, Random(4096, 8)}, {0x08010000, Random(68, 9)}},
          {4, false, "_boot1", false}},
         {"32-bit big-endian", {{0x400, Random(260, 10)}}, {4, true, "app", true}},
+        {"a name of 300 characters, two ranges",
+         {{0x0, Random(20, 11)}, {0x40, Random(4, 12)}},
+         {1, false, std::string(300, 'n'), false}},
     };
 }
 

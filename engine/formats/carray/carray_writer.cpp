@@ -39,14 +39,17 @@ ResultCode Emit(const MemoryImage& image, const CArrayOptions& options, TextOutp
                        (width > 1 ? options.bigEndian ? ", big-endian" : ", little-endian" : "") +
                        ". */\n#include <stdint.h>\n";
     size_t next = 0; // the span whose array comes next
+    // One range is NAME, several NAME_0, NAME_1, ...; names of any length, so no Format.
+    const auto nameOf = [&](size_t index) {
+        return spans.size() == 1 ? options.name : options.name + "_" + std::to_string(index);
+    };
     const auto close = [&](size_t index) {
         const AddressSpan& span = spans[index];
-        const std::string name =
-            spans.size() == 1 ? options.name : options.name + "_" + std::to_string(index);
-        text += Format("};\n%suint32_t %s_address = 0x%08" PRIX64 "u;\n", qualifier.c_str(),
-                       name.c_str(), span.start) +
-                Format("%suint32_t %s_length = %" PRIu64 "u;\n", qualifier.c_str(), name.c_str(),
-                       span.end - span.start);
+        const std::string name = nameOf(index);
+        text += "};\n" + qualifier + "uint32_t " + name +
+                "_address = " + Format("0x%08" PRIX64 "u;\n", span.start) + qualifier +
+                "uint32_t " + name +
+                "_length = " + Format("%" PRIu64 "u;\n", span.end - span.start);
     };
     bool stopped = false;
     const bool ok = ForEachImageRecord(
@@ -58,10 +61,8 @@ ResultCode Emit(const MemoryImage& image, const CArrayOptions& options, TextOutp
             if (next < spans.size() && address == spans[next].start) {
                 if (next > 0)
                     close(next - 1);
-                const std::string name =
-                    spans.size() == 1 ? options.name : options.name + "_" + std::to_string(next);
-                text += Format("\n%s%s %s[%" PRIu64 "] = {\n", qualifier.c_str(), type.c_str(),
-                               name.c_str(), (spans[next].end - spans[next].start) / width);
+                text += "\n" + qualifier + type + " " + nameOf(next) + "[" +
+                        std::to_string((spans[next].end - spans[next].start) / width) + "] = {\n";
                 ++next;
             }
             text += "   ";
