@@ -360,16 +360,12 @@ std::optional<std::string> CheckImageOptions(const ImageRecipe& options) {
         return "can't tell the output format from '" + options.output + "': give --to " +
                FormatList(Writable);
     const FormatRow& row = OutputFormat(options);
-    const bool given[] = {options.recordLength.has_value(),
-                          options.srecAddressBytes != 0,
+    const bool given[] = {options.recordLength.has_value(), options.srecAddressBytes != 0,
                           options.maxBinSize != MAX_IMAGE_SIZE,
-                          options.wordBits.has_value(),
-                          options.bigEndian.has_value(),
-                          options.cName.has_value(),
-                          options.cConst,
-                          options.dfuVendor.has_value(),
-                          options.dfuProduct.has_value(),
-                          options.dfuDevice.has_value()};
+                          // The words, the C array and the DfuSe suffix.
+                          options.wordBits.has_value(), options.bigEndian.has_value(),
+                          options.cName.has_value(), options.cConst, options.dfuVendor.has_value(),
+                          options.dfuProduct.has_value(), options.dfuDevice.has_value()};
     static_assert(std::extent_v<decltype(given)> == std::size(kFormatOptions));
     for (size_t i = 0; i < std::size(kFormatOptions); ++i) {
         if (given[i] && !(row.options & kFormatOptions[i].bit))
