@@ -286,11 +286,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             }
             const bool info = spec->kind == CommandKind::Info;
             const FormatRow* row = FormatNamed(value);
-            if (!row || (info && !row->holdsAddresses))
-                return Wrong("--from takes " + FormatList([info](const FormatRow& row) {
-                                 return !info || row.holdsAddresses;
-                             }),
-                             spec);
+            const auto reads = [info](const FormatRow& row) {
+                return info ? HoldsAddresses(row) : Readable(row);
+            };
+            if (!row || !reads(*row))
+                return Wrong("--from takes " + FormatList(reads), spec);
             invocation.from = row->format;
             continue;
         } else if ((name == "--uf2-family" && (allowed & kUf2Family)) ||

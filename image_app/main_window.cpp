@@ -47,6 +47,8 @@ constexpr int kRecentFiles = 8;
 QString ReadFilters() {
     QStringList patterns, each;
     for (const FormatRow& row : Formats()) {
+        if (!Readable(row))
+            continue;
         for (const char* extension : row.extensions)
             patterns << QStringLiteral("*.") + QString::fromLatin1(extension);
         each << QString::fromStdString(FormatFilter(row));

@@ -10,6 +10,7 @@ packages=(
   xvfb xauth xdotool x11-utils openbox xclip imagemagick file desktop-file-utils
   binutils binutils-arm-none-eabi binutils-riscv64-unknown-elf binutils-avr
   binutils-aarch64-linux-gnu gcc-arm-none-eabi libnewlib-arm-none-eabi srecord strace time
+  iverilog dfu-util
   dbus-x11 dbus-bin at-spi2-core python3 python3-pyatspi gir1.2-atspi-2.0
   clang clang-format libclang-rt-14-dev
   weston qt6-wayland

@@ -1,11 +1,14 @@
 #include "formats/format_table.h"
 
 #include "formats/bin/bin_format.h"
+#include "formats/carray/carray_format.h"
+#include "formats/dfu/dfu_format.h"
 #include "formats/elf/elf_format.h"
 #include "formats/hex/hex_format.h"
 #include "formats/srec/srec_format.h"
 #include "formats/titxt/titxt_format.h"
 #include "formats/uf2/uf2_format.h"
+#include "formats/vmem/vmem_format.h"
 
 #include <algorithm>
 #include <array>
@@ -21,9 +24,10 @@ std::string Lower(std::string_view text) {
 }
 
 // In the order of ImageFormat.
-const std::array<FormatRow, 6>& Rows() {
-    static const std::array<FormatRow, 6> rows = {BinFormat(), HexFormat(), SrecFormat(),
-                                                  ElfFormat(), Uf2Format(), TiTxtFormat()};
+const std::array<FormatRow, 9>& Rows() {
+    static const std::array<FormatRow, 9> rows = {BinFormat(),    HexFormat(),  SrecFormat(),
+                                                  ElfFormat(),    Uf2Format(),  TiTxtFormat(),
+                                                  CArrayFormat(), VmemFormat(), DfuFormat()};
     return rows;
 }
 

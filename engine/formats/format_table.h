@@ -19,7 +19,7 @@
 #include <vector>
 
 // In the order of the table's rows.
-enum class ImageFormat { Bin, Hex, Srec, Elf, Uf2, TiTxt };
+enum class ImageFormat { Bin, Hex, Srec, Elf, Uf2, TiTxt, CArray, Vmem, Dfu };
 
 // What a reader is told beyond its stream.
 struct FormatReadOptions {
@@ -41,6 +41,14 @@ struct FormatWriteOptions {
     unsigned srecAddressBytes = 0; // 2, 3 or 4; 0 chooses from the highest address
     std::optional<uint32_t> uf2Family;
     bool writeStart = true; // a start record, where the format has one and the image a start
+    // Formats of words (C arrays, Verilog memories): bytes a word, and the order of its bytes.
+    unsigned wordBytes = 1;
+    bool bigEndian = false;
+    // A C array's name (with NAME_address and NAME_length beside it) and whether it is const.
+    std::string cName = "image";
+    bool cConst = false;
+    // A DfuSe file's suffix: the USB IDs of the device it is for (0xFFFF: any).
+    uint16_t dfuVendor = 0x0483, dfuProduct = 0xDF11, dfuDevice = 0xFFFF;
 };
 
 // The options of the image commands that apply to some formats only.
@@ -48,10 +56,14 @@ enum FormatOption : unsigned {
     OPTION_RECORD_LENGTH = 1u << 0,
     OPTION_SREC_ADDRESS_BYTES = 1u << 1,
     OPTION_MAX_BIN_SIZE = 1u << 2,
+    OPTION_WORD_WIDTH = 1u << 3, // --word-width and --byte-order
+    OPTION_C_ARRAY = 1u << 4,    // --c-name and --c-const
+    OPTION_DFU_IDS = 1u << 5,    // --dfu-vendor, --dfu-product and --dfu-device
 };
 
 // A row names what differs from these defaults: a binary format that holds its own addresses,
-// read only, without records.
+// read only, without records. A row without a reader is written only (C arrays): recognition,
+// --from and the Open filters pass over it.
 struct FormatRow {
     ImageFormat format;
     const char* name;                        // for --from and --to, and the recipe's words: "hex"
@@ -83,6 +95,8 @@ struct FormatRow {
     void (*extensionOptions)(std::string_view extension, FormatWriteOptions& options) = nullptr;
     unsigned recordDefault = 0;
     unsigned (*recordMax)(unsigned srecAddressBytes) = nullptr;
+    // Words (OPTION_WORD_WIDTH): 8 bits up to wordBitsMax, 8 unless set.
+    unsigned wordBitsMax = 0;
 };
 
 // Every row, in the order of ImageFormat.
@@ -107,9 +121,13 @@ template <class Keep> std::string FormatList(Keep keep, ListStyle style = ListSt
     }
     return JoinFormats(rows, style);
 }
-// The formats info and --from of info read (all but BIN), and those that can be written.
+// The formats that can be read (--from, the Open filters); those info and --from of info read
+// (all but BIN); and those that can be written.
+inline bool Readable(const FormatRow& row) {
+    return row.read != nullptr;
+}
 inline bool HoldsAddresses(const FormatRow& row) {
-    return row.holdsAddresses;
+    return row.read && row.holdsAddresses;
 }
 inline bool Writable(const FormatRow& row) {
     return row.write != nullptr;

@@ -13,6 +13,14 @@ FormatWriteOptions WriteOptions(const ImageRecipe& recipe) {
     options.srecAddressBytes = recipe.srecAddressBytes;
     options.uf2Family = recipe.uf2Family;
     options.recordLength = recipe.recordLength.value_or(row.recordDefault);
+    options.wordBytes = recipe.wordBits.value_or(8) / 8;
+    options.bigEndian = recipe.bigEndian.value_or(false);
+    if (recipe.cName)
+        options.cName = *recipe.cName;
+    options.cConst = recipe.cConst;
+    options.dfuVendor = recipe.dfuVendor.value_or(options.dfuVendor);
+    options.dfuProduct = recipe.dfuProduct.value_or(options.dfuProduct);
+    options.dfuDevice = recipe.dfuDevice.value_or(options.dfuDevice);
     if (row.extensionOptions)
         row.extensionOptions(ExtensionOf(recipe.output), options);
     return options;

@@ -46,6 +46,14 @@ struct ImageRecipe {
     std::vector<ChecksumRequest> checksums;
     // The longest BIN output, from its lowest to its highest address (--max-bin-size).
     uint64_t maxBinSize = MAX_IMAGE_SIZE;
+    // C arrays and Verilog memories: --word-width (bits) and --byte-order.
+    std::optional<unsigned> wordBits;
+    std::optional<bool> bigEndian;
+    // C arrays: --c-name and --c-const.
+    std::optional<std::string> cName;
+    bool cConst = false;
+    // DfuSe: --dfu-vendor, --dfu-product and --dfu-device.
+    std::optional<uint16_t> dfuVendor, dfuProduct, dfuDevice;
 };
 
 // The output format of `recipe`: `to`, else the output's extension when it names a format that
@@ -56,5 +64,6 @@ const FormatRow& OutputFormat(const ImageRecipe& recipe);
 FormatReadOptions ReadOptions(const ImageRecipe& recipe);
 
 // What the writer of the recipe's output is told: the record length (else the format's
-// default), the S-record width (else what the output's extension says), the UF2 family.
+// default), the S-record width (else what the output's extension says), the UF2 family, the
+// words, the C array's name and the DfuSe IDs.
 FormatWriteOptions WriteOptions(const ImageRecipe& recipe);

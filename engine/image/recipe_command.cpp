@@ -70,6 +70,20 @@ std::vector<std::string> MergeCommandArguments(const ImageRecipe& recipe) {
         const char* name = Uf2FamilyName(*recipe.uf2Family);
         option("--uf2-family", name ? std::string(name) : Address(*recipe.uf2Family));
     }
+    if (recipe.wordBits)
+        option("--word-width", std::to_string(*recipe.wordBits));
+    if (recipe.bigEndian)
+        option("--byte-order", *recipe.bigEndian ? "be" : "le");
+    if (recipe.cName)
+        option("--c-name", *recipe.cName);
+    if (recipe.cConst)
+        words.push_back("--c-const");
+    if (recipe.dfuVendor)
+        option("--dfu-vendor", Hex(*recipe.dfuVendor, 4));
+    if (recipe.dfuProduct)
+        option("--dfu-product", Hex(*recipe.dfuProduct, 4));
+    if (recipe.dfuDevice)
+        option("--dfu-device", Hex(*recipe.dfuDevice, 4));
     if (recipe.startAddress)
         option("--start-address", Address(*recipe.startAddress));
     if (recipe.noStartAddress)

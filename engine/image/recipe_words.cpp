@@ -2,11 +2,13 @@
 #include "core/limits.h"
 
 #include "core/base_address.h"
+#include "formats/carray/carray_image.h"
 #include "formats/uf2/uf2_families.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <type_traits>
 
 namespace {
 
@@ -30,6 +32,13 @@ constexpr OptionSpec kOptions[] = {
     {"--overlap", ImageOptionKind::Valued, true},
     {"--max-bin-size", ImageOptionKind::Valued, false},
     {"--uf2-family", ImageOptionKind::Valued, false},
+    {"--word-width", ImageOptionKind::Valued, false},
+    {"--byte-order", ImageOptionKind::Valued, false},
+    {"--c-name", ImageOptionKind::Valued, false},
+    {"--c-const", ImageOptionKind::Flag, false},
+    {"--dfu-vendor", ImageOptionKind::Valued, false},
+    {"--dfu-product", ImageOptionKind::Valued, false},
+    {"--dfu-device", ImageOptionKind::Valued, false},
 };
 
 // The options that apply to some output formats only, and the format bit that allows each.
@@ -41,6 +50,13 @@ constexpr FormatOptionName kFormatOptions[] = {
     {"--record-length", OPTION_RECORD_LENGTH},
     {"--srec-address-bytes", OPTION_SREC_ADDRESS_BYTES},
     {"--max-bin-size", OPTION_MAX_BIN_SIZE},
+    {"--word-width", OPTION_WORD_WIDTH},
+    {"--byte-order", OPTION_WORD_WIDTH},
+    {"--c-name", OPTION_C_ARRAY},
+    {"--c-const", OPTION_C_ARRAY},
+    {"--dfu-vendor", OPTION_DFU_IDS},
+    {"--dfu-product", OPTION_DFU_IDS},
+    {"--dfu-device", OPTION_DFU_IDS},
 };
 
 // N, NK, NM or NG (binary units), 1 up to the whole address space.
@@ -161,8 +177,7 @@ std::string ImageOptionHelp() {
                        std::to_string(row.recordMax(0)) + " (default " +
                        std::to_string(row.recordDefault) + ")";
     }
-    return HelpLine("--from " +
-                        FormatList([](const FormatRow&) { return true; }, ListStyle::Choice),
+    return HelpLine("--from " + FormatList(Readable, ListStyle::Choice),
                     "read every input as this format, whatever its content looks like (a BIN "
                     "image that starts with ':' or 'S' and a digit)") +
            HelpLine("--to " + FormatList(Writable, ListStyle::Choice),
@@ -185,6 +200,18 @@ std::string ImageOptionHelp() {
                     "read only this family's blocks of UF2 inputs, and name it in a UF2 output: "
                     "a published name (RP2040, RP2350_ARM_S, NRF52840, SAMD51, ESP32S3, "
                     "STM32F4, ...) or a number") +
+           HelpLine("--word-width BITS",
+                    "the words of a Verilog memory (8, 16, 32 or 64) or the elements of a C array "
+                    "(8, 16 or 32); default 8") +
+           HelpLine("--byte-order le|be",
+                    "a word's first byte is its least (le, the default) or most significant") +
+           HelpLine("--c-name NAME", "the C array's name, with NAME_address and NAME_length "
+                                     "beside it (default image; several ranges: NAME_0, NAME_1, "
+                                     "...)") +
+           HelpLine("--c-const", "declare the C array and its symbols const") +
+           HelpLine("--dfu-vendor ID", "the DfuSe suffix's USB vendor ID (default 0x0483)") +
+           HelpLine("--dfu-product ID", "the DfuSe suffix's USB product ID (default 0xDF11)") +
+           HelpLine("--dfu-device BCD", "the DfuSe suffix's device version (default 0xFFFF: any)") +
            HelpLine("--start-address ADDR", "the start record (type 05, S7/S8/S9) holds ADDR") +
            HelpLine("--no-start-address", "no start record (default: the ELF entry point or "
                                           "the input's own start record)") +
@@ -279,6 +306,28 @@ std::optional<std::string> ApplyImageOption(std::string_view name, std::string_v
         if (!size)
             return "--max-bin-size takes 1 to 4G (bytes, or a number with K, M or G)";
         options.maxBinSize = *size;
+    } else if (name == "--word-width") {
+        const auto bits = SmallNumber(value);
+        if (!bits || (*bits != 8 && *bits != 16 && *bits != 32 && *bits != 64))
+            return "--word-width takes 8, 16, 32 or 64";
+        options.wordBits = bits;
+    } else if (name == "--byte-order") {
+        if (value != "le" && value != "be")
+            return "--byte-order takes le or be";
+        options.bigEndian = value == "be";
+    } else if (name == "--c-name") {
+        if (!IsCIdentifier(value))
+            return "--c-name takes a C identifier (letters, digits and '_', not first a digit)";
+        options.cName = std::string(value);
+    } else if (name == "--c-const") {
+        options.cConst = true;
+    } else if (name == "--dfu-vendor" || name == "--dfu-product" || name == "--dfu-device") {
+        const auto id = Address(value);
+        if (!id || *id > 0xFFFF)
+            return std::string(name) + " takes 0 to 0xFFFF";
+        (name == "--dfu-vendor"    ? options.dfuVendor
+         : name == "--dfu-product" ? options.dfuProduct
+                                   : options.dfuDevice) = static_cast<uint16_t>(*id);
     } else if (name == "--overlap") {
         if (value == "error")
             options.overlap = OverlapPolicy::Error;
@@ -312,7 +361,12 @@ std::optional<std::string> CheckImageOptions(const ImageRecipe& options) {
                FormatList(Writable);
     const FormatRow& row = OutputFormat(options);
     const bool given[] = {options.recordLength.has_value(), options.srecAddressBytes != 0,
-                          options.maxBinSize != MAX_IMAGE_SIZE};
+                          options.maxBinSize != MAX_IMAGE_SIZE,
+                          // The words, the C array and the DfuSe suffix.
+                          options.wordBits.has_value(), options.bigEndian.has_value(),
+                          options.cName.has_value(), options.cConst, options.dfuVendor.has_value(),
+                          options.dfuProduct.has_value(), options.dfuDevice.has_value()};
+    static_assert(std::extent_v<decltype(given)> == std::size(kFormatOptions));
     for (size_t i = 0; i < std::size(kFormatOptions); ++i) {
         if (given[i] && !(row.options & kFormatOptions[i].bit))
             return std::string(kFormatOptions[i].name) + " applies to outputs as " +
@@ -321,6 +375,9 @@ std::optional<std::string> CheckImageOptions(const ImageRecipe& options) {
                               ListStyle::DisplayNames) +
                    ", not as " + row.displayName;
     }
+    if (options.wordBits && *options.wordBits > row.wordBitsMax)
+        return "--word-width takes at most " + std::to_string(row.wordBitsMax) + " for " +
+               row.displayName;
     if (options.recordLength) {
         // The width the writer will use: given, or told by the output's extension.
         const unsigned width = WriteOptions(options).srecAddressBytes;

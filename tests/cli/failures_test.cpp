@@ -327,7 +327,8 @@ TEST(Failures, HelpAndManualPageNameEveryFormat) {
     const std::string manual = testfiles::ReadText(MORVANE_MANUAL);
     std::string read, written;
     for (const FormatRow& row : Formats()) {
-        read += (read.empty() ? "" : "|") + std::string(row.name);
+        if (row.read)
+            read += (read.empty() ? "" : "|") + std::string(row.name);
         if (row.write)
             written += (written.empty() ? "" : "|") + std::string(row.name);
         std::string listed = std::string(".B ") + row.name + " \\fR(";

@@ -159,6 +159,11 @@ TEST(ImageFailures, DestinationUntouched) {
          {"convert", "odd.bin@0", "out.bin", "--checksum", "stm32crc:0-7@8"},
          "morvane-cli: --checksum stm32crc:0-7@8: the range must be a whole number of 32-bit "
          "words\n"},
+        {"words that do not fit the data",
+         {"convert", "odd.bin@0", "out.bin", "--to", "vmem", "--word-width", "32"},
+         "morvane-cli: out.bin: Error: Input parameter is invalid. (the data at "
+         "0x00000000-0x00000007 ends inside a 4-byte word; --fill-range fills it to whole "
+         "words)\n"},
         {"BIN without an address",
          {"convert", "small.bin", "out.bin"},
          "morvane-cli: small.bin: Error: Input parameter is invalid. (read as BIN, it needs an "
@@ -237,6 +242,21 @@ TEST(ImageFailures, WrongUsage) {
         {{"merge", "out.bin", "a.bin@0", "--from"}, "--from needs a format"},
         {{"info", "a.bin", "--from", "bin"}, "--from takes hex, srec, elf, uf2 or titxt"},
         {{"hex2bin", "a.hex", "out.bin", "--from", "hex"}, "unknown option '--from'"},
+        // The options of the formats written only, and no reading of them.
+        {{"convert", "a.bin@0", "out.c", "--word-width", "64"}, "at most 32 for C array"},
+        {{"convert", "a.bin@0", "out.vmem", "--word-width", "12"}, "8, 16, 32 or 64"},
+        {{"convert", "a.bin@0", "out.hex", "--word-width", "16"},
+         "applies to outputs as C array or Verilog memory, not as Intel HEX"},
+        {{"convert", "a.bin@0", "out.mem", "--byte-order", "pdp"}, "le or be"},
+        {{"convert", "a.bin@0", "out.h", "--c-name", "1st"}, "C identifier"},
+        {{"convert", "a.bin@0", "out.vmem", "--c-const"},
+         "applies to outputs as C array, not as Verilog memory"},
+        {{"convert", "a.bin@0", "out.dfu", "--dfu-vendor", "0x10000"}, "0 to 0xFFFF"},
+        {{"convert", "a.bin@0", "out.c", "--dfu-product", "1"},
+         "applies to outputs as DfuSe, not as C array"},
+        {{"convert", "a.c", "out.bin", "--from", "c"},
+         "--from takes bin, hex, srec, elf, uf2 or titxt"},
+        {{"info", "a.vmem", "--from", "vmem"}, "--from takes hex, srec, elf, uf2 or titxt"},
 
     };
     for (const Case& c : cases) {

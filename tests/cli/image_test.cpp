@@ -163,6 +163,49 @@ TEST(ImageOracles, ConvertsEveryPairOfFormats) {
     }
 }
 
+// The formats written only, from the command line: a Verilog memory that srec_cat reads as the
+// image, a C header that gcc compiles into a program giving back the inputs, a DfuSe file that
+// dfu-suffix accepts with the IDs given. The engine's tests hold each to its peers in every
+// width and byte order.
+TEST(ImageOracles, WrittenOnlyFormatsAgainstTheirPeers) {
+    SKIP_ON_WINDOWS("SRecord, gcc and dfu-util run as oracles");
+    if (testfiles::Run("(command -v gcc && command -v dfu-suffix) >/dev/null") != 0)
+        GTEST_SKIP() << "gcc and dfu-suffix (package dfu-util) are needed";
+    TempDir dir;
+    WriteImageInputs(dir);
+    const std::string image = "srec_cat in.hex -Intel -o - -Intel -disable=exec-start-address";
+    Ours(dir, {"convert", "in.hex", "ours.mem", "--word-width", "32", "--byte-order", "be"});
+    EXPECT_EQ(Shell(dir, "srec_cat ours.mem -vmem -o - -Intel"), Shell(dir, image));
+    Ours(dir, {"merge", "ours.vmem", "in.hex", "--word-width", "16"});
+    EXPECT_EQ(Shell(dir, "srec_cat ours.vmem -vmem -byte-swap 2 -o - -Intel"), Shell(dir, image));
+
+    // The elements' bytes in memory are the image's on a little-endian host (x86, ARM).
+    Ours(dir, {"convert", "in.hex", "fw.h", "--word-width", "16", "--c-name", "fw", "--c-const"});
+    testfiles::WriteText(dir / "main.c",
+                         "#include <stdio.h>\n#include \"fw.h\"\n"
+                         "int main(void) {\n"
+                         "    FILE* a = fopen(\"0.bin\", \"wb\");\n"
+                         "    FILE* b = fopen(\"1.bin\", \"wb\");\n"
+                         "    fwrite(fw_0, 1, sizeof fw_0, a);\n"
+                         "    fwrite(fw_1, 1, sizeof fw_1, b);\n"
+                         "    printf(\"%08X %u %08X %u\\n\", (unsigned)fw_0_address,\n"
+                         "           (unsigned)fw_0_length, (unsigned)fw_1_address,\n"
+                         "           (unsigned)fw_1_length);\n"
+                         "    return fclose(a) != 0 || fclose(b) != 0;\n"
+                         "}\n");
+    EXPECT_EQ(Shell(dir, "gcc -std=c99 -Wall -Wextra -Werror -o back main.c && ./back"),
+              "0800F000 3000 08010100 700\n");
+    EXPECT_EQ(testfiles::ReadFile(dir / "0.bin"), testfiles::ReadFile(dir / "a.bin"));
+    EXPECT_EQ(testfiles::ReadFile(dir / "1.bin"), testfiles::ReadFile(dir / "b.bin"));
+
+    Ours(dir, {"convert", "in.hex", "ours.dfu", "--dfu-vendor", "0x1209", "--dfu-product", "0x2002",
+               "--dfu-device", "0x0100"});
+    const std::string suffix = Shell(dir, "dfu-suffix --check ours.dfu");
+    EXPECT_NE(suffix.find("BCD device:\t0x0100\nProduct ID:\t0x2002\nVendor ID:\t0x1209"),
+              std::string::npos)
+        << suffix;
+}
+
 TEST(ImageOracles, SrecordWidthsAgainstSrecCatAndObjcopy) {
     SKIP_ON_WINDOWS("binutils and SRecord run as oracles");
     struct Width {

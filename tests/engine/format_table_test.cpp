@@ -62,10 +62,12 @@ TEST(FormatTable, RowsStandInTheOrderOfTheirFormatAndNamesLeadBack) {
             EXPECT_EQ(FormatOfExtension(std::string("dir.x/fw.") + extension), &row) << extension;
             EXPECT_EQ(FormatOfExtension("FW." + Upper(extension)), &row) << extension;
         }
-        // Exactly one way to recognise every format but BIN, which is what nothing else is.
+        // Exactly one way to recognise every format read but BIN, which is what nothing else is;
+        // none for a format written only, and a writer for it.
         EXPECT_EQ((row.startsFile != nullptr) + (row.isRecordLine != nullptr),
-                  row.holdsAddresses ? 1 : 0)
+                  HoldsAddresses(row) ? 1 : 0)
             << row.name;
+        EXPECT_TRUE(Readable(row) || Writable(row)) << row.name;
         if (row.options & OPTION_RECORD_LENGTH) {
             EXPECT_GE(row.recordDefault, 1u) << row.name;
             EXPECT_LE(row.recordDefault, row.recordMax(0)) << row.name;
@@ -74,7 +76,8 @@ TEST(FormatTable, RowsStandInTheOrderOfTheirFormatAndNamesLeadBack) {
     EXPECT_EQ(FormatNamed("ihex"), nullptr);
     EXPECT_EQ(FormatOfExtension("fw"), nullptr);
     EXPECT_EQ(FormatOfExtension("my.folder/fw"), nullptr);
-    EXPECT_EQ(FormatList(Writable), "bin, hex, srec, uf2 or titxt");
+    EXPECT_EQ(FormatList(Writable), "bin, hex, srec, uf2, titxt, c, vmem or dfu");
+    EXPECT_EQ(FormatList(Readable, ListStyle::Choice), "bin|hex|srec|elf|uf2|titxt");
     EXPECT_EQ(FormatList(HoldsAddresses, ListStyle::Choice), "hex|srec|elf|uf2|titxt");
 }
 
@@ -109,6 +112,9 @@ TEST(FormatTable, EveryWriterIsReadBackAsTheSameImageInTheSizeForetold) {
                 EXPECT_TRUE(foretold <= written && written < foretold + foretold / 4 + 64)
                     << foretold << " foretold, " << written << " written";
 
+            // A format written only is read back by its peers' tests; nothing here reads it.
+            if (!Readable(row))
+                continue;
             // BIN holds no addresses of its own: it is read at its lowest address, and its
             // content may be taken for another format's.
             MemoryImage back;
@@ -126,6 +132,22 @@ TEST(FormatTable, EveryWriterIsReadBackAsTheSameImageInTheSizeForetold) {
                 expected.Fill({image.lowest(), image.end()}, 0xFF);
             EXPECT_EQ(Contents(back), Contents(expected));
         }
+    }
+}
+
+// The formats written only, which no round trip above reads: a raised stop flag ends each
+// writer with CONV_ERR_STOPPED.
+TEST(FormatTable, WritersOfTheFormatsWrittenOnlyStopWhenAsked) {
+    const std::atomic<bool> stop{true};
+    for (const FormatRow& row : Formats()) {
+        if (Readable(row))
+            continue;
+        FILE* dest = std::tmpfile();
+        ASSERT_NE(dest, nullptr);
+        EXPECT_EQ(row.write(SampleImage(), dest, FormatWriteOptions{}, stop, nullptr),
+                  CONV_ERR_STOPPED)
+            << row.name;
+        std::fclose(dest);
     }
 }
 

@@ -132,6 +132,40 @@ TEST(CommandLine, BuildsWhatTheWindowSaves) {
                          "morvane-cli merge image.msp boot.bin@0x08000000 app.hex --to titxt "
                          "--fill 0xFF --record-length 32"});
     }
+    {
+        // The formats written only, each with its own options.
+        ImageRecipe r;
+        r.inputs = {boot, app};
+        r.output = "image.h";
+        r.to = ImageFormat::CArray;
+        r.wordBits = 32;
+        r.bigEndian = true;
+        r.cName = "fw";
+        r.cConst = true;
+        cases.push_back({"C array", r,
+                         "morvane-cli merge image.h boot.bin@0x08000000 app.hex --word-width 32 "
+                         "--byte-order be --c-name fw --c-const"});
+        r = {};
+        r.inputs = {boot, app};
+        r.output = "ram.mem";
+        r.to = ImageFormat::Vmem;
+        r.fill = 0x00;
+        r.wordBits = 64;
+        r.bigEndian = false;
+        cases.push_back({"Verilog memory", r,
+                         "morvane-cli merge ram.mem boot.bin@0x08000000 app.hex --fill 0x00 "
+                         "--word-width 64 --byte-order le"});
+        r = {};
+        r.inputs = {boot, app};
+        r.output = "fw.bin.dfu";
+        r.to = ImageFormat::Dfu;
+        r.dfuVendor = 0x1209;
+        r.dfuProduct = 0x0001;
+        r.dfuDevice = 0x0200;
+        cases.push_back({"DfuSe", r,
+                         "morvane-cli merge fw.bin.dfu boot.bin@0x08000000 app.hex --dfu-vendor "
+                         "0x1209 --dfu-product 0x0001 --dfu-device 0x0200"});
+    }
 
     const std::string cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());

@@ -1,0 +1,6 @@
+// The DfuSe row of the format table: written only.
+#pragma once
+
+#include "formats/format_table.h"
+
+FormatRow DfuFormat();
