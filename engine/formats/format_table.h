@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/result_detail.h"
+#include "formats/record_style.h"
 #include "memory/memory_image.h"
 
 #include <atomic>
@@ -25,6 +26,7 @@ enum class ImageFormat { Bin, Hex, Srec, Elf, Uf2, TiTxt };
 struct FormatReadOptions {
     std::optional<uint64_t> address;   // where a format without addresses of its own starts
     std::optional<uint32_t> uf2Family; // the family of a UF2 file to keep
+    bool hexWordAddresses = false;     // Intel HEX addresses count 16-bit words
 };
 
 // A fact a reader found beyond the image's bytes (a UF2 file's family and block size), as
@@ -41,6 +43,12 @@ struct FormatWriteOptions {
     unsigned srecAddressBytes = 0; // 2, 3 or 4; 0 chooses from the highest address
     std::optional<uint32_t> uf2Family;
     bool writeStart = true; // a start record, where the format has one and the image a start
+    // Record formatting of the text formats.
+    std::optional<LineEnding> lineEnding; // else the format's own
+    HexAddressing hexAddressing = HexAddressing::Linear;
+    bool hexWordAddresses = false;
+    std::string srecHeader;        // the S0 record's text
+    std::optional<bool> srecCount; // the S5/S6 record: always, never, or when the count fits
 };
 
 // The options of the image commands that apply to some formats only.
@@ -48,6 +56,11 @@ enum FormatOption : unsigned {
     OPTION_RECORD_LENGTH = 1u << 0,
     OPTION_SREC_ADDRESS_BYTES = 1u << 1,
     OPTION_MAX_BIN_SIZE = 1u << 2,
+    OPTION_LINE_ENDING = 1u << 3,
+    OPTION_HEX_ADDRESS = 1u << 4,
+    OPTION_HEX_WORD_ADDRESSES = 1u << 5,
+    OPTION_SREC_HEADER = 1u << 6,
+    OPTION_SREC_COUNT = 1u << 7,
 };
 
 // A row names what differs from these defaults: a binary format that holds its own addresses,
@@ -75,7 +88,8 @@ struct FormatRow {
     // (the data records alone).
     uint64_t (*outputSize)(const MemoryImage& image, const FormatWriteOptions& options) = nullptr;
     bool exactSize = true;
-    unsigned options = 0; // FormatOption bits that apply to this format's output
+    unsigned options = 0;     // FormatOption bits that apply to this format's output
+    unsigned readOptions = 0; // FormatOption bits that apply to inputs read (--from) as it
     // Records: data bytes a record (block, line), 1 up to recordMax, recordDefault unless set;
     // recordMax may depend on the S-record address width (0 when not chosen).
     // What the output's extension says of the writer's options (.s28: S2 records), given the

@@ -13,11 +13,16 @@ FormatWriteOptions WriteOptions(const ImageRecipe& recipe) {
     options.srecAddressBytes = recipe.srecAddressBytes;
     options.uf2Family = recipe.uf2Family;
     options.recordLength = recipe.recordLength.value_or(row.recordDefault);
+    options.lineEnding = recipe.lineEnding;
+    options.hexAddressing = recipe.hexAddressing.value_or(HexAddressing::Linear);
+    options.hexWordAddresses = recipe.hexWordAddresses;
+    options.srecHeader = recipe.srecHeader.value_or("");
+    options.srecCount = recipe.srecCount;
     if (row.extensionOptions)
         row.extensionOptions(ExtensionOf(recipe.output), options);
     return options;
 }
 
 FormatReadOptions ReadOptions(const ImageRecipe& recipe) {
-    return {recipe.base, recipe.uf2Family};
+    return {recipe.base, recipe.uf2Family, recipe.hexWordAddresses};
 }

@@ -46,6 +46,12 @@ struct ImageRecipe {
     std::vector<ChecksumRequest> checksums;
     // The longest BIN output, from its lowest to its highest address (--max-bin-size).
     uint64_t maxBinSize = MAX_IMAGE_SIZE;
+    // Record formatting of text outputs; each unset keeps the format's own.
+    std::optional<LineEnding> lineEnding;       // --line-ending lf|crlf
+    std::optional<HexAddressing> hexAddressing; // --hex-address segment|linear
+    bool hexWordAddresses = false;              // HEX inputs and output count 16-bit words
+    std::optional<std::string> srecHeader;      // --srec-header TEXT
+    std::optional<bool> srecCount;              // --srec-count, --no-srec-count
 };
 
 // The output format of `recipe`: `to`, else the output's extension when it names a format that
