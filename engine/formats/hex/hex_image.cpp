@@ -140,7 +140,7 @@ ResultCode WriteHexImage(const MemoryImage& image, FILE* dest, const HexImageOpt
                            return code == CONV_OK;
                        });
     if (code == CONV_OK && withStart)
-        code = writer.StartLinear(static_cast<uint32_t>(*image.start));
+        code = writer.StartAddress(static_cast<uint32_t>(*image.start));
     if (code == CONV_OK)
         code = writer.End();
     code = writer.Finish(code);

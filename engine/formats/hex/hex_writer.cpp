@@ -104,7 +104,7 @@ ResultCode HexWriter::WriteRest() {
     return count > 0 ? Data(waitingBytes_, count) : CONV_OK;
 }
 
-ResultCode HexWriter::StartLinear(uint32_t address) {
+ResultCode HexWriter::StartAddress(uint32_t address) {
     uint32_t value = address / static_cast<unsigned>(style_.unit);
     const bool segment = style_.addressing == HexAddressing::Segment;
     if (segment) // CS:IP, CS naming the 64 Ki window as the type-02 records do

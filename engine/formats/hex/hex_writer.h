@@ -62,7 +62,7 @@ public:
     bool waiting() const { return waiting_ > 0; }
     // The start linear address record (type 05); with segment addressing, the start segment
     // address record (type 03) of an address below 1 Mi addresses.
-    ResultCode StartLinear(uint32_t address);
+    ResultCode StartAddress(uint32_t address);
     // The end-of-file record.
     ResultCode End();
     // Hands every gathered record to the file and flushes it. Call on every way out: returns
