@@ -38,8 +38,7 @@ ResultCode WriteLoadImage(const std::string& elf, const std::string& dest, bool 
         return code;
     const MemoryImage image = MergeElfParts(std::move(parts), facts);
     FILE* out = std::fopen(dest.c_str(), "wb");
-    code = hex ? WriteHexImage(image, out,
-                               {.recordLength = MAX_HEX_RECORD_DATA, .writeStart = false}, kNoStop)
+    code = hex ? WriteHexImage(image, out, {MAX_HEX_RECORD_DATA, false}, kNoStop)
                : WriteBinImage(image, out, 0xFF, kNoStop);
     std::fclose(out);
     return code;

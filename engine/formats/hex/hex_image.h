@@ -26,7 +26,7 @@ ResultCode ReadHexImage(FILE* source, MemoryImage& image, const std::atomic<bool
 struct HexImageOptions {
     unsigned recordLength = 16; // 1 to 255 data bytes per record; even with word addresses
     bool writeStart = true;     // a type-05 record when the image has a start address
-    HexRecordStyle style;
+    HexRecordStyle style = {};
 };
 
 // Writes type-04 records where the window of 64 Ki addresses changes, data records that never
