@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets with clang (AddressSanitizer, LeakSanitizer, UndefinedBehavior-
 # Sanitizer, the engine instrumented for coverage) and runs each for a bounded time.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     (default: 60 seconds, every target in turn)
-# Seeds: tests/fuzz/seeds/{hex,srec,uf2,titxt,elf,pipeline,written} and the bad-input corpus
+# Seeds: tests/fuzz/seeds/{hex,hexword,srec,uf2,titxt,elf,pipeline,written} and the bad-input corpus
 # tests/data/bad/{hex,elf}. The corpus grown by earlier runs is kept in build-fuzz/corpus/TARGET,
 # logs in build-fuzz/logs, findings (the inputs that failed) in build-fuzz/findings.
 # Exit status: 0 when no target found anything, 1 when a target found a crash, a leak, a failed
@@ -14,7 +14,7 @@ seconds=${1:-60}
 shift || true
 all=(fuzz_hex_scan fuzz_hex2bin fuzz_hex_image fuzz_srec_image fuzz_uf2_image fuzz_titxt_image
      fuzz_elf_segments fuzz_elf_image fuzz_elf2bin fuzz_elf2hex fuzz_pipeline
-     fuzz_written_formats)
+     fuzz_written_formats fuzz_hex_word_image)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 for target in "${targets[@]}"; do
@@ -40,6 +40,7 @@ status=0
 summary=()
 for target in "${targets[@]}"; do
   case $target in
+    fuzz_hex_word*) kind=hexword ;;
     fuzz_hex*) kind=hex ;;
     fuzz_srec*) kind=srec ;;
     fuzz_uf2*) kind=uf2 ;;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/result_detail.h"
+#include "formats/record_style.h"
 #include "memory/memory_image.h"
 
 #include <atomic>
@@ -25,6 +26,7 @@ enum class ImageFormat { Bin, Hex, Srec, Elf, Uf2, TiTxt, CArray, Vmem, Dfu };
 struct FormatReadOptions {
     std::optional<uint64_t> address;   // where a format without addresses of its own starts
     std::optional<uint32_t> uf2Family; // the family of a UF2 file to keep
+    bool hexWordAddresses = false;     // Intel HEX addresses count 16-bit words
 };
 
 // A fact a reader found beyond the image's bytes (a UF2 file's family and block size), as
@@ -49,6 +51,12 @@ struct FormatWriteOptions {
     bool cConst = false;
     // A DfuSe file's suffix: the USB IDs of the device it is for (0xFFFF: any).
     uint16_t dfuVendor = 0x0483, dfuProduct = 0xDF11, dfuDevice = 0xFFFF;
+    // Record formatting of the text formats.
+    std::optional<LineEnding> lineEnding; // else the format's own
+    HexAddressing hexAddressing = HexAddressing::Linear;
+    bool hexWordAddresses = false;
+    std::string srecHeader;        // the S0 record's text
+    std::optional<bool> srecCount; // the S5/S6 record: always, never, or when the count fits
 };
 
 // The options of the image commands that apply to some formats only.
@@ -59,6 +67,11 @@ enum FormatOption : unsigned {
     OPTION_WORD_WIDTH = 1u << 3, // --word-width and --byte-order
     OPTION_C_ARRAY = 1u << 4,    // --c-name and --c-const
     OPTION_DFU_IDS = 1u << 5,    // --dfu-vendor, --dfu-product and --dfu-device
+    OPTION_LINE_ENDING = 1u << 6,
+    OPTION_HEX_ADDRESS = 1u << 7,
+    OPTION_HEX_WORD_ADDRESSES = 1u << 8,
+    OPTION_SREC_HEADER = 1u << 9,
+    OPTION_SREC_COUNT = 1u << 10,
 };
 
 // A row names what differs from these defaults: a binary format that holds its own addresses,
@@ -87,7 +100,8 @@ struct FormatRow {
     // (the data records alone).
     uint64_t (*outputSize)(const MemoryImage& image, const FormatWriteOptions& options) = nullptr;
     bool exactSize = true;
-    unsigned options = 0; // FormatOption bits that apply to this format's output
+    unsigned options = 0;     // FormatOption bits that apply to this format's output
+    unsigned readOptions = 0; // FormatOption bits that apply to inputs read (--from) as it
     // Records: data bytes a record (block, line), 1 up to recordMax, recordDefault unless set;
     // recordMax may depend on the S-record address width (0 when not chosen).
     // What the output's extension says of the writer's options (.s28: S2 records), given the

@@ -21,11 +21,16 @@ FormatWriteOptions WriteOptions(const ImageRecipe& recipe) {
     options.dfuVendor = recipe.dfuVendor.value_or(options.dfuVendor);
     options.dfuProduct = recipe.dfuProduct.value_or(options.dfuProduct);
     options.dfuDevice = recipe.dfuDevice.value_or(options.dfuDevice);
+    options.lineEnding = recipe.lineEnding;
+    options.hexAddressing = recipe.hexAddressing.value_or(HexAddressing::Linear);
+    options.hexWordAddresses = recipe.hexWordAddresses;
+    options.srecHeader = recipe.srecHeader.value_or("");
+    options.srecCount = recipe.srecCount;
     if (row.extensionOptions)
         row.extensionOptions(ExtensionOf(recipe.output), options);
     return options;
 }
 
 FormatReadOptions ReadOptions(const ImageRecipe& recipe) {
-    return {recipe.base, recipe.uf2Family};
+    return {recipe.base, recipe.uf2Family, recipe.hexWordAddresses};
 }

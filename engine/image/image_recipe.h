@@ -54,6 +54,12 @@ struct ImageRecipe {
     bool cConst = false;
     // DfuSe: --dfu-vendor, --dfu-product and --dfu-device.
     std::optional<uint16_t> dfuVendor, dfuProduct, dfuDevice;
+    // Record formatting of text outputs; each unset keeps the format's own.
+    std::optional<LineEnding> lineEnding;       // --line-ending lf|crlf
+    std::optional<HexAddressing> hexAddressing; // --hex-address segment|linear
+    bool hexWordAddresses = false;              // HEX inputs and output count 16-bit words
+    std::optional<std::string> srecHeader;      // --srec-header TEXT
+    std::optional<bool> srecCount;              // --srec-count, --no-srec-count
 };
 
 // The output format of `recipe`: `to`, else the output's extension when it names a format that

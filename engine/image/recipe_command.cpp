@@ -88,6 +88,17 @@ std::vector<std::string> MergeCommandArguments(const ImageRecipe& recipe) {
         option("--start-address", Address(*recipe.startAddress));
     if (recipe.noStartAddress)
         words.push_back("--no-start-address");
+    if (recipe.lineEnding)
+        option("--line-ending", *recipe.lineEnding == LineEnding::CrLf ? "crlf" : "lf");
+    if (recipe.hexAddressing)
+        option("--hex-address",
+               *recipe.hexAddressing == HexAddressing::Segment ? "segment" : "linear");
+    if (recipe.hexWordAddresses)
+        words.push_back("--hex-word-addresses");
+    if (recipe.srecHeader)
+        option("--srec-header", *recipe.srecHeader);
+    if (recipe.srecCount)
+        words.push_back(*recipe.srecCount ? "--srec-count" : "--no-srec-count");
     return words;
 }
 

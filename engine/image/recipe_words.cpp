@@ -3,6 +3,7 @@
 
 #include "core/base_address.h"
 #include "formats/carray/carray_image.h"
+#include "formats/srec/srec_image.h"
 #include "formats/uf2/uf2_families.h"
 
 #include <algorithm>
@@ -39,6 +40,12 @@ constexpr OptionSpec kOptions[] = {
     {"--dfu-vendor", ImageOptionKind::Valued, false},
     {"--dfu-product", ImageOptionKind::Valued, false},
     {"--dfu-device", ImageOptionKind::Valued, false},
+    {"--line-ending", ImageOptionKind::Valued, false},
+    {"--hex-address", ImageOptionKind::Valued, false},
+    {"--hex-word-addresses", ImageOptionKind::Flag, false},
+    {"--srec-header", ImageOptionKind::Valued, false},
+    {"--srec-count", ImageOptionKind::Flag, false},
+    {"--no-srec-count", ImageOptionKind::Flag, false},
 };
 
 // The options that apply to some output formats only, and the format bit that allows each.
@@ -57,6 +64,13 @@ constexpr FormatOptionName kFormatOptions[] = {
     {"--dfu-vendor", OPTION_DFU_IDS},
     {"--dfu-product", OPTION_DFU_IDS},
     {"--dfu-device", OPTION_DFU_IDS},
+    // Record formatting of the text formats.
+    {"--line-ending", OPTION_LINE_ENDING},
+    {"--hex-address", OPTION_HEX_ADDRESS},
+    {"--hex-word-addresses", OPTION_HEX_WORD_ADDRESSES},
+    {"--srec-header", OPTION_SREC_HEADER},
+    {"--srec-count", OPTION_SREC_COUNT},
+    {"--no-srec-count", OPTION_SREC_COUNT},
 };
 
 // N, NK, NM or NG (binary units), 1 up to the whole address space.
@@ -215,6 +229,21 @@ std::string ImageOptionHelp() {
            HelpLine("--start-address ADDR", "the start record (type 05, S7/S8/S9) holds ADDR") +
            HelpLine("--no-start-address", "no start record (default: the ELF entry point or "
                                           "the input's own start record)") +
+           HelpLine("--line-ending lf|crlf",
+                    "how the lines of a text output end (default: CR LF for Intel HEX and "
+                    "TI-TXT, LF for S-records)") +
+           HelpLine("--hex-address linear|segment",
+                    "extended linear (type 04, the default) or segment (type 02, up to 1 MiB) "
+                    "address records") +
+           HelpLine("--hex-word-addresses",
+                    "Intel HEX addresses and counts are 16-bit words (TI C2000, dsPIC; srec_cat's "
+                    "Intel-16): for a HEX output and every HEX input (inputs read --from hex "
+                    "when OUT is no HEX file)") +
+           HelpLine("--srec-header TEXT", "the text of the S0 record (default: none)") +
+           HelpLine("--srec-count", "an S5 record counting the data records (S6 from 65536 on), "
+                                    "refused when there are more than S6 counts (default: "
+                                    "written when it fits)") +
+           HelpLine("--no-srec-count", "no S5/S6 count record") +
            HelpLine("--checksum ALGO:RANGE@ADDR[:le|:be]",
                     "store the checksum of RANGE at ADDR, little-endian unless :be; after crop "
                     "and fill; repeatable. ALGO: crc32, crc32c, crc32-mpeg2, crc16-ccitt, "
@@ -328,6 +357,28 @@ std::optional<std::string> ApplyImageOption(std::string_view name, std::string_v
         (name == "--dfu-vendor"    ? options.dfuVendor
          : name == "--dfu-product" ? options.dfuProduct
                                    : options.dfuDevice) = static_cast<uint16_t>(*id);
+    } else if (name == "--line-ending") {
+        if (value != "lf" && value != "crlf")
+            return "--line-ending takes lf or crlf";
+        options.lineEnding = value == "lf" ? LineEnding::Lf : LineEnding::CrLf;
+    } else if (name == "--hex-address") {
+        if (value != "linear" && value != "segment")
+            return "--hex-address takes linear or segment";
+        options.hexAddressing = value == "linear" ? HexAddressing::Linear : HexAddressing::Segment;
+    } else if (name == "--hex-word-addresses") {
+        options.hexWordAddresses = true;
+    } else if (name == "--srec-header") {
+        const bool printable =
+            std::all_of(value.begin(), value.end(), [](char c) { return c >= ' ' && c <= '~'; });
+        if (!printable || value.size() > SREC_MAX_HEADER)
+            return "--srec-header takes up to " + std::to_string(SREC_MAX_HEADER) +
+                   " printable ASCII characters";
+        options.srecHeader = std::string(value);
+    } else if (name == "--srec-count" || name == "--no-srec-count") {
+        const bool counted = name == "--srec-count";
+        if (options.srecCount && *options.srecCount != counted)
+            return "--srec-count and --no-srec-count exclude each other";
+        options.srecCount = counted;
     } else if (name == "--overlap") {
         if (value == "error")
             options.overlap = OverlapPolicy::Error;
@@ -360,24 +411,49 @@ std::optional<std::string> CheckImageOptions(const ImageRecipe& options) {
         return "can't tell the output format from '" + options.output + "': give --to " +
                FormatList(Writable);
     const FormatRow& row = OutputFormat(options);
-    const bool given[] = {options.recordLength.has_value(), options.srecAddressBytes != 0,
+    const bool given[] = {options.recordLength.has_value(),
+                          options.srecAddressBytes != 0,
                           options.maxBinSize != MAX_IMAGE_SIZE,
                           // The words, the C array and the DfuSe suffix.
-                          options.wordBits.has_value(), options.bigEndian.has_value(),
-                          options.cName.has_value(), options.cConst, options.dfuVendor.has_value(),
-                          options.dfuProduct.has_value(), options.dfuDevice.has_value()};
-    static_assert(std::extent_v<decltype(given)> == std::size(kFormatOptions));
+                          options.wordBits.has_value(),
+                          options.bigEndian.has_value(),
+                          options.cName.has_value(),
+                          options.cConst,
+                          options.dfuVendor.has_value(),
+                          options.dfuProduct.has_value(),
+                          options.dfuDevice.has_value(),
+                          // Record formatting.
+                          options.lineEnding.has_value(),
+                          options.hexAddressing.has_value(),
+                          options.hexWordAddresses,
+                          options.srecHeader.has_value(),
+                          options.srecCount == true,
+                          options.srecCount == false};
+    static_assert(std::size(given) == std::size(kFormatOptions));
     for (size_t i = 0; i < std::size(kFormatOptions); ++i) {
-        if (given[i] && !(row.options & kFormatOptions[i].bit))
+        const FormatOption bit = kFormatOptions[i].bit;
+        // An option of a format's reader applies to inputs read --from as that format.
+        const bool read = std::any_of(
+            options.inputs.begin(), options.inputs.end(), [bit](const ImageInput& input) {
+                return input.format && (RowOf(*input.format).readOptions & bit);
+            });
+        const auto reads = [bit](const FormatRow& row) { return row.readOptions & bit; };
+        if (given[i] && !(row.options & bit) && !read)
             return std::string(kFormatOptions[i].name) + " applies to outputs as " +
-                   FormatList([bit = kFormatOptions[i].bit](
-                                  const FormatRow& row) { return row.options & bit; },
+                   FormatList([bit](const FormatRow& row) { return row.options & bit; },
                               ListStyle::DisplayNames) +
+                   (FormatList(reads).empty()
+                        ? ""
+                        : " and to inputs read --from " + FormatList(reads, ListStyle::Choice)) +
                    ", not as " + row.displayName;
     }
     if (options.wordBits && *options.wordBits > row.wordBitsMax)
         return "--word-width takes at most " + std::to_string(row.wordBitsMax) + " for " +
                row.displayName;
+    // Records of word addresses hold whole words.
+    if (options.hexWordAddresses && (row.options & OPTION_HEX_WORD_ADDRESSES) &&
+        options.recordLength.value_or(row.recordDefault) % 2 != 0)
+        return "--record-length takes an even number of bytes with --hex-word-addresses";
     if (options.recordLength) {
         // The width the writer will use: given, or told by the output's extension.
         const unsigned width = WriteOptions(options).srecAddressBytes;

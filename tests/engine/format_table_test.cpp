@@ -151,4 +151,55 @@ TEST(FormatTable, WritersOfTheFormatsWrittenOnlyStopWhenAsked) {
     }
 }
 
+// Every text row ends its lines as told, with no other CR or LF, reads the text back as the same
+// image and foretells its size as for its own line ends.
+TEST(FormatTable, TextRowsEndTheirLinesAsTold) {
+    const MemoryImage image = SampleImage();
+    for (const FormatRow& row : Formats()) {
+        if (!(row.options & OPTION_LINE_ENDING))
+            continue;
+        for (const LineEnding ending : {LineEnding::Lf, LineEnding::CrLf}) {
+            const std::string end = LineEndText(ending);
+            SCOPED_TRACE(std::string(row.name) + (ending == LineEnding::Lf ? ", LF" : ", CR LF"));
+            TempDir dir;
+            const std::string path = dir / (std::string("out.") + row.extensions[0]);
+            FormatWriteOptions options;
+            options.recordLength = row.recordDefault;
+            options.lineEnding = ending;
+            {
+                FILE* dest = OpenFile(path, "wb");
+                ASSERT_NE(dest, nullptr);
+                ResultDetail detail;
+                ASSERT_EQ(row.write(image, dest, options, kNoStop, &detail), CONV_OK)
+                    << detail.reason;
+                ASSERT_EQ(std::fclose(dest), 0);
+            }
+            const std::string text = testfiles::ReadText(path);
+            size_t lines = 0;
+            for (size_t at = 0; at < text.size(); ++lines) {
+                const size_t next = text.find('\n', at) + 1;
+                ASSERT_NE(next, 0u) << "no line end at " << at;
+                const std::string line = text.substr(at, next - at);
+                EXPECT_TRUE(line.ends_with(end) &&
+                            line.find_first_of("\r\n") == line.size() - end.size())
+                    << line;
+                at = next;
+            }
+            const uint64_t foretold = row.outputSize(image, options);
+            if (row.exactSize)
+                EXPECT_EQ(foretold, text.size());
+            else
+                EXPECT_TRUE(foretold <= text.size() && text.size() < foretold + 16 * lines)
+                    << foretold << " foretold, " << text.size() << " written";
+            MemoryImage back;
+            ResultDetail detail;
+            ASSERT_EQ(
+                ReadImageInput({path, std::nullopt, std::nullopt}, {}, back, kNoStop, &detail),
+                CONV_OK)
+                << detail.reason;
+            EXPECT_EQ(Contents(back), Contents(image));
+        }
+    }
+}
+
 } // namespace

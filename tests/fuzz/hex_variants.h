@@ -23,8 +23,9 @@ inline int HexDigit(char c) {
 
 // Gives every record line whose count, address, type and data digits are hexadecimal the
 // checksum that makes it valid, so that mutations of the other fields reach the record handling
-// instead of stopping at the checksum test.
-inline std::string RepairChecksums(std::string text) {
+// instead of stopping at the checksum test. `unit` is the bytes of data the count field counts
+// (2 for word addresses).
+inline std::string RepairChecksums(std::string text, int unit = 1) {
     for (size_t start = 0; start < text.size();) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos)
@@ -35,7 +36,7 @@ inline std::string RepairChecksums(std::string text) {
             const int high = HexDigit(line[at]), low = HexDigit(line[at + 1]);
             return high < 0 || low < 0 ? -1 : high << 4 | low;
         };
-        const int count = length >= 3 && line[0] == ':' ? pair(1) : -1;
+        const int count = length >= 3 && line[0] == ':' && pair(1) >= 0 ? pair(1) * unit : -1;
         if (count >= 0 && length >= 1 + 2 * (static_cast<size_t>(count) + 5)) {
             unsigned sum = 0;
             bool digits = true;

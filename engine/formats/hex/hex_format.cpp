@@ -17,21 +17,29 @@ bool IsRecordLine(std::string_view line) {
            HexRecordColumn(line.data(), line.size()) != 0;
 }
 
-ResultCode Read(FILE* source, const FormatReadOptions&, MemoryImage& image,
+HexAddressUnit UnitOf(bool wordAddresses) {
+    return wordAddresses ? HexAddressUnit::Word : HexAddressUnit::Byte;
+}
+
+ResultCode Read(FILE* source, const FormatReadOptions& options, MemoryImage& image,
                 const std::atomic<bool>& stop, ResultDetail* detail, std::vector<FormatFact>*) {
-    return ReadHexImage(source, image, stop, detail);
+    return ReadHexImage(source, image, stop, detail, nullptr, UnitOf(options.hexWordAddresses));
 }
 
 ResultCode Write(const MemoryImage& image, FILE* dest, const FormatWriteOptions& options,
                  const std::atomic<bool>& stop, ResultDetail* detail) {
-    return WriteHexImage(image, dest, {options.recordLength, options.writeStart}, stop, detail);
+    const HexRecordStyle style = {options.lineEnding.value_or(LineEnding::CrLf),
+                                  options.hexAddressing, UnitOf(options.hexWordAddresses)};
+    return WriteHexImage(image, dest, {options.recordLength, options.writeStart, style}, stop,
+                         detail);
 }
 
 // A record line carries its bytes as two digits each, and its type, count, address and
-// checksum: 13 more characters with the CR LF.
+// checksum: 13 more characters with the CR LF, 12 with LF.
 uint64_t Size(const MemoryImage& image, const FormatWriteOptions& options) {
     const uint64_t length = options.recordLength;
-    return image.byteCount() * 2 + (image.byteCount() + length - 1) / length * 13;
+    const uint64_t more = options.lineEnding == LineEnding::Lf ? 12 : 13;
+    return image.byteCount() * 2 + (image.byteCount() + length - 1) / length * more;
 }
 
 unsigned RecordMax(unsigned) {
@@ -53,7 +61,9 @@ FormatRow HexFormat() {
             .write = Write,
             .outputSize = Size,
             .exactSize = false,
-            .options = OPTION_RECORD_LENGTH,
+            .options = OPTION_RECORD_LENGTH | OPTION_LINE_ENDING | OPTION_HEX_ADDRESS |
+                       OPTION_HEX_WORD_ADDRESSES,
+            .readOptions = OPTION_HEX_WORD_ADDRESSES,
             .recordDefault = 16,
             .recordMax = RecordMax};
 }

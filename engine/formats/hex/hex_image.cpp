@@ -6,8 +6,10 @@
 #include "formats/hex/hex_writer.h"
 #include "memory/image_records.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -17,6 +19,35 @@ std::string Hex(uint64_t value) {
     return text;
 }
 
+// Why the record style can't hold `image` (its start when `withStart`); "" when it can.
+std::string StyleRefusal(const MemoryImage& image, bool withStart, const HexImageOptions& options) {
+    const bool words = options.style.unit == HexAddressUnit::Word;
+    if (words) {
+        if (options.recordLength % 2 != 0)
+            return "records of word addresses hold whole words: an even record length";
+        for (const AddressSpan& span : image.DataSpans()) {
+            if (span.start % 2 != 0 || span.end % 2 != 0)
+                return "word addresses hold whole 16-bit words: the data at " +
+                       Hex(span.start % 2 != 0 ? span.start : span.end - 1) + " fills half a word";
+        }
+        if (withStart && *image.start % 2 != 0)
+            return "the start address " + Hex(*image.start) + " is no word address";
+    }
+    if (options.style.addressing == HexAddressing::Segment) {
+        const uint64_t limit = uint64_t{0x100000} * static_cast<unsigned>(options.style.unit);
+        const char* reach = words ? "2 MiB (1 Mi words)" : "1 MiB";
+        for (const AddressSpan& span : image.DataSpans()) {
+            if (span.end > limit)
+                return "segment addresses (type 02) reach " + std::string(reach) + ": data at " +
+                       Hex(std::max(span.start, limit)) + "; use --hex-address linear";
+        }
+        if (withStart && *image.start >= limit)
+            return "segment addresses (type 03) reach " + std::string(reach) +
+                   ": the start address " + Hex(*image.start);
+    }
+    return "";
+}
+
 uint32_t BigEndianWord(const uint8_t* bytes) {
     return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
 }
@@ -24,7 +55,8 @@ uint32_t BigEndianWord(const uint8_t* bytes) {
 } // namespace
 
 ResultCode ReadHexImage(FILE* source, MemoryImage& image, const std::atomic<bool>& stop,
-                        ResultDetail* detail, HexLayout* layout) {
+                        ResultDetail* detail, HexLayout* layout, HexAddressUnit unit) {
+    const unsigned unitBytes = static_cast<unsigned>(unit);
     HexLineReader reader(source);
     if (!reader.ready())
         return Refused(CONV_ERR_INTERNAL, detail, {.reason = "out of memory"});
@@ -36,7 +68,7 @@ ResultCode ReadHexImage(FILE* source, MemoryImage& image, const std::atomic<bool
             switch (record.type) {
             case HEX_DATA: {
                 AddressSpan overlap;
-                if (!image.Write(address, record.data, record.count, OverlapPolicy::Same,
+                if (!image.Write(address, record.data, record.size, OverlapPolicy::Same,
                                  &overlap)) {
                     reason = "data at " + Hex(overlap.start) + " given twice with different values";
                     return CONV_ERR_HEX_INVALID;
@@ -47,7 +79,7 @@ ResultCode ReadHexImage(FILE* source, MemoryImage& image, const std::atomic<bool
             // names another one is kept out.
             case HEX_START_SEGMENT: {
                 const uint32_t value = BigEndianWord(record.data);
-                const uint64_t start = (value >> 16) * 16 + (value & 0xFFFF);
+                const uint64_t start = ((value >> 16) * 16 + (value & 0xFFFF)) * unitBytes;
                 if (!image.start || *image.start == start) {
                     counted.startSegment = value;
                     image.start = start;
@@ -56,9 +88,10 @@ ResultCode ReadHexImage(FILE* source, MemoryImage& image, const std::atomic<bool
             }
             case HEX_START_LINEAR: {
                 const uint32_t value = BigEndianWord(record.data);
-                if (!image.start || *image.start == value) {
+                const uint64_t start = uint64_t{value} * unitBytes;
+                if (!image.start || *image.start == start) {
                     counted.startLinear = value;
-                    image.start = value;
+                    image.start = start;
                 }
                 break;
             }
@@ -66,7 +99,8 @@ ResultCode ReadHexImage(FILE* source, MemoryImage& image, const std::atomic<bool
                 break;
             }
             return CONV_OK;
-        });
+        },
+        unit);
     if (code == CONV_OK && layout != nullptr) {
         *layout = std::move(counted);
         layout->ranges = JoinedRanges(image);
@@ -79,13 +113,17 @@ ResultCode WriteHexImage(const MemoryImage& image, FILE* dest, const HexImageOpt
     if (image.end() > ADDRESS_SPACE)
         return Refused(CONV_ERR_ADDRESS_4G, detail,
                        {.reason = "Intel HEX holds no data above 0xFFFFFFFF"});
-    if (options.writeStart && image.start && *image.start >= ADDRESS_SPACE)
+    const bool withStart = options.writeStart && image.start.has_value();
+    if (withStart && *image.start >= ADDRESS_SPACE)
         return Refused(CONV_ERR_ADDRESS_4G, detail,
                        {.reason = "Intel HEX holds no start address above 0xFFFFFFFF"});
-    HexWriter writer(dest, HexFlush::LargeBlocks, options.recordLength);
+    if (std::string reason = StyleRefusal(image, withStart, options); !reason.empty())
+        return Refused(CONV_ERR_BAD_PARAM, detail, {.reason = reason});
+    HexWriter writer(dest, HexFlush::LargeBlocks, options.recordLength, options.style);
+    const uint64_t window = uint64_t{0x10000} * static_cast<unsigned>(options.style.unit);
     ResultCode code = CONV_OK;
     uint64_t next = ADDRESS_SPACE; // no data written yet
-    ForEachImageRecord(image, options.recordLength, 0x10000,
+    ForEachImageRecord(image, options.recordLength, window,
                        [&](uint64_t address, const uint8_t* bytes, unsigned count) {
                            unsigned room = 0;
                            if (stop.load(std::memory_order_relaxed)) {
@@ -101,8 +139,8 @@ ResultCode WriteHexImage(const MemoryImage& image, FILE* dest, const HexImageOpt
                            next = address + count;
                            return code == CONV_OK;
                        });
-    if (code == CONV_OK && options.writeStart && image.start)
-        code = writer.StartLinear(static_cast<uint32_t>(*image.start));
+    if (code == CONV_OK && withStart)
+        code = writer.StartAddress(static_cast<uint32_t>(*image.start));
     if (code == CONV_OK)
         code = writer.End();
     code = writer.Finish(code);

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -50,7 +51,7 @@ inline bool DecodeBlock(const char* digits, uint8_t* bytes, Pairs* sums) {
 
 } // namespace
 
-bool DecodeHexRecord(const char* line, size_t length, HexRecord* record) {
+bool DecodeHexRecord(const char* line, size_t length, HexRecord* record, HexAddressUnit unit) {
     uint8_t header[4];
     if (length < 1 + 2 * 5)
         return false;
@@ -58,12 +59,12 @@ bool DecodeHexRecord(const char* line, size_t length, HexRecord* record) {
         if (!PairAt(line + 1 + 2 * i, &header[i]))
             return false;
     }
-    const unsigned count = header[0];
+    const unsigned count = header[0] * static_cast<unsigned>(unit); // data bytes
     if (length < 1 + 2 * (count + 5u))
         return false;
     // The data goes straight into the record: a copy of a few bytes just stored costs more than
     // the decoding.
-    Pairs sums{}; // at most 32 blocks of bytes per lane: no lane overflows
+    Pairs sums{}; // at most 64 blocks of bytes per lane: no lane overflows
     const char* digits = line + 9;
     unsigned done = 0;
     for (; count - done >= kPairsPerBlock; done += kPairsPerBlock) {
@@ -82,12 +83,18 @@ bool DecodeHexRecord(const char* line, size_t length, HexRecord* record) {
     if (!PairAt(digits + 2 * count, &checksum) || static_cast<uint8_t>(sum + checksum) != 0)
         return false;
     record->count = header[0];
+    record->size = static_cast<uint16_t>(count);
     record->address = static_cast<uint16_t>(header[1] << 8 | header[2]);
     record->type = header[3];
+    if (unit == HexAddressUnit::Word) {
+        for (unsigned i = 0; i < count; i += 2)
+            std::swap(record->data[i], record->data[i + 1]);
+    }
     return record->type <= HEX_START_LINEAR;
 }
 
-std::string DescribeHexRecordFault(const char* line, size_t length) {
+std::string DescribeHexRecordFault(const char* line, size_t length, HexAddressUnit unit) {
+    const unsigned unitBytes = static_cast<unsigned>(unit);
     char text[100];
     // The record's digits run from the colon to the first character that is no hex digit.
     size_t digits = 0;
@@ -95,7 +102,8 @@ std::string DescribeHexRecordFault(const char* line, size_t length) {
            kHexValue[static_cast<unsigned char>(line[1 + digits])] != kNotHex)
         ++digits;
     uint8_t count = 0;
-    const size_t needed = digits >= 2 && PairAt(line + 1, &count) ? 2 * (count + 5u) : 10;
+    const size_t needed =
+        digits >= 2 && PairAt(line + 1, &count) ? 2 * (count * unitBytes + 5u) : 10;
     const size_t stop = 1 + digits;
     const unsigned char stopChar = stop < length ? static_cast<unsigned char>(line[stop]) : '\n';
     const auto describeLength = [&] {
@@ -122,12 +130,12 @@ std::string DescribeHexRecordFault(const char* line, size_t length) {
     }
     uint8_t sum = 0;
     uint8_t pair = 0;
-    for (size_t i = 0; i < count + 4u; ++i) {
+    for (size_t i = 0; i < count * unitBytes + 4u; ++i) {
         PairAt(line + 1 + 2 * i, &pair);
         sum = static_cast<uint8_t>(sum + pair);
     }
     uint8_t checksum = 0;
-    PairAt(line + 1 + 2 * (count + 4u), &checksum);
+    PairAt(line + 1 + 2 * (count * unitBytes + 4u), &checksum);
     uint8_t type = 0;
     PairAt(line + 7, &type);
     if (static_cast<uint8_t>(sum + checksum) == 0)

@@ -30,8 +30,9 @@ size_t HexRecordColumn(const char* line, size_t length) {
     return 0;
 }
 
-std::string HexRecordRuleFault(const HexRecord& record, HexPolicy policy) {
+std::string HexRecordRuleFault(const HexRecord& record, HexPolicy policy, HexAddressUnit unit) {
     const bool strict = policy == HexPolicy::Strict;
+    const unsigned unitBytes = static_cast<unsigned>(unit);
     unsigned needed = record.count;
     switch (record.type) {
     case HEX_END_OF_FILE:
@@ -41,13 +42,13 @@ std::string HexRecordRuleFault(const HexRecord& record, HexPolicy policy) {
     case HEX_SEGMENT_ADDRESS:
     case HEX_LINEAR_ADDRESS:
         // Fewer than 2 bytes under either policy: the value would be read from the checksum.
-        if (record.count < 2 || strict)
-            needed = 2;
+        if (record.size < 2 || strict)
+            needed = 2 / unitBytes;
         break;
     case HEX_START_SEGMENT:
     case HEX_START_LINEAR:
         if (strict)
-            needed = 4;
+            needed = 4 / unitBytes;
         break;
     default:
         return {};
@@ -73,6 +74,7 @@ std::string HexTrailingFault(const char* text, size_t length, uint64_t column) {
     return {};
 }
 
-std::string HexPast4GReason(uint32_t start, unsigned count) {
-    return Format("address past 4 GiB: %u bytes at 0x%08X", count, start);
+std::string HexPast4GReason(uint64_t start, unsigned count) {
+    return Format("address past 4 GiB: %u bytes at 0x%08llX", count,
+                  static_cast<unsigned long long>(start));
 }

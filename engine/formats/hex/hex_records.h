@@ -37,15 +37,17 @@ constexpr const char* HEX_NO_RECORD = "no record at all";
 // after; 0 when the line holds no record (a comment such as "# built 12:30", or binary data).
 size_t HexRecordColumn(const char* line, size_t length);
 
-// Why the decoded `record` breaks a rule of `policy`; "" when it keeps them.
-std::string HexRecordRuleFault(const HexRecord& record, HexPolicy policy);
+// Why the decoded `record` breaks a rule of `policy`; "" when it keeps them. With word addresses
+// the counts the rules name are words.
+std::string HexRecordRuleFault(const HexRecord& record, HexPolicy policy,
+                               HexAddressUnit unit = HexAddressUnit::Byte);
 
 // Why the strict policy refuses the `length` characters at `text`, which follow a record's
 // checksum and begin in column `column` of the line; "" when they are white space.
 std::string HexTrailingFault(const char* text, size_t length, uint64_t column);
 
 // The reason data past 0xFFFFFFFF is refused with: `count` bytes at `start`.
-std::string HexPast4GReason(uint32_t start, unsigned count);
+std::string HexPast4GReason(uint64_t start, unsigned count);
 
 // Reads the records of `reader` up to the end record or the end of the stream under `policy`,
 // polling `stop` before each line (CONV_ERR_STOPPED once it is raised). Each valid record goes to
@@ -53,10 +55,12 @@ std::string HexPast4GReason(uint32_t start, unsigned count);
 // address field; a result other than CONV_OK ends the reading with that code, the line and the
 // `reason` it gave. Data past 0xFFFFFFFF is refused with CONV_ERR_ADDRESS_4G before `onRecord`
 // sees it, a source without any record line with CONV_ERR_HEX_INVALID and HEX_NO_RECORD (line 0).
-// `detail` receives the line and the reason of a refusal.
+// `detail` receives the line and the reason of a refusal. With `unit` Word the file's addresses
+// count words and `address` is twice the file's.
 template <class OnRecord>
 ResultCode ReadHexRecords(HexLineReader& reader, HexPolicy policy, const std::atomic<bool>& stop,
-                          ResultDetail* detail, OnRecord&& onRecord) {
+                          ResultDetail* detail, OnRecord&& onRecord,
+                          HexAddressUnit unit = HexAddressUnit::Byte) {
     const bool strict = policy == HexPolicy::Strict;
     uint32_t base = 0;
     bool recordSeen = false;
@@ -91,26 +95,27 @@ ResultCode ReadHexRecords(HexLineReader& reader, HexPolicy policy, const std::at
             }
             continue;
         }
-        if (!DecodeHexRecord(line, length, &record)) {
-            reason = DescribeHexRecordFault(line, length);
+        if (!DecodeHexRecord(line, length, &record, unit)) {
+            reason = DescribeHexRecordFault(line, length, unit);
             return refuse(CONV_ERR_HEX_INVALID);
         }
         recordSeen = true;
         if (strict) {
-            const size_t end = 1 + 2 * (record.count + 5u);
+            const size_t end = 1 + 2 * (record.size + 5u);
             reason = HexTrailingFault(line + end, length - end, end + 1);
             column = length + 1;
         }
         if (record.type != HEX_DATA && reason.empty())
-            reason = HexRecordRuleFault(record, policy);
+            reason = HexRecordRuleFault(record, policy, unit);
         if (!reason.empty())
             return refuse(CONV_ERR_HEX_INVALID);
-        const uint32_t address = base + record.address;
-        if (record.type == HEX_DATA && uint64_t{address} + record.count > ADDRESS_SPACE) {
-            reason = HexPast4GReason(address, record.count);
+        const uint64_t address = (uint64_t{base} + record.address) * static_cast<unsigned>(unit);
+        if (record.type == HEX_DATA && address + record.size > ADDRESS_SPACE) {
+            reason = HexPast4GReason(address, record.size);
             return refuse(CONV_ERR_ADDRESS_4G);
         }
-        if (ResultCode code = onRecord(record, address, reason); code != CONV_OK)
+        if (ResultCode code = onRecord(record, static_cast<uint32_t>(address), reason);
+            code != CONV_OK)
             return refuse(code);
         if (record.type == HEX_END_OF_FILE)
             return CONV_OK;

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr uint32_t kWindowSize = 0x10000;
-
 // ':' + 2 + 4 + 2 + data + 2 digits + CR LF.
 constexpr size_t kMaxLine = 1 + 2 + 4 + 2 + 2 * MAX_HEX_RECORD_LENGTH + 2 + 2;
 
@@ -31,13 +29,13 @@ inline char* Put(char* out, uint8_t& sum, uint8_t value) {
 
 ResultCode HexWriter::Start(uint32_t address) {
     address_ = address;
-    window_ = address & ~(kWindowSize - 1);
+    window_ = address & ~(windowSize_ - 1);
     return NameWindow();
 }
 
 ResultCode HexWriter::MoveTo(uint32_t address) {
     address_ = address;
-    const uint32_t window = address & ~(kWindowSize - 1);
+    const uint32_t window = address & ~(windowSize_ - 1);
     if (named_ && window == window_)
         return CONV_OK;
     window_ = window;
@@ -46,19 +44,19 @@ ResultCode HexWriter::MoveTo(uint32_t address) {
 
 ResultCode HexWriter::PrepareRecord(unsigned& room) {
     uint32_t offset = address_ - window_;
-    if (offset >= kWindowSize) {
+    if (offset >= windowSize_) {
         // One step is enough: no record crosses a window boundary.
-        window_ += kWindowSize;
+        window_ += windowSize_;
         offset = 0;
         if (ResultCode code = NameWindow())
             return code;
     }
-    room = offset > kWindowSize - recordLength_ ? kWindowSize - offset : recordLength_;
+    room = offset > windowSize_ - recordLength_ ? windowSize_ - offset : recordLength_;
     return CONV_OK;
 }
 
 ResultCode HexWriter::Data(const uint8_t* data, unsigned count) {
-    const uint16_t offset = static_cast<uint16_t>(address_ - window_);
+    const uint32_t offset = address_ - window_;
     address_ += count;
     return Record(0, offset, data, count);
 }
@@ -106,11 +104,14 @@ ResultCode HexWriter::WriteRest() {
     return count > 0 ? Data(waitingBytes_, count) : CONV_OK;
 }
 
-ResultCode HexWriter::StartLinear(uint32_t address) {
-    const uint8_t bytes[4] = {static_cast<uint8_t>(address >> 24),
-                              static_cast<uint8_t>(address >> 16),
-                              static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address)};
-    return Record(5, 0, bytes, 4);
+ResultCode HexWriter::StartAddress(uint32_t address) {
+    uint32_t value = address / static_cast<unsigned>(style_.unit);
+    const bool segment = style_.addressing == HexAddressing::Segment;
+    if (segment) // CS:IP, CS naming the 64 Ki window as the type-02 records do
+        value = (value >> 16) << 28 | (value & 0xFFFF);
+    const uint8_t bytes[4] = {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
+                              static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+    return Record(segment ? 3 : 5, 0, bytes, 4);
 }
 
 ResultCode HexWriter::End() {
@@ -123,25 +124,32 @@ ResultCode HexWriter::Finish(ResultCode result) {
 
 ResultCode HexWriter::NameWindow() {
     named_ = true;
-    const uint8_t upper[2] = {static_cast<uint8_t>(window_ >> 24),
-                              static_cast<uint8_t>(window_ >> 16)};
-    return Record(4, 0, upper, 2);
+    const uint32_t window = window_ / static_cast<unsigned>(style_.unit);
+    const bool segment = style_.addressing == HexAddressing::Segment;
+    const uint32_t value = segment ? window >> 4 : window >> 16;
+    const uint8_t upper[2] = {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+    return Record(segment ? 2 : 4, 0, upper, 2);
 }
 
-ResultCode HexWriter::Record(uint8_t type, uint16_t offset, const uint8_t* data, unsigned count) {
+ResultCode HexWriter::Record(uint8_t type, uint32_t offset, const uint8_t* data, unsigned count) {
     char* out = out_.Reserve(kMaxLine);
     if (out == nullptr)
         return CONV_ERR_WRITE_DEST;
+    const unsigned unit = static_cast<unsigned>(style_.unit);
+    const uint32_t field = offset / unit;
     uint8_t sum = 0;
     *out++ = ':';
-    out = Put(out, sum, static_cast<uint8_t>(count));
-    out = Put(out, sum, static_cast<uint8_t>(offset >> 8));
-    out = Put(out, sum, static_cast<uint8_t>(offset));
+    out = Put(out, sum, static_cast<uint8_t>(count / unit));
+    out = Put(out, sum, static_cast<uint8_t>(field >> 8));
+    out = Put(out, sum, static_cast<uint8_t>(field));
     out = Put(out, sum, type);
+    // Words are written high byte first: each pair of bytes swapped.
+    const unsigned swap = unit == 2 ? 1 : 0;
     for (unsigned i = 0; i < count; ++i)
-        out = Put(out, sum, data[i]);
+        out = Put(out, sum, data[i ^ swap]);
     out = Put(out, sum, static_cast<uint8_t>(-sum));
-    *out++ = '\r';
+    if (style_.lineEnding == LineEnding::CrLf)
+        *out++ = '\r';
     *out++ = '\n';
     return out_.Commit(out);
 }

@@ -3,6 +3,7 @@
 
 #include "core/result.h"
 #include "formats/hex/record_output.h"
+#include "formats/record_style.h"
 
 #include <atomic>
 
@@ -14,14 +15,25 @@
 constexpr unsigned MAX_HEX_RECORD_DATA = 16;
 constexpr unsigned MAX_HEX_RECORD_LENGTH = 255;
 
-// Writes Intel HEX records: one line each, upper-case digits, CR LF. Keeps the 64 KiB window of
-// the next data byte and writes the type-04 record itself when the data moves into a new window.
-// Only whole records are ever handed to the file, so after Finish the file ends with a complete
-// record whatever stopped the run.
+// How the records look: by default as the window writes them.
+struct HexRecordStyle {
+    LineEnding lineEnding = LineEnding::CrLf;
+    HexAddressing addressing = HexAddressing::Linear;
+    HexAddressUnit unit = HexAddressUnit::Byte;
+};
+
+// Writes Intel HEX records: one line each, upper-case digits, CR LF unless the style says LF.
+// Keeps the window of 64 Ki addresses of the next data byte and writes the type-04 (or type-02)
+// record itself when the data moves into a new window. Only whole records are ever handed to the
+// file, so after Finish the file ends with a complete record whatever stopped the run. Addresses
+// and counts given to it are in bytes; with word addresses they are even, and the caller keeps
+// segment windows below 1 Mi addresses.
 class HexWriter {
 public:
-    HexWriter(FILE* dest, HexFlush flush, unsigned recordLength = MAX_HEX_RECORD_DATA)
-        : out_(dest, flush), recordLength_(recordLength) {}
+    HexWriter(FILE* dest, HexFlush flush, unsigned recordLength = MAX_HEX_RECORD_DATA,
+              HexRecordStyle style = {})
+        : out_(dest, flush), recordLength_(recordLength), style_(style),
+          windowSize_(uint32_t{0x10000} * static_cast<unsigned>(style.unit)) {}
     HexWriter(const HexWriter&) = delete;
     HexWriter& operator=(const HexWriter&) = delete;
 
@@ -48,8 +60,9 @@ public:
     // The waiting bytes of Write, as a shorter record.
     ResultCode WriteRest();
     bool waiting() const { return waiting_ > 0; }
-    // The start linear address record (type 05).
-    ResultCode StartLinear(uint32_t address);
+    // The start linear address record (type 05); with segment addressing, the start segment
+    // address record (type 03) of an address below 1 Mi addresses.
+    ResultCode StartAddress(uint32_t address);
     // The end-of-file record.
     ResultCode End();
     // Hands every gathered record to the file and flushes it. Call on every way out: returns
@@ -58,11 +71,14 @@ public:
 
 private:
     ResultCode NameWindow();
-    ResultCode Record(uint8_t type, uint16_t offset, const uint8_t* data, unsigned count);
+    // `offset` (bytes into the window) and `count` in bytes.
+    ResultCode Record(uint8_t type, uint32_t offset, const uint8_t* data, unsigned count);
 
     RecordOutput out_;
     unsigned recordLength_;
-    bool named_ = false; // a window has been named
+    HexRecordStyle style_;
+    uint32_t windowSize_; // bytes of one window: 64 Ki addresses
+    bool named_ = false;  // a window has been named
     uint32_t address_ = 0;
     uint32_t window_ = 0;
     // Write's record still short of its room.

@@ -14,16 +14,21 @@ ResultCode Read(FILE* source, const FormatReadOptions&, MemoryImage& image,
 
 ResultCode Write(const MemoryImage& image, FILE* dest, const FormatWriteOptions& options,
                  const std::atomic<bool>& stop, ResultDetail* detail) {
+    const SrecCount count = !options.srecCount   ? SrecCount::WhenItFits
+                            : *options.srecCount ? SrecCount::Always
+                                                 : SrecCount::Never;
     return WriteSrecImage(image, dest,
-                          {options.srecAddressBytes, options.recordLength, "", options.writeStart},
+                          {options.srecAddressBytes, options.recordLength, options.srecHeader,
+                           options.writeStart, count, options.lineEnding.value_or(LineEnding::Lf)},
                           stop, detail);
 }
 
 // Two digits a byte, and the type, count, address and checksum of an S3 record with its line
-// feed: 15 more characters a record.
+// feed: 15 more characters a record, 16 with CR LF.
 uint64_t Size(const MemoryImage& image, const FormatWriteOptions& options) {
     const uint64_t length = options.recordLength;
-    return image.byteCount() * 2 + (image.byteCount() + length - 1) / length * 15;
+    const uint64_t more = options.lineEnding == LineEnding::CrLf ? 16 : 15;
+    return image.byteCount() * 2 + (image.byteCount() + length - 1) / length * more;
 }
 
 // .s28 names S2 records and .s37 S3 by convention, unless a width is given; .s19 and .srec keep
@@ -53,7 +58,8 @@ FormatRow SrecFormat() {
             .write = Write,
             .outputSize = Size,
             .exactSize = false,
-            .options = OPTION_RECORD_LENGTH | OPTION_SREC_ADDRESS_BYTES,
+            .options = OPTION_RECORD_LENGTH | OPTION_SREC_ADDRESS_BYTES | OPTION_LINE_ENDING |
+                       OPTION_SREC_HEADER | OPTION_SREC_COUNT,
             .extensionOptions = ExtensionOptions,
             .recordDefault = 32,
             .recordMax = RecordMax};

@@ -66,10 +66,10 @@ std::string Decode(const char* line, size_t length, SrecRecord& record) {
 }
 
 // One record line into `out`.
-bool PutRecord(RecordOutput& out, unsigned type, unsigned addressBytes, uint32_t address,
-               const uint8_t* data, unsigned count) {
+bool PutRecord(RecordOutput& out, LineEnding ending, unsigned type, unsigned addressBytes,
+               uint32_t address, const uint8_t* data, unsigned count) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    char* at = out.Reserve(2 + 2 * 256 + 1);
+    char* at = out.Reserve(2 + 2 * 256 + 2);
     if (at == nullptr)
         return false;
     uint8_t sum = 0;
@@ -86,6 +86,8 @@ bool PutRecord(RecordOutput& out, unsigned type, unsigned addressBytes, uint32_t
     for (unsigned i = 0; i < count; ++i)
         put(data[i]);
     put(static_cast<uint8_t>(~sum));
+    if (ending == LineEnding::CrLf)
+        *at++ = '\r';
     *at++ = '\n';
     return out.Commit(at) == CONV_OK;
 }
@@ -204,11 +206,23 @@ ResultCode WriteSrecImage(const MemoryImage& image, FILE* dest, const SrecImageO
                        {.reason = Format("records with %u address bytes hold 1 to %u data bytes",
                                          width, SrecMaxRecordLength(width))});
 
+    if (options.count == SrecCount::Always) {
+        uint64_t records = 0;
+        ForEachImageRecord(image, options.recordLength, 0, [&](uint64_t, const uint8_t*, unsigned) {
+            return ++records <= 0xFFFFFF;
+        });
+        if (records > 0xFFFFFF)
+            return Refused(CONV_ERR_BAD_PARAM, detail,
+                           {.reason = "S6 counts up to 16777215 data records: use longer records "
+                                      "or --no-srec-count"});
+    }
     auto out = std::make_unique<RecordOutput>(dest, HexFlush::LargeBlocks);
+    const LineEnding ending = options.lineEnding;
     const std::string& header = options.header;
-    const unsigned headerLength = static_cast<unsigned>(std::min<size_t>(header.size(), 250));
-    bool ok =
-        PutRecord(*out, 0, 2, 0, reinterpret_cast<const uint8_t*>(header.data()), headerLength);
+    const unsigned headerLength =
+        static_cast<unsigned>(std::min<size_t>(header.size(), SREC_MAX_HEADER));
+    bool ok = PutRecord(*out, ending, 0, 2, 0, reinterpret_cast<const uint8_t*>(header.data()),
+                        headerLength);
     uint64_t records = 0;
     bool stopped = false;
     const unsigned dataType = width - 1; // S1, S2, S3
@@ -216,18 +230,20 @@ ResultCode WriteSrecImage(const MemoryImage& image, FILE* dest, const SrecImageO
                                   [&](uint64_t address, const uint8_t* bytes, unsigned count) {
                                       stopped = stop.load(std::memory_order_relaxed);
                                       ++records;
-                                      return !stopped && PutRecord(*out, dataType, width,
+                                      return !stopped && PutRecord(*out, ending, dataType, width,
                                                                    static_cast<uint32_t>(address),
                                                                    bytes, count);
                                   });
     if (stopped)
         return CONV_ERR_STOPPED;
     // S5 holds a 16-bit count, S6 a 24-bit one; a larger count has no record.
-    if (ok && records <= 0xFFFF)
-        ok = PutRecord(*out, 5, 2, static_cast<uint32_t>(records), nullptr, 0);
-    else if (ok && records <= 0xFFFFFF)
-        ok = PutRecord(*out, 6, 3, static_cast<uint32_t>(records), nullptr, 0);
+    const bool counted = options.count != SrecCount::Never;
+    if (ok && counted && records <= 0xFFFF)
+        ok = PutRecord(*out, ending, 5, 2, static_cast<uint32_t>(records), nullptr, 0);
+    else if (ok && counted && records <= 0xFFFFFF)
+        ok = PutRecord(*out, ending, 6, 3, static_cast<uint32_t>(records), nullptr, 0);
     if (ok && withStart)
-        ok = PutRecord(*out, 11 - width, width, static_cast<uint32_t>(*image.start), nullptr, 0);
+        ok = PutRecord(*out, ending, 11 - width, width, static_cast<uint32_t>(*image.start),
+                       nullptr, 0);
     return out->Finish(ok ? CONV_OK : CONV_ERR_WRITE_DEST);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/result_detail.h"
+#include "formats/record_style.h"
 #include "memory/memory_image.h"
 
 #include <cstdint>
@@ -35,21 +36,35 @@ inline bool StartsSrecRecord(std::string_view line) {
 // reader then names), and not binary data that happens to hold "S1".
 bool IsSrecRecordLine(std::string_view line);
 
+// When the S5 (or S6) record that counts the data records is written.
+enum class SrecCount {
+    WhenItFits, // up to 0xFFFFFF data records
+    Always,     // more data records than S6 counts are refused
+    Never,
+};
+
 struct SrecImageOptions {
     unsigned addressBytes = 0;  // 2, 3 or 4 (S1, S2, S3); 0 chooses from the highest address
     unsigned recordLength = 32; // data bytes per record, 1 up to what the width allows
-    std::string header;         // the text of the S0 record
+    std::string header;         // the text of the S0 record, up to SREC_MAX_HEADER bytes
     bool writeStart = true;     // an S7/S8/S9 record when the image has a start address
+    SrecCount count = SrecCount::WhenItFits;
+    LineEnding lineEnding = LineEnding::Lf;
 };
+
+// The most bytes of the S0 record's text (its 2 address bytes are 0000).
+constexpr unsigned SREC_MAX_HEADER = 252;
 
 // The most data bytes one record can hold with `addressBytes` address bytes.
 constexpr unsigned SrecMaxRecordLength(unsigned addressBytes) {
     return 255 - addressBytes - 1;
 }
 
-// Writes the S0 header, the data records, the S5 (or S6) count and the start record matching
-// the width (S9 for S1, S8 for S2, S7 for S3; start address 0 when the image names none and the
-// width is fixed by data); LF line endings. Data or a start beyond the chosen width is refused:
-// with CONV_ERR_BAD_PARAM and the width to choose for S1 and S2, CONV_ERR_ADDRESS_4G for S3.
+// Writes the S0 header, the data records, the S5 count (S6 from 0x10000 data records on) and the
+// start record matching the width (S9 for S1, S8 for S2, S7 for S3; start address 0 when the
+// image names none and the width is fixed by data); LF line endings unless told CR LF. Data or a
+// start beyond the chosen width is refused: with CONV_ERR_BAD_PARAM and the width to choose for
+// S1 and S2, CONV_ERR_ADDRESS_4G for S3; so is, with CONV_ERR_BAD_PARAM, a count that S6 can't
+// hold when SrecCount::Always asks for it.
 ResultCode WriteSrecImage(const MemoryImage& image, FILE* dest, const SrecImageOptions& options,
                           const std::atomic<bool>& stop, ResultDetail* detail = nullptr);

@@ -14,11 +14,14 @@ ResultCode Read(FILE* source, const FormatReadOptions&, MemoryImage& image,
 
 ResultCode Write(const MemoryImage& image, FILE* dest, const FormatWriteOptions& options,
                  const std::atomic<bool>& stop, ResultDetail* detail) {
-    return WriteTiTxtImage(image, dest, {options.recordLength}, stop, detail);
+    return WriteTiTxtImage(image, dest,
+                           {options.recordLength, options.lineEnding.value_or(LineEnding::CrLf)},
+                           stop, detail);
 }
 
 uint64_t Size(const MemoryImage& image, const FormatWriteOptions& options) {
-    return TiTxtOutputSize(image, options.recordLength);
+    return TiTxtOutputSize(image, options.recordLength,
+                           options.lineEnding.value_or(LineEnding::CrLf));
 }
 
 unsigned RecordMax(unsigned) {
@@ -39,7 +42,7 @@ FormatRow TiTxtFormat() {
             .read = Read,
             .write = Write,
             .outputSize = Size,
-            .options = OPTION_RECORD_LENGTH,
+            .options = OPTION_RECORD_LENGTH | OPTION_LINE_ENDING,
             .recordDefault = TITXT_DEFAULT_LINE,
             .recordMax = RecordMax};
 }

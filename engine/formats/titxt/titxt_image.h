@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/result_detail.h"
+#include "formats/record_style.h"
 #include "memory/memory_image.h"
 
 #include <atomic>
@@ -38,16 +39,18 @@ ResultCode ReadTiTxtImage(FILE* source, MemoryImage& image, const std::atomic<bo
 
 struct TiTxtImageOptions {
     unsigned lineLength = TITXT_DEFAULT_LINE; // 1 to TITXT_MAX_LINE
+    LineEnding lineEnding = LineEnding::CrLf;
 };
 
 // Writes "@ADDR" where the data jumps (4 hex digits, 6 from 64 KiB on and more when the address
 // needs, as srec_cat writes), upper-case byte pairs separated by a space, lineLength a line, "q"
 // at the end; CR LF line ends (what the MSP430 boot-strap loader tools take, so no unix2dos
-// step). Touching ranges make one section. A line length out of range is refused with
-// CONV_ERR_BAD_PARAM, data above 0xFFFFFFFF with CONV_ERR_ADDRESS_4G; an empty image gives the
+// step) unless told LF. Touching ranges make one section. A line length out of range is refused
+// with CONV_ERR_BAD_PARAM, data above 0xFFFFFFFF with CONV_ERR_ADDRESS_4G; an empty image gives the
 // q line alone.
 ResultCode WriteTiTxtImage(const MemoryImage& image, FILE* dest, const TiTxtImageOptions& options,
                            const std::atomic<bool>& stop, ResultDetail* detail = nullptr);
 
 // The exact size WriteTiTxtImage writes for `image`; 0 when it refuses `lineLength` or the image.
-uint64_t TiTxtOutputSize(const MemoryImage& image, unsigned lineLength);
+uint64_t TiTxtOutputSize(const MemoryImage& image, unsigned lineLength,
+                         LineEnding ending = LineEnding::CrLf);

@@ -36,7 +36,7 @@ std::string Refusal(const MemoryImage& image, unsigned lineLength, ResultCode* c
 // Writes whole lines into a large block and hands it to the stream when full.
 class TiTxtOutput {
 public:
-    explicit TiTxtOutput(FILE* dest) : dest_(dest) {}
+    TiTxtOutput(FILE* dest, LineEnding ending) : dest_(dest), ending_(ending) {}
     bool Address(uint64_t address) {
         if (!Room())
             return false;
@@ -68,7 +68,8 @@ private:
     // Room for the longest line.
     bool Room() { return sizeof block_ - used_ >= 3 * TITXT_MAX_LINE + 2 || Hand(); }
     bool LineEnd() {
-        block_[used_++] = '\r';
+        if (ending_ == LineEnding::CrLf)
+            block_[used_++] = '\r';
         block_[used_++] = '\n';
         return true;
     }
@@ -79,6 +80,7 @@ private:
     }
 
     FILE* dest_;
+    LineEnding ending_;
     size_t used_ = 0;
     char block_[64 * 1024];
 };
@@ -90,7 +92,7 @@ ResultCode WriteTiTxtImage(const MemoryImage& image, FILE* dest, const TiTxtImag
     ResultCode code = CONV_OK;
     if (std::string reason = Refusal(image, options.lineLength, &code); !reason.empty())
         return Refused(code, detail, {.reason = reason});
-    auto out = std::make_unique<TiTxtOutput>(dest);
+    auto out = std::make_unique<TiTxtOutput>(dest, options.lineEnding);
     uint64_t next = 0; // the address that goes on without a new @ADDR line
     bool first = true;
     bool stopped = false;
@@ -109,11 +111,12 @@ ResultCode WriteTiTxtImage(const MemoryImage& image, FILE* dest, const TiTxtImag
     return ok ? CONV_OK : CONV_ERR_WRITE_DEST;
 }
 
-uint64_t TiTxtOutputSize(const MemoryImage& image, unsigned lineLength) {
+uint64_t TiTxtOutputSize(const MemoryImage& image, unsigned lineLength, LineEnding ending) {
     ResultCode code = CONV_OK;
     if (!Refusal(image, lineLength, &code).empty())
         return 0;
-    uint64_t size = 3; // q CR LF
+    const uint64_t end = ending == LineEnding::CrLf ? 2 : 1; // a line end's characters
+    uint64_t size = 1 + end;                                 // q
     const std::vector<ImageRange>& ranges = image.ranges();
     for (size_t i = 0; i < ranges.size();) {
         // One section: a run of touching ranges.
@@ -122,7 +125,8 @@ uint64_t TiTxtOutputSize(const MemoryImage& image, unsigned lineLength) {
             ++last;
         const uint64_t bytes = ranges[last].end() - ranges[i].address;
         const uint64_t lines = (bytes + lineLength - 1) / lineLength;
-        size += 1 + AddressDigits(ranges[i].address) + 2 + 3 * bytes + lines;
+        // A data line of n bytes: 3n - 1 characters and its end.
+        size += 1 + AddressDigits(ranges[i].address) + end + 3 * bytes + lines * (end - 1);
         i = last + 1;
     }
     return size;
