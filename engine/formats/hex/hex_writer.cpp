@@ -1,7 +1,8 @@
 #include "formats/hex/hex_writer.h"
 
+#include "core/hex_text.h"
+
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 namespace {
@@ -10,22 +11,6 @@ constexpr uint32_t kWindowSize = 0x10000;
 
 // ':' + 2 + 4 + 2 + data + 2 digits + CR LF.
 constexpr size_t kMaxLine = 1 + 2 + 4 + 2 + 2 * MAX_HEX_RECORD_LENGTH + 2 + 2;
-
-// The two upper-case digits of every byte value.
-constexpr auto kDigitPairs = [] {
-    constexpr char digits[] = "0123456789ABCDEF";
-    std::array<std::array<char, 2>, 256> pairs{};
-    for (size_t value = 0; value < pairs.size(); ++value)
-        pairs[value] = {digits[value >> 4], digits[value & 0xF]};
-    return pairs;
-}();
-
-// Puts the digits of `value` at `out`, adding it to `sum`.
-inline char* Put(char* out, uint8_t& sum, uint8_t value) {
-    std::memcpy(out, kDigitPairs[value].data(), 2);
-    sum = static_cast<uint8_t>(sum + value);
-    return out + 2;
-}
 
 } // namespace
 
@@ -134,13 +119,12 @@ ResultCode HexWriter::Record(uint8_t type, uint16_t offset, const uint8_t* data,
         return CONV_ERR_WRITE_DEST;
     uint8_t sum = 0;
     *out++ = ':';
-    out = Put(out, sum, static_cast<uint8_t>(count));
-    out = Put(out, sum, static_cast<uint8_t>(offset >> 8));
-    out = Put(out, sum, static_cast<uint8_t>(offset));
-    out = Put(out, sum, type);
-    for (unsigned i = 0; i < count; ++i)
-        out = Put(out, sum, data[i]);
-    out = Put(out, sum, static_cast<uint8_t>(-sum));
+    const uint8_t head[4] = {static_cast<uint8_t>(count), static_cast<uint8_t>(offset >> 8),
+                             static_cast<uint8_t>(offset), type};
+    out = PutHexBytes(out, head, sizeof head, sum);
+    out = PutHexBytes(out, data, count, sum);
+    const uint8_t check = static_cast<uint8_t>(-sum);
+    out = PutHexBytes(out, &check, 1, sum);
     *out++ = '\r';
     *out++ = '\n';
     return out_.Commit(out);
