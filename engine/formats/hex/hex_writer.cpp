@@ -1,29 +1,14 @@
 #include "formats/hex/hex_writer.h"
 
+#include "core/hex_text.h"
+
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 namespace {
 
 // ':' + 2 + 4 + 2 + data + 2 digits + CR LF.
 constexpr size_t kMaxLine = 1 + 2 + 4 + 2 + 2 * MAX_HEX_RECORD_LENGTH + 2 + 2;
-
-// The two upper-case digits of every byte value.
-constexpr auto kDigitPairs = [] {
-    constexpr char digits[] = "0123456789ABCDEF";
-    std::array<std::array<char, 2>, 256> pairs{};
-    for (size_t value = 0; value < pairs.size(); ++value)
-        pairs[value] = {digits[value >> 4], digits[value & 0xF]};
-    return pairs;
-}();
-
-// Puts the digits of `value` at `out`, adding it to `sum`.
-inline char* Put(char* out, uint8_t& sum, uint8_t value) {
-    std::memcpy(out, kDigitPairs[value].data(), 2);
-    sum = static_cast<uint8_t>(sum + value);
-    return out + 2;
-}
 
 } // namespace
 
@@ -139,15 +124,20 @@ ResultCode HexWriter::Record(uint8_t type, uint32_t offset, const uint8_t* data,
     const uint32_t field = offset / unit;
     uint8_t sum = 0;
     *out++ = ':';
-    out = Put(out, sum, static_cast<uint8_t>(count / unit));
-    out = Put(out, sum, static_cast<uint8_t>(field >> 8));
-    out = Put(out, sum, static_cast<uint8_t>(field));
-    out = Put(out, sum, type);
-    // Words are written high byte first: each pair of bytes swapped.
-    const unsigned swap = unit == 2 ? 1 : 0;
-    for (unsigned i = 0; i < count; ++i)
-        out = Put(out, sum, data[i ^ swap]);
-    out = Put(out, sum, static_cast<uint8_t>(-sum));
+    const uint8_t head[4] = {static_cast<uint8_t>(count / unit), static_cast<uint8_t>(field >> 8),
+                             static_cast<uint8_t>(field), type};
+    out = PutHexBytes(out, head, sizeof head, sum);
+    if (unit == 2) {
+        // Words are written high byte first: each pair of bytes swapped.
+        uint8_t swapped[MAX_HEX_RECORD_LENGTH];
+        for (unsigned i = 0; i < count; ++i)
+            swapped[i] = data[i ^ 1];
+        out = PutHexBytes(out, swapped, count, sum);
+    } else {
+        out = PutHexBytes(out, data, count, sum);
+    }
+    const uint8_t check = static_cast<uint8_t>(-sum);
+    out = PutHexBytes(out, &check, 1, sum);
     if (style_.lineEnding == LineEnding::CrLf)
         *out++ = '\r';
     *out++ = '\n';

@@ -1,5 +1,6 @@
 #include "formats/srec/srec_image.h"
 
+#include "core/hex_text.h"
 #include "core/text_and_streams.h"
 #include "formats/hex/hex_digits.h"
 #include "formats/hex/hex_line_reader.h"
@@ -68,24 +69,19 @@ std::string Decode(const char* line, size_t length, SrecRecord& record) {
 // One record line into `out`.
 bool PutRecord(RecordOutput& out, LineEnding ending, unsigned type, unsigned addressBytes,
                uint32_t address, const uint8_t* data, unsigned count) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     char* at = out.Reserve(2 + 2 * 256 + 2);
     if (at == nullptr)
         return false;
     uint8_t sum = 0;
-    auto put = [&at, &sum](uint8_t value) {
-        *at++ = kDigits[value >> 4];
-        *at++ = kDigits[value & 0xF];
-        sum = static_cast<uint8_t>(sum + value);
-    };
+    uint8_t head[5] = {static_cast<uint8_t>(addressBytes + count + 1)};
+    for (unsigned i = 0; i < addressBytes; ++i)
+        head[1 + i] = static_cast<uint8_t>(address >> (8 * (addressBytes - 1 - i)));
     *at++ = 'S';
     *at++ = static_cast<char>('0' + type);
-    put(static_cast<uint8_t>(addressBytes + count + 1));
-    for (unsigned i = addressBytes; i-- > 0;)
-        put(static_cast<uint8_t>(address >> (8 * i)));
-    for (unsigned i = 0; i < count; ++i)
-        put(data[i]);
-    put(static_cast<uint8_t>(~sum));
+    at = PutHexBytes(at, head, 1 + addressBytes, sum);
+    at = PutHexBytes(at, data, count, sum);
+    const uint8_t check = static_cast<uint8_t>(~sum);
+    at = PutHexBytes(at, &check, 1, sum);
     if (ending == LineEnding::CrLf)
         *at++ = '\r';
     *at++ = '\n';
