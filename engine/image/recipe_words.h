@@ -21,7 +21,8 @@ ImageOptionKind ImageOptionOf(std::string_view name, bool merge);
 std::optional<std::string> ApplyImageOption(std::string_view name, std::string_view value,
                                             ImageRecipe& options);
 
-// An operand IN or IN@ADDR (the address after the last '@' when it reads as one).
+// An operand IN, IN@ADDR, IN@+OFFSET or IN@-OFFSET (what follows the last '@' when it reads as
+// an address, or as one after its sign).
 ImageInput ParseImageInput(std::string_view operand);
 
 // Checks that need all options, each against the output's format: a fill range without a fill
