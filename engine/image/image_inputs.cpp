@@ -3,6 +3,7 @@
 #include "core/limits.h"
 #include "core/text_and_streams.h"
 #include "formats/hex/hex_line_reader.h"
+#include "image/recipe_words.h"
 #include "os/open_file.h"
 #include <algorithm>
 #include <cinttypes>
@@ -47,12 +48,6 @@ const FormatRow* RecordLineFormat(std::string_view text) {
     return nullptr;
 }
 
-// The sign and magnitude of an offset as IN@+OFFSET writes it.
-std::string OffsetText(int64_t offset) {
-    return Format("@%c0x%08" PRIX64, offset < 0 ? '-' : '+',
-                  offset < 0 ? uint64_t(-offset) : uint64_t(offset));
-}
-
 // Moves `part` by `offset`, or says why not: its data (or start address) would leave the 4 GiB
 // address space.
 std::optional<std::string> MoveInput(MemoryImage& part, int64_t offset) {
@@ -65,10 +60,10 @@ std::optional<std::string> MoveInput(MemoryImage& part, int64_t offset) {
         high = std::max(high, *part.start + 1);
     }
     if (offset < 0 && low < uint64_t(-offset))
-        return OffsetText(offset) + " moves its lowest address " + Format("0x%08" PRIX64, low) +
+        return OffsetWord(offset) + " moves its lowest address " + Format("0x%08" PRIX64, low) +
                " below 0";
     if (offset > 0 && high + uint64_t(offset) > ADDRESS_SPACE)
-        return OffsetText(offset) + " moves its highest address " +
+        return OffsetWord(offset) + " moves its highest address " +
                Format("0x%08" PRIX64, high - 1) + " past 0xFFFFFFFF";
     part.MoveBy(static_cast<uint64_t>(offset));
     return std::nullopt;

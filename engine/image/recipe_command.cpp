@@ -1,6 +1,7 @@
 #include "image/recipe_command.h"
 
 #include "formats/uf2/uf2_families.h"
+#include "image/recipe_words.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -35,9 +36,7 @@ std::vector<std::string> MergeCommandArguments(const ImageRecipe& recipe) {
         if (input.address)
             words.push_back(input.path + "@" + Address(*input.address));
         else if (input.offset)
-            words.push_back(
-                input.path + (*input.offset < 0 ? "@-" : "@+") +
-                Address(*input.offset < 0 ? -uint64_t(*input.offset) : uint64_t(*input.offset)));
+            words.push_back(input.path + OffsetWord(*input.offset));
         else
             words.push_back(input.path);
     }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 
 namespace {
 
@@ -326,6 +327,14 @@ ImageInput ParseImageInput(std::string_view operand) {
         }
     }
     return {std::string(operand)};
+}
+
+std::string OffsetWord(int64_t offset) {
+    char text[24];
+    std::snprintf(
+        text, sizeof text, "@%c0x%08llX", offset < 0 ? '-' : '+',
+        static_cast<unsigned long long>(offset < 0 ? -uint64_t(offset) : uint64_t(offset)));
+    return text;
 }
 
 std::optional<std::string> CheckImageOptions(const ImageRecipe& options) {

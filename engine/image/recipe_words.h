@@ -25,6 +25,9 @@ std::optional<std::string> ApplyImageOption(std::string_view name, std::string_v
 // an address, or as one after its sign).
 ImageInput ParseImageInput(std::string_view operand);
 
+// An offset as an operand ends in it: "@+0x00001000", "@-0x00000100".
+std::string OffsetWord(int64_t offset);
+
 // Checks that need all options, each against the output's format: a fill range without a fill
 // byte, a record length out of range for the format, an option the format has no use for. Gives
 // the reason of a refusal, with the valid range.

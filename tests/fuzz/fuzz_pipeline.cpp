@@ -50,6 +50,12 @@ Expected Predict(const ImageRecipe& recipe, const std::vector<std::vector<uint8_
     for (size_t i = 0; i < inputs.size(); ++i) {
         const ImageInput& input = recipe.inputs[i];
         const uint64_t address = input.address ? *input.address : uint64_t(*input.offset);
+        // Placed at an address, data may run past 4 GiB (the writers refuse it); moved, it may
+        // not.
+        if (input.offset && address + inputs[i].size() > uint64_t{1} << 32) {
+            expected.refusedBy = input.path;
+            return expected;
+        }
         for (size_t j = 0; j < inputs[i].size(); ++j) {
             if (recipe.overlap == OverlapPolicy::Error && model.contains(address + j)) {
                 expected.refusedBy = recipe.inputs[i].path;
@@ -263,7 +269,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryImage image;
     const ImageOutcome built = BuildImage(recipe, image, fuzzinput::kNoStop);
     if (!expected.refusedBy.empty()) {
-        Check(built.code == CONV_ERR_BAD_PARAM && !built.refusal.empty(),
+        Check(built.code == CONV_ERR_BAD_PARAM && !built.Message().empty(),
               "the model refuses what the pipeline builds");
         Check(built.subject.starts_with(expected.refusedBy), "the refusal names another subject");
         return 0;
