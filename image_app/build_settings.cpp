@@ -239,11 +239,12 @@ int BuildSettings::checksumCount() const {
 
 std::optional<QString> BuildSettings::apply(ImageRecipe& recipe) const {
     recipe.overlap = OverlapPolicy(overlap_->currentData().toInt());
-    recipe.crop.reset();
+    recipe.crop.clear();
     if (crop_->isChecked()) {
-        recipe.crop = Span(cropStart_, cropEnd_);
-        if (!recipe.crop)
+        const auto crop = Span(cropStart_, cropEnd_);
+        if (!crop)
             return tr("The crop range needs a start and a greater end (0x... or decimal)");
+        recipe.crop = {*crop};
     }
     recipe.fill.reset();
     recipe.fillRange.reset();
@@ -288,10 +289,10 @@ std::optional<QString> BuildSettings::apply(ImageRecipe& recipe) const {
 
 void BuildSettings::show(const ImageRecipe& recipe) {
     overlap_->setCurrentIndex(overlap_->findData(int(recipe.overlap)));
-    crop_->setChecked(recipe.crop.has_value());
-    if (recipe.crop) {
-        cropStart_->setText(AddressText(recipe.crop->start));
-        cropEnd_->setText(AddressText(recipe.crop->end));
+    crop_->setChecked(!recipe.crop.empty());
+    if (!recipe.crop.empty()) {
+        cropStart_->setText(AddressText(recipe.crop.front().start));
+        cropEnd_->setText(AddressText(recipe.crop.front().end));
     }
     fill_->setChecked(recipe.fill.has_value());
     if (recipe.fill)

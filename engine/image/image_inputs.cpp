@@ -1,11 +1,16 @@
 #include "image/image_inputs.h"
 
+#include "core/limits.h"
 #include "core/text_and_streams.h"
 #include "formats/hex/hex_line_reader.h"
+#include "image/recipe_words.h"
 #include "os/open_file.h"
+#include <algorithm>
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -41,6 +46,27 @@ const FormatRow* RecordLineFormat(std::string_view text) {
             return &row;
     }
     return nullptr;
+}
+
+// Moves `part` by `offset`, or says why not: its data (or start address) would leave the 4 GiB
+// address space.
+std::optional<std::string> MoveInput(MemoryImage& part, int64_t offset) {
+    if (part.empty() && !part.start)
+        return std::nullopt;
+    uint64_t low = part.empty() ? *part.start : part.lowest();
+    uint64_t high = part.empty() ? *part.start + 1 : part.end();
+    if (part.start) {
+        low = std::min(low, *part.start);
+        high = std::max(high, *part.start + 1);
+    }
+    if (offset < 0 && low < uint64_t(-offset))
+        return OffsetWord(offset) + " moves its lowest address " + Format("0x%08" PRIX64, low) +
+               " below 0";
+    if (offset > 0 && high + uint64_t(offset) > ADDRESS_SPACE)
+        return OffsetWord(offset) + " moves its highest address " +
+               Format("0x%08" PRIX64, high - 1) + " past 0xFFFFFFFF";
+    part.MoveBy(static_cast<uint64_t>(offset));
+    return std::nullopt;
 }
 
 } // namespace
@@ -80,11 +106,14 @@ ResultCode ReadImageInput(const ImageInput& input, const FormatReadOptions& defa
     if (row.holdsAddresses && input.address)
         return Refused(CONV_ERR_BAD_PARAM, detail,
                        {.reason = std::string(row.article) +
-                                  " holds its own addresses: @ADDR places BIN inputs only; "
-                                  "--from bin reads it as BIN"});
+                                  " holds its own addresses: @ADDR places BIN inputs only "
+                                  "(@+OFFSET or @-OFFSET moves any input); --from bin reads it "
+                                  "as BIN"});
     FormatReadOptions options = defaults;
     if (input.address)
         options.address = input.address;
+    if (input.offset && !options.address)
+        options.address = 0;
     if (!row.holdsAddresses && !options.address)
         return Refused(CONV_ERR_BAD_PARAM, detail,
                        {.reason = "read as BIN, it needs an address: give IN@ADDR or --base ADDR"});
@@ -92,5 +121,10 @@ ResultCode ReadImageInput(const ImageInput& input, const FormatReadOptions& defa
     if (!source)
         return CONV_ERR_OPEN_SOURCE;
     const SinkReading reading(sink, source.get());
-    return row.read(source.get(), options, image, stop, detail, facts);
+    const ResultCode code = row.read(source.get(), options, image, stop, detail, facts);
+    if (code != CONV_OK || !input.offset)
+        return code;
+    if (const std::optional<std::string> refusal = MoveInput(image, *input.offset))
+        return Refused(CONV_ERR_BAD_PARAM, detail, {.reason = *refusal});
+    return CONV_OK;
 }

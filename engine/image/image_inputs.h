@@ -15,12 +15,13 @@
 // a record line is BIN. Every command and Morvane Image tell a file's format by this one rule.
 ImageFormat FormatOfContent(const std::string& path);
 
-// Reads `input` into `image` with its format's reader: ELF/AXF at its load addresses with its
-// entry point as start, the text formats and UF2 with their own addresses and start records, BIN
-// at the input's @ADDR or else the address of `defaults`. @ADDR on anything but BIN, and BIN
-// without an address, are refused; `detail` says where and why an input is refused; `sink`, when
-// given, hears of the reading; `facts`, when given, receives what the reader found beyond the
-// bytes. The readers poll `stop`.
+// Reads `input` into `image` (empty) with its format's reader: ELF/AXF at its load addresses with
+// its entry point as start, the text formats and UF2 with their own addresses and start records,
+// BIN at the input's @ADDR or else the address of `defaults` (0 with an offset), then moves it by
+// the input's offset. @ADDR on anything but BIN, BIN without an address, and an offset that moves
+// data or start address out of the 4 GiB address space are refused; `detail` says where and why
+// an input is refused; `sink`, when given, hears of the reading; `facts`, when given, receives
+// what the reader found beyond the bytes. The readers poll `stop`.
 ResultCode ReadImageInput(const ImageInput& input, const FormatReadOptions& defaults,
                           MemoryImage& image, const std::atomic<bool>& stop,
                           ResultDetail* detail = nullptr, PipelineSink* sink = nullptr,

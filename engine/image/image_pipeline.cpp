@@ -7,6 +7,8 @@
 #include <cinttypes>
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -103,14 +105,17 @@ ImageOutcome StoreChecksums(const ImageRecipe& recipe, MemoryImage& image) {
 // A BIN output holds every byte from its lowest address to its end: one above the recipe's bound
 // is refused before the fill would make it real.
 ImageOutcome CheckBinSize(const ImageRecipe& recipe, const MemoryImage& image,
-                          const std::optional<AddressSpan>& fill) {
+                          const std::vector<AddressSpan>& fill) {
     if (OutputFormat(recipe).format != ImageFormat::Bin)
         return ImageOutcome::Success();
-    AddressSpan span{image.lowest(), image.end()};
-    if (fill) {
-        span.start = image.empty() ? fill->start : std::min(span.start, fill->start);
-        span.end = std::max(span.end, fill->end);
-    }
+    std::optional<AddressSpan> held;
+    if (!image.empty())
+        held = AddressSpan{image.lowest(), image.end()};
+    for (const AddressSpan& filled : fill)
+        held =
+            held ? AddressSpan{std::min(held->start, filled.start), std::max(held->end, filled.end)}
+                 : filled;
+    const AddressSpan span = held.value_or(AddressSpan{});
     if (span.end - span.start <= recipe.maxBinSize)
         return ImageOutcome::Success();
     return ImageOutcome::Refusal(
@@ -121,32 +126,82 @@ ImageOutcome CheckBinSize(const ImageRecipe& recipe, const MemoryImage& image,
                SizeText(recipe.maxBinSize).c_str()));
 }
 
+bool Inside(uint64_t address, const AddressSpan& span) {
+    return span.start <= address && address < span.end;
+}
+
+// Keeps the bytes inside the crop ranges, each of which must hold data, then cuts the excluded
+// ranges out. As srec_cat's -crop and -exclude, a start address outside what is kept goes with
+// the bytes.
+ImageOutcome CropAndExclude(const ImageRecipe& recipe, MemoryImage& image) {
+    for (const AddressSpan& crop : recipe.crop) {
+        bool holdsData = false;
+        image.Visit(crop, [&holdsData](const uint8_t*, size_t) { holdsData = true; });
+        if (!holdsData)
+            return ImageOutcome::Refusal("--crop " + SpanText(crop), "the range holds no data");
+    }
+    if (!recipe.crop.empty()) {
+        image.Crop(recipe.crop);
+        if (image.start &&
+            std::none_of(recipe.crop.begin(), recipe.crop.end(),
+                         [&image](const AddressSpan& crop) { return Inside(*image.start, crop); }))
+            image.start.reset();
+    }
+    for (const AddressSpan& exclude : recipe.exclude) {
+        image.Cut(exclude);
+        if (image.start && Inside(*image.start, exclude))
+            image.start.reset();
+    }
+    return ImageOutcome::Success();
+}
+
+// Reverses every unit of --swap N; data that fills part of a unit only is refused with the
+// address of those bytes.
+ImageOutcome SwapUnits(const ImageRecipe& recipe, MemoryImage& image) {
+    const unsigned unit = recipe.swap;
+    if (unit == 0)
+        return ImageOutcome::Success();
+    for (const AddressSpan& span : image.DataSpans()) {
+        const uint64_t first = span.start - span.start % unit;
+        const uint64_t last = span.end - span.end % unit;
+        AddressSpan part;
+        if (first != span.start)
+            part = {span.start, std::min(span.end, first + unit)};
+        else if (last != span.end)
+            part = {last, span.end};
+        else
+            continue;
+        const uint64_t unitStart = part.start - part.start % unit;
+        return ImageOutcome::Refusal(
+            "--swap " + std::to_string(unit),
+            Format("the data at %s fills part of the %u-byte unit at %s only (fill the rest with "
+                   "--fill, or --crop whole units)",
+                   SpanText(part).c_str(), unit, SpanText({unitStart, unitStart + unit}).c_str()));
+    }
+    image.ReverseUnits(unit);
+    return ImageOutcome::Success();
+}
+
 } // namespace
 
 ImageOutcome BuildImage(const ImageRecipe& recipe, MemoryImage& image,
                         const std::atomic<bool>& stop, PipelineSink* sink) {
     if (ImageOutcome read = ReadInputs(recipe, image, stop, sink); !read.succeeded())
         return read;
-    if (recipe.crop) {
-        bool holdsData = false;
-        image.Visit(*recipe.crop, [&holdsData](const uint8_t*, size_t) { holdsData = true; });
-        if (!holdsData)
-            return ImageOutcome::Refusal("--crop " + SpanText(*recipe.crop),
-                                         "the range holds no data");
-        image.Crop(*recipe.crop);
-        // As srec_cat's -crop: a start address outside what is kept goes with the bytes.
-        if (image.start && (*image.start < recipe.crop->start || *image.start >= recipe.crop->end))
-            image.start.reset();
-    }
-    std::optional<AddressSpan> fill;
-    if (recipe.fill)
-        fill = recipe.fillRange ? *recipe.fillRange
-               : recipe.crop    ? *recipe.crop
-                                : AddressSpan{image.lowest(), image.end()};
+    if (ImageOutcome cut = CropAndExclude(recipe, image); !cut.succeeded())
+        return cut;
+    std::vector<AddressSpan> fill;
+    if (recipe.fill && recipe.fillRange)
+        fill = {*recipe.fillRange};
+    else if (recipe.fill)
+        fill = recipe.crop.empty() ? std::vector{AddressSpan{image.lowest(), image.end()}}
+                                   : recipe.crop;
     if (ImageOutcome sized = CheckBinSize(recipe, image, fill); !sized.succeeded())
         return sized;
-    if (fill)
-        image.Fill(*fill, *recipe.fill);
+    for (const AddressSpan& span : fill)
+        image.Fill(span, *recipe.fill);
+    if (ImageOutcome swapped = SwapUnits(recipe, image); !swapped.succeeded())
+        return swapped;
     if (ImageOutcome stored = StoreChecksums(recipe, image); !stored.succeeded())
         return stored;
     if (recipe.startAddress)

@@ -1,6 +1,8 @@
 // The image pipeline of convert and merge, and of any window that builds images: read the
-// inputs into one memory image, merge them by the overlap policy, crop, fill, store checksums,
-// set the start address, then write the image in one piece.
+// inputs into one memory image (each moved by its offset), merge them by the overlap policy,
+// crop, exclude, fill, swap, store checksums, set the start address, then write the image in one
+// piece. The swap comes before the checksums so that they cover the bytes as written, and are
+// stored in the byte order they name.
 #pragma once
 
 #include "image/image_outcome.h"

@@ -1,6 +1,7 @@
 // What an image is built from and written as: the inputs with their addresses, then what is done
-// to the merged image (overlap policy, crop, fill, checksums, start address) and the output's
-// format and record layout. morvane-cli's convert and merge fill one from their options.
+// to the merged image (overlap policy, crop, exclude, fill, swap, checksums, start address) and
+// the output's format and record layout. morvane-cli's convert and merge fill one from their
+// options.
 #pragma once
 
 #include "core/limits.h"
@@ -18,6 +19,9 @@ struct ImageInput {
     std::string path;
     std::optional<uint32_t> address = std::nullopt;   // IN@ADDR: where a BIN input starts
     std::optional<ImageFormat> format = std::nullopt; // --from; else told by the content
+    // IN@+OFFSET, IN@-OFFSET: how far every address read moves (two's complement), whatever the
+    // format; a BIN input without @ADDR is read at --base, else 0. Never given with `address`.
+    std::optional<int64_t> offset = std::nullopt;
 };
 
 // A checksum of `range` stored at `address`: --checksum ALGO:START-END@ADDR[:le|:be].
@@ -32,9 +36,10 @@ struct ChecksumRequest {
 struct ImageRecipe {
     std::vector<ImageInput> inputs;
     std::string output;
-    std::optional<ImageFormat> to; // the output format; else told by the output's extension
-    std::optional<uint32_t> base;  // where BIN inputs without @ADDR start
-    std::optional<AddressSpan> crop;
+    std::optional<ImageFormat> to;    // the output format; else told by the output's extension
+    std::optional<uint32_t> base;     // where BIN inputs without @ADDR start
+    std::vector<AddressSpan> crop;    // --crop: the bytes kept are inside one of them
+    std::vector<AddressSpan> exclude; // --exclude: cut out after the crop
     std::optional<uint8_t> fill;
     std::optional<AddressSpan> fillRange;
     std::optional<unsigned> recordLength;
@@ -44,6 +49,7 @@ struct ImageRecipe {
     bool noStartAddress = false;
     OverlapPolicy overlap = OverlapPolicy::Error;
     std::vector<ChecksumRequest> checksums;
+    unsigned swap = 0; // --swap 2|4|8: the unit whose bytes are reversed after the fill; 0: none
     // The longest BIN output, from its lowest to its highest address (--max-bin-size).
     uint64_t maxBinSize = MAX_IMAGE_SIZE;
     // C arrays and Verilog memories: --word-width (bits) and --byte-order.

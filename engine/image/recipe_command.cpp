@@ -1,6 +1,7 @@
 #include "image/recipe_command.h"
 
 #include "formats/uf2/uf2_families.h"
+#include "image/recipe_words.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -31,8 +32,14 @@ const char* OverlapName(OverlapPolicy policy) {
 
 std::vector<std::string> MergeCommandArguments(const ImageRecipe& recipe) {
     std::vector<std::string> words = {"merge", recipe.output};
-    for (const ImageInput& input : recipe.inputs)
-        words.push_back(input.address ? input.path + "@" + Address(*input.address) : input.path);
+    for (const ImageInput& input : recipe.inputs) {
+        if (input.address)
+            words.push_back(input.path + "@" + Address(*input.address));
+        else if (input.offset)
+            words.push_back(input.path + OffsetWord(*input.offset));
+        else
+            words.push_back(input.path);
+    }
     const auto option = [&words](const char* name, const std::string& value) {
         words.push_back(name);
         words.push_back(value);
@@ -51,12 +58,16 @@ std::vector<std::string> MergeCommandArguments(const ImageRecipe& recipe) {
         option("--overlap", OverlapName(recipe.overlap));
     if (recipe.base)
         option("--base", Address(*recipe.base));
-    if (recipe.crop)
-        option("--crop", Span(*recipe.crop));
+    for (const AddressSpan& crop : recipe.crop)
+        option("--crop", Span(crop));
+    for (const AddressSpan& exclude : recipe.exclude)
+        option("--exclude", Span(exclude));
     if (recipe.fill)
         option("--fill", Hex(*recipe.fill, 2));
     if (recipe.fillRange)
         option("--fill-range", Span(*recipe.fillRange));
+    if (recipe.swap != 0)
+        option("--swap", std::to_string(recipe.swap));
     for (const ChecksumRequest& checksum : recipe.checksums) {
         option("--checksum", std::string(ChecksumName(checksum.kind)) + ":" + Span(checksum.range) +
                                  "@" + Address(checksum.address) +

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-// "merge", OUT, every IN[@ADDR], then the options that differ from their defaults. Inputs that
-// name different formats have no --from that says so: the format of the first one is left out.
+// "merge", OUT, every IN[@ADDR|@+OFFSET|@-OFFSET], then the options that differ from their
+// defaults. Inputs that name different formats have no --from that says so: the format of the
+// first one is left out.
 std::vector<std::string> MergeCommandArguments(const ImageRecipe& recipe);
 
 // `word` as a POSIX shell reads it back unchanged: bare when it holds only safe characters,

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <charconv>
 #include <type_traits>
+#include <cstdio>
 
 namespace {
 
@@ -46,6 +47,8 @@ constexpr OptionSpec kOptions[] = {
     {"--srec-header", ImageOptionKind::Valued, false},
     {"--srec-count", ImageOptionKind::Flag, false},
     {"--no-srec-count", ImageOptionKind::Flag, false},
+    {"--exclude", ImageOptionKind::Valued, false},
+    {"--swap", ImageOptionKind::Valued, false},
 };
 
 // The options that apply to some output formats only, and the format bit that allows each.
@@ -198,10 +201,16 @@ std::string ImageOptionHelp() {
                     "the output format, when OUT's extension does not tell it " + extensions +
                         ")") +
            HelpLine("--base ADDR", "where a BIN input without @ADDR starts") +
-           HelpLine("--crop RANGE", "keep only the bytes (and start address) inside RANGE") +
+           HelpLine("--crop RANGE", "keep only the bytes (and start address) inside RANGE; "
+                                    "repeatable, keeping what is inside any of them") +
+           HelpLine("--exclude RANGE", "cut the bytes (and start address) inside RANGE out, "
+                                       "after the crop; repeatable") +
            HelpLine("--fill BYTE", "fill the gaps of the cropped range (without --crop: from the "
                                    "lowest to the highest address) with BYTE") +
            HelpLine("--fill-range RANGE", "fill the gaps of RANGE instead") +
+           HelpLine("--swap 2|4|8", "reverse the bytes of every 2-, 4- or 8-byte unit at an "
+                                    "address multiple of its size, after the fill and before the "
+                                    "checksums; data must fill whole units") +
            HelpLine("--record-length N", "data bytes per record, block or line: " + records +
                                              "; S-records of 2 and 3 address bytes hold up to "
                                              "252 and 251") +
@@ -253,7 +262,9 @@ std::string ImageOptionHelp() {
            "hexadecimal or\n"
            "decimal. An input is told by its content (comment lines may come before the first "
            "record\n"
-           "of a text format) or, when nothing else, a BIN image that needs @ADDR or --base.\n";
+           "of a text format) or, when nothing else, a BIN image that needs @ADDR or --base.\n" +
+           "IN@+OFFSET or IN@-OFFSET moves every address of any input (a BIN one from --base, "
+           "else 0).\n";
 }
 
 ImageOptionKind ImageOptionOf(std::string_view name, bool merge) {
@@ -303,11 +314,19 @@ std::optional<std::string> ApplyImageOption(std::string_view name, std::string_v
         if (!address)
             return "bad address in '" + given + "'";
         (name == "--base" ? options.base : options.startAddress) = address;
-    } else if (name == "--crop" || name == "--fill-range") {
+    } else if (name == "--crop" || name == "--exclude" || name == "--fill-range") {
         const auto span = ParseAddressSpan(value);
         if (!span)
             return "bad range in '" + given + "' (START-END or START+LENGTH)";
-        (name == "--crop" ? options.crop : options.fillRange) = span;
+        if (name == "--fill-range")
+            options.fillRange = span;
+        else
+            (name == "--crop" ? options.crop : options.exclude).push_back(*span);
+    } else if (name == "--swap") {
+        const auto unit = SmallNumber(value);
+        if (!unit || (*unit != 2 && *unit != 4 && *unit != 8))
+            return "--swap takes 2, 4 or 8 (the bytes of a unit)";
+        options.swap = *unit;
     } else if (name == "--fill") {
         const auto byte = Address(value);
         if (!byte || *byte > 0xFF)
@@ -395,10 +414,27 @@ std::optional<std::string> ApplyImageOption(std::string_view name, std::string_v
 ImageInput ParseImageInput(std::string_view operand) {
     const size_t at = operand.rfind('@');
     if (at != std::string_view::npos && at > 0) {
-        if (const auto address = Address(operand.substr(at + 1)))
-            return {std::string(operand.substr(0, at)), address};
+        ImageInput input{std::string(operand.substr(0, at))};
+        const std::string_view place = operand.substr(at + 1);
+        if (const auto address = Address(place)) {
+            input.address = address;
+            return input;
+        }
+        const auto distance = place.empty() ? std::nullopt : Address(place.substr(1));
+        if (distance && (place[0] == '+' || place[0] == '-')) {
+            input.offset = place[0] == '+' ? int64_t{*distance} : -int64_t{*distance};
+            return input;
+        }
     }
     return {std::string(operand)};
+}
+
+std::string OffsetWord(int64_t offset) {
+    char text[24];
+    std::snprintf(
+        text, sizeof text, "@%c0x%08llX", offset < 0 ? '-' : '+',
+        static_cast<unsigned long long>(offset < 0 ? -uint64_t(offset) : uint64_t(offset)));
+    return text;
 }
 
 std::optional<std::string> CheckImageOptions(const ImageRecipe& options) {

@@ -21,8 +21,12 @@ ImageOptionKind ImageOptionOf(std::string_view name, bool merge);
 std::optional<std::string> ApplyImageOption(std::string_view name, std::string_view value,
                                             ImageRecipe& options);
 
-// An operand IN or IN@ADDR (the address after the last '@' when it reads as one).
+// An operand IN, IN@ADDR, IN@+OFFSET or IN@-OFFSET (what follows the last '@' when it reads as
+// an address, or as one after its sign).
 ImageInput ParseImageInput(std::string_view operand);
+
+// An offset as an operand ends in it: "@+0x00001000", "@-0x00000100".
+std::string OffsetWord(int64_t offset);
 
 // Checks that need all options, each against the output's format: a fill range without a fill
 // byte, a record length out of range for the format, an option the format has no use for. Gives

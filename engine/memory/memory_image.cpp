@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -124,22 +125,79 @@ bool MemoryImage::Merge(MemoryImage&& other, OverlapPolicy policy, AddressSpan* 
     return true;
 }
 
-void MemoryImage::Crop(AddressSpan span) {
+void MemoryImage::Crop(std::vector<AddressSpan> spans) {
+    // The union of the spans, in address order, so that the pieces kept never overlap.
+    std::sort(spans.begin(), spans.end(),
+              [](const AddressSpan& a, const AddressSpan& b) { return a.start < b.start; });
+    std::vector<AddressSpan> joined;
+    for (const AddressSpan& span : spans) {
+        if (!joined.empty() && span.start <= joined.back().end)
+            joined.back().end = std::max(joined.back().end, span.end);
+        else if (span.start < span.end)
+            joined.push_back(span);
+    }
     std::vector<ImageRange> kept;
     for (ImageRange& range : ranges_) {
-        if (range.end() <= span.start || range.address >= span.end)
-            continue;
-        if (range.end() > span.end)
-            range.bytes.resize(static_cast<size_t>(span.end - range.address));
-        if (range.address < span.start) {
-            range.bytes.erase(range.bytes.begin(),
-                              range.bytes.begin() +
-                                  static_cast<std::ptrdiff_t>(span.start - range.address));
-            range.address = span.start;
+        for (const AddressSpan& span : joined) {
+            const uint64_t from = std::max(range.address, span.start);
+            const uint64_t to = std::min(range.end(), span.end);
+            if (from >= to)
+                continue;
+            if (from == range.address && to == range.end()) {
+                kept.push_back(std::move(range));
+                break;
+            }
+            const uint8_t* bytes = range.bytes.data();
+            kept.push_back(
+                {from, ImageBytes(bytes + (from - range.address), bytes + (to - range.address))});
         }
-        kept.push_back(std::move(range));
     }
     ranges_ = std::move(kept);
+}
+
+void MemoryImage::Cut(AddressSpan span) {
+    std::vector<ImageRange> kept;
+    for (ImageRange& range : ranges_) {
+        if (range.end() <= span.start || range.address >= span.end) {
+            kept.push_back(std::move(range));
+            continue;
+        }
+        std::optional<ImageRange> above;
+        if (range.end() > span.end) {
+            const uint8_t* bytes = range.bytes.data();
+            above = ImageRange{span.end, ImageBytes(bytes + (span.end - range.address),
+                                                    bytes + range.bytes.size())};
+        }
+        if (range.address < span.start) {
+            range.bytes.resize(static_cast<size_t>(span.start - range.address));
+            kept.push_back(std::move(range));
+        }
+        if (above)
+            kept.push_back(std::move(*above));
+    }
+    ranges_ = std::move(kept);
+}
+
+void MemoryImage::MoveBy(uint64_t offset) {
+    for (ImageRange& range : ranges_)
+        range.address += offset;
+    if (start)
+        *start += offset;
+}
+
+void MemoryImage::ReverseUnits(unsigned unit) {
+    uint8_t* group[8];
+    unsigned held = 0;
+    for (ImageRange& range : ranges_) {
+        for (uint8_t& byte : range.bytes) {
+            group[held++] = &byte;
+            if (held < unit)
+                continue;
+            for (unsigned i = 0; i < unit / 2; ++i)
+                std::swap(*group[i], *group[unit - 1 - i]);
+            held = 0;
+        }
+    }
 }
 
 void MemoryImage::Fill(AddressSpan span, uint8_t value) {

@@ -47,7 +47,18 @@ public:
     bool Merge(MemoryImage&& other, OverlapPolicy policy, AddressSpan* overlap = nullptr);
 
     // Keeps only the bytes inside `span`.
-    void Crop(AddressSpan span);
+    void Crop(AddressSpan span) { Crop(std::vector<AddressSpan>{span}); }
+    // Keeps only the bytes inside any of `spans` (in any order, overlapping or not).
+    void Crop(std::vector<AddressSpan> spans);
+    // Removes the bytes inside `span`.
+    void Cut(AddressSpan span);
+    // Moves every byte and the start address by `offset` (two's complement: a negative offset
+    // moves down); the caller keeps every address inside the 64-bit space.
+    void MoveBy(uint64_t offset);
+    // Reverses the order of the bytes of each `unit` bytes, in address order. Every span of data
+    // (DataSpans) must start and end at a multiple of `unit` (at most 8), so that each group is
+    // the unit at an address multiple.
+    void ReverseUnits(unsigned unit);
     // Puts `value` into every address of `span` that holds no byte.
     void Fill(AddressSpan span, uint8_t value);
     // Whether every address of `span` holds a byte.

@@ -138,7 +138,52 @@ TEST(ImageFailures, DestinationUntouched) {
         {"@ADDR on HEX",
          {"convert", "bad.hex@0x100", "out.bin"},
          "morvane-cli: bad.hex: Error: Input parameter is invalid. (an Intel HEX file holds its "
-         "own addresses: @ADDR places BIN inputs only; --from bin reads it as BIN)\n"},
+         "own addresses: @ADDR places BIN inputs only (@+OFFSET or @-OFFSET moves any input); "
+         "--from bin reads it as BIN)\n"},
+        // An offset that moves data, or the start address, out of the 4 GiB address space.
+        {"moved below 0",
+         {"convert", "gaps.hex@-0x10001", "out.bin"},
+         "morvane-cli: gaps.hex: Error: Input parameter is invalid. (@-0x00010001 moves its "
+         "lowest address 0x00010000 below 0)\n"},
+        {"moved past 4 GiB",
+         {"merge", "out.bin", "small.bin@0", "small.bin@+0xFFFFFFF0"},
+         "morvane-cli: small.bin: Error: Input parameter is invalid. (@+0xFFFFFFF0 moves its "
+         "highest address 0x00000013 past 0xFFFFFFFF)\n"},
+        {"start address moved below 0",
+         {"convert", "start.hex@-0x100", "out.bin"},
+         "morvane-cli: start.hex: Error: Input parameter is invalid. (@-0x00000100 moves its "
+         "lowest address 0x00000010 below 0)\n",
+         "start.hex",
+         ":0400000500000010E7\n:0401000001020304F1\n:00000001FF\n"},
+        {"BIN from --base moved below 0",
+         {"convert", "small.bin@-0x1001", "out.bin", "--base", "0x1000"},
+         "morvane-cli: small.bin: Error: Input parameter is invalid. (@-0x00001001 moves its "
+         "lowest address 0x00001000 below 0)\n"},
+        {"a crop range of several without data",
+         {"convert", "small.bin@0x100", "out.bin", "--crop", "0x100-0x110", "--crop",
+          "0x1000-0x2000"},
+         "morvane-cli: --crop 0x00001000-0x00002000: the range holds no data\n"},
+        // Every unit of a swap is whole: a tail, a head, and data shorter than a unit.
+        {"swap with a tail",
+         {"convert", "odd.bin@0x100", "out.bin", "--swap", "4"},
+         "morvane-cli: --swap 4: the data at 0x00000104-0x00000107 fills part of the 4-byte unit "
+         "at "
+         "0x00000104-0x00000108 only (fill the rest with --fill, or --crop whole units)\n"},
+        {"swap with a head",
+         {"convert", "small.bin@0x102", "out.bin", "--swap", "8"},
+         "morvane-cli: --swap 8: the data at 0x00000102-0x00000108 fills part of the 8-byte unit "
+         "at "
+         "0x00000100-0x00000108 only (fill the rest with --fill, or --crop whole units)\n"},
+        {"swap inside one unit",
+         {"merge", "out.bin", "small.bin@0x100", "one.bin@0x201", "--swap", "2"},
+         "morvane-cli: --swap 2: the data at 0x00000201-0x00000202 fills part of the 2-byte unit "
+         "at "
+         "0x00000200-0x00000202 only (fill the rest with --fill, or --crop whole units)\n"},
+        {"swap after an exclude",
+         {"convert", "small.bin@0x100", "out.bin", "--exclude", "0x101+2", "--swap", "2"},
+         "morvane-cli: --swap 2: the data at 0x00000100-0x00000101 fills part of the 2-byte unit "
+         "at "
+         "0x00000100-0x00000102 only (fill the rest with --fill, or --crop whole units)\n"},
         {"overlap",
          {"merge", "out.bin", "small.bin@0x100", "odd.bin@0x110"},
          "morvane-cli: odd.bin: overlaps small.bin at 0x00000110-0x00000114 (--overlap first or "
@@ -233,6 +278,9 @@ TEST(ImageFailures, WrongUsage) {
         {{"convert", "a.bin@0", "out.bin", "--max-bin-size", "5G"}, "1 to 4G"},
         {{"merge", "out.bin", "a.bin@0", "--max-bin-size", "0"}, "1 to 4G"},
         {{"convert", "a.bin@0", "out.bin", "--checksum", "crc64:0-4@8"}, "bad checksum"},
+        {{"convert", "a.bin@0", "out.bin", "--exclude", "0x100"}, "bad range in '--exclude 0x100'"},
+        {{"convert", "a.bin@0", "out.bin", "--swap", "3"}, "--swap takes 2, 4 or 8"},
+        {{"convert", "a.bin@0", "out.bin", "--swap", "16"}, "--swap takes 2, 4 or 8"},
         {{"convert", "a.bin@0", "out.bin", "--overlap", "last"}, "unknown option '--overlap'"},
         {{"merge", "out.bin"}, "OUT and at least one IN are needed"},
         {{"merge", "out.bin", "a.bin@0", "--overlap", "middle"}, "error, first or last"},

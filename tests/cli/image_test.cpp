@@ -1,6 +1,7 @@
 // convert and merge against SRecord's srec_cat and binutils' objcopy, byte for byte, as tables
 // over the committed fixtures: every pair of formats, each S-record width, each overlap policy,
-// crop and fill, the checksums, and objcopy's --load-address image on five architectures.
+// crop and fill, offsets, excludes and swaps, the checksums, and objcopy's --load-address image on
+// five architectures.
 #include "cli_driver.h"
 #include "cli_inputs.h"
 #include "formats/elf/elf_definitions.h"
@@ -294,6 +295,78 @@ TEST(ImageOracles, CropAndFillAgainstSrecCat) {
         EXPECT_EQ(testfiles::ReadText(dir / "ours.s37"),
                   Shell(dir, "srec_cat in.hex -Intel " + c.filters + " -o - -Motorola -header ''"))
             << c.filters;
+    }
+}
+
+// Moving inputs of every format, several crops, excludes and swaps against srec_cat's -offset,
+// -crop, -exclude and -byte-swap, in the order the manual page gives: crop, exclude, fill, swap,
+// checksums. srec_cat moves the start address as a byte of the swap; ours stays where the program
+// starts, so its start is set again after the swap.
+TEST(ImageOracles, OffsetsExcludesCropsAndSwapsAgainstSrecCat) {
+    SKIP_ON_WINDOWS("binutils and SRecord run as oracles");
+    struct Case {
+        std::vector<std::string> arguments; // IN (moved) and the options
+        std::string oracle;                 // srec_cat's input and filters for the same image
+    };
+    const std::string start = " -execution-start-address 0x0800F101";
+    const Case cases[] = {
+        {{"in.hex@+0x1000"}, "in.hex -Intel -offset 0x1000"},
+        {{"in.hex@-0x0800F000"}, "in.hex -Intel -offset -0x0800F000"},
+        {{"in.s37@+0x20000000"}, "in.s37 -Motorola -offset 0x20000000"},
+        {{"in.txt@-0x100"}, "in.txt -Texas_Instruments_TeXT -offset -0x100"},
+        // UF2 holds no start address.
+        {{"in.uf2@+0x10", "--start-address", "0x0800F111"}, "in.hex -Intel -offset 0x10"},
+        {{"flash-le.elf@+0x10000000"}, "ref.srec -Motorola -offset 0x10000000"},
+        // A BIN input is moved from 0, or from --base.
+        {{"in.bin@+0x0800F000"}, "in.bin -binary -offset 0x0800F000"},
+        {{"in.bin@-0x100", "--base", "0x0800F100"}, "in.bin -binary -offset 0x0800F000"},
+        {{"in.hex", "--exclude", "0x0800F100-0x0800F200"},
+         "in.hex -Intel -exclude 0x0800F100 0x0800F200"},
+        {{"in.hex", "--exclude", "0x0800F000+0x10", "--exclude", "0x08010000-0x08010200"},
+         "in.hex -Intel -exclude 0x0800F000 0x0800F010 -exclude 0x08010000 0x08010200"},
+        {{"in.hex", "--crop", "0x0800F000-0x0800F400", "--crop", "0x08010200-0x08010300"},
+         "in.hex -Intel -crop 0x0800F000 0x0800F400 0x08010200 0x08010300"},
+        // Overlapping crops keep their union; an exclude inside a crop cuts it.
+        {{"in.hex", "--crop", "0x0800F300-0x08010180", "--crop", "0x0800F100+0x300", "--exclude",
+          "0x0800F400-0x0800F500"},
+         "in.hex -Intel -crop 0x0800F100 0x08010180 -exclude 0x0800F400 0x0800F500"},
+        // The fill fills the cropped ranges, and an excluded range inside the span it fills.
+        {{"in.hex", "--crop", "0x0800F800-0x0800FC00", "--crop", "0x08010300-0x08010500", "--fill",
+          "0"},
+         "in.hex -Intel -crop 0x0800F800 0x0800FC00 0x08010300 0x08010500 -fill 0 0x0800F800 "
+         "0x0800FC00 0x08010300 0x08010500"},
+        {{"in.hex", "--exclude", "0x0800F100-0x0800F200", "--fill", "0xAA"},
+         "in.hex -Intel -exclude 0x0800F100 0x0800F200 -fill 0xAA 0x0800F000 0x080103BC"},
+        {{"in.hex", "--swap", "2"}, "in.hex -Intel -byte-swap 2" + start},
+        {{"in.s37@+0x4", "--swap", "4"},
+         "in.s37 -Motorola -offset 4 -byte-swap 4 -execution-start-address 0x0800F105"},
+        {{"in.hex", "--crop", "0x0800F000-0x0800FBB8", "--crop", "0x08010100-0x08010380", "--swap",
+          "8"},
+         "in.hex -Intel -crop 0x0800F000 0x0800FBB8 0x08010100 0x08010380 -byte-swap 8" + start},
+        {{"in.hex", "--swap", "8", "--fill", "0xFF", "--fill-range", "0x0800F000-0x080103C0"},
+         "in.hex -Intel -fill 0xFF 0x0800F000 0x080103C0 -byte-swap 8" + start},
+        // The checksum covers the swapped bytes, and is stored as it says (little-endian here).
+        {{"in.hex", "--crop", "0x0800F000-0x0800FBB8", "--swap", "4", "--checksum",
+          "crc32:0x0800F000-0x0800FBB8@0x0800FBB8"},
+         "in.hex -Intel -crop 0x0800F000 0x0800FBB8 -byte-swap 4 -crc32-l-e 0x0800FBB8" + start},
+    };
+    TempDir dir;
+    WriteImageInputs(dir);
+    CopyFixture(dir, "flash-le.elf");
+    Shell(dir, "arm-none-eabi-objcopy -O srec flash-le.elf ref.srec");
+    Shell(dir, "srec_cat in.hex -Intel -o in.txt -Texas_Instruments_TeXT");
+    Ours(dir, {"convert", "in.hex", "in.uf2"});
+    // Both images in one layout, 16 bytes a record at multiples of 16, so that only the bytes
+    // and the start address count (srec_cat breaks its records where its input's ended).
+    const std::string layout = " -o - -Motorola -header '' -Address_Length 4 -Output_Block_Size 16 "
+                               "-Output_Block_Alignment";
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"convert", c.arguments[0], "ours.s37"};
+        arguments.insert(arguments.end(), c.arguments.begin() + 1, c.arguments.end());
+        Ours(dir, arguments);
+        EXPECT_EQ(Shell(dir, "srec_cat ours.s37 -Motorola" + layout),
+                  Shell(dir, "srec_cat " + c.oracle + layout))
+            << c.oracle;
     }
 }
 

@@ -1,4 +1,5 @@
-// The sparse memory image: writes under each overlap policy, merging, crop, fill and coverage.
+// The sparse memory image: writes under each overlap policy, merging, crop, cut, fill, coverage,
+// unit swaps and moves.
 #include "memory/memory_image.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +125,44 @@ TEST(MemoryImage, CropFillAndCover) {
     EXPECT_EQ(Flat(image), "...." + std::string("456789") + std::string(0x16, '.') + "abc.");
     image.Crop({0x100, 0x200});
     EXPECT_TRUE(image.empty());
+}
+
+// Several crop spans keep their union, a cut splits a range, a swap reverses units that straddle
+// touching ranges, and a move goes down and up with the start address.
+TEST(MemoryImage, SeveralCropsCutsSwapsAndMoves) {
+    MemoryImage image;
+    Put(image, 0x10, "0123456789");
+    Put(image, 0x30, "abcdef");
+    image.Crop(std::vector<AddressSpan>{{0x31, 0x40}, {0x12, 0x14}, {0x13, 0x16}, {0x18, 0x19}});
+    EXPECT_EQ(Dump(image), "18:2345 24:8 49:bcdef ");
+
+    MemoryImage cut;
+    Put(cut, 0x10, "0123456789");
+    cut.Cut({0x12, 0x14});
+    cut.Cut({0x18, 0x100});
+    cut.Cut({0, 0x11});
+    EXPECT_EQ(Dump(cut), "17:1 20:4567 ");
+
+    // Ranges that touch: the fill starts one of its own at 4, inside the second unit of 4.
+    MemoryImage swap;
+    Put(swap, 0, "abcdef");
+    swap.Fill({6, 8}, '.');
+    ASSERT_EQ(swap.ranges().size(), 2u);
+    swap.ReverseUnits(4);
+    EXPECT_EQ(Flat(swap), "dcba..fe");
+    swap.ReverseUnits(8);
+    EXPECT_EQ(Flat(swap), "ef..abcd");
+    swap.ReverseUnits(2);
+    EXPECT_EQ(Flat(swap), "fe..badc");
+
+    MemoryImage moved;
+    Put(moved, 0x1000, "ab");
+    moved.start = 0x1001;
+    moved.MoveBy(static_cast<uint64_t>(-0x800));
+    EXPECT_EQ(Dump(moved), "2048:ab ");
+    EXPECT_EQ(moved.start, 0x801u);
+    moved.MoveBy(0xFFFFF000);
+    EXPECT_EQ(Dump(moved), "4294965248:ab ");
 }
 
 TEST(MemoryImage, AddressesAbove4GiB) {

@@ -1,5 +1,6 @@
-// The image pipeline against a model: BIN inputs at fuzzed addresses merged by each overlap
-// policy, then crop, fill, checksums and a start address, as BuildImage does them; the model is a
+// The image pipeline against a model: BIN inputs at fuzzed addresses (or moved there) merged by
+// each overlap policy, then crops, excludes, fill, swap, checksums and a start address, as
+// BuildImage does them; the model is a
 // plain map from address to byte that follows the same rules one byte at a time. BuildImage must
 // refuse exactly what the model refuses, naming the same input or option, and otherwise hold
 // exactly the model's bytes in ordered, separate, non-empty ranges. WriteImage's BIN output must
@@ -33,6 +34,10 @@ struct Expected {
     std::optional<uint64_t> start;
 };
 
+bool Inside(uint64_t address, const AddressSpan& span) {
+    return span.start <= address && address < span.end;
+}
+
 bool Holds(const Model& model, AddressSpan span) {
     const auto at = model.lower_bound(span.start);
     return at != model.end() && at->first < span.end;
@@ -43,7 +48,14 @@ Expected Predict(const ImageRecipe& recipe, const std::vector<std::vector<uint8_
     Expected expected;
     Model& model = expected.bytes;
     for (size_t i = 0; i < inputs.size(); ++i) {
-        const uint64_t address = *recipe.inputs[i].address;
+        const ImageInput& input = recipe.inputs[i];
+        const uint64_t address = input.address ? *input.address : uint64_t(*input.offset);
+        // Placed at an address, data may run past 4 GiB (the writers refuse it); moved, it may
+        // not.
+        if (input.offset && address + inputs[i].size() > uint64_t{1} << 32) {
+            expected.refusedBy = input.path;
+            return expected;
+        }
         for (size_t j = 0; j < inputs[i].size(); ++j) {
             if (recipe.overlap == OverlapPolicy::Error && model.contains(address + j)) {
                 expected.refusedBy = recipe.inputs[i].path;
@@ -55,25 +67,44 @@ Expected Predict(const ImageRecipe& recipe, const std::vector<std::vector<uint8_
                 model[address + j] = inputs[i][j];
         }
     }
-    if (recipe.crop) {
-        if (!Holds(model, *recipe.crop)) {
+    for (const AddressSpan& crop : recipe.crop) {
+        if (!Holds(model, crop)) {
             expected.refusedBy = "--crop";
             return expected;
         }
+    }
+    if (!recipe.crop.empty()) {
         std::erase_if(model, [&](const auto& byte) {
-            return byte.first < recipe.crop->start || byte.first >= recipe.crop->end;
+            return std::none_of(recipe.crop.begin(), recipe.crop.end(),
+                                [&](const AddressSpan& crop) { return Inside(byte.first, crop); });
         });
     }
+    for (const AddressSpan& exclude : recipe.exclude)
+        std::erase_if(model, [&](const auto& byte) { return Inside(byte.first, exclude); });
     if (recipe.fill) {
-        AddressSpan span{0, 0};
+        std::vector<AddressSpan> spans = recipe.crop;
         if (recipe.fillRange)
-            span = *recipe.fillRange;
-        else if (recipe.crop)
-            span = *recipe.crop;
-        else if (!model.empty())
-            span = {model.begin()->first, model.rbegin()->first + 1};
-        for (uint64_t address = span.start; address < span.end; ++address)
-            model.try_emplace(address, *recipe.fill);
+            spans = {*recipe.fillRange};
+        else if (spans.empty() && !model.empty())
+            spans = {{model.begin()->first, model.rbegin()->first + 1}};
+        for (const AddressSpan& span : spans) {
+            for (uint64_t address = span.start; address < span.end; ++address)
+                model.try_emplace(address, *recipe.fill);
+        }
+    }
+    if (recipe.swap != 0) {
+        Model swapped;
+        for (const auto& [address, byte] : model) {
+            const uint64_t unit = address - address % recipe.swap;
+            for (uint64_t at = unit; at < unit + recipe.swap; ++at) {
+                if (!model.contains(at)) {
+                    expected.refusedBy = "--swap";
+                    return expected;
+                }
+            }
+            swapped[unit + recipe.swap - 1 - (address - unit)] = byte;
+        }
+        model = std::move(swapped);
     }
     for (const ChecksumRequest& request : recipe.checksums) {
         const unsigned width = ChecksumWidth(request.kind);
@@ -204,9 +235,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string name = "in" + std::to_string(i) + ".bin";
         recipe.inputs.push_back({workspace.WriteFile(name, inputs[i].data(), inputs[i].size()),
                                  address, ImageFormat::Bin});
+        // Or read at 0 and moved there.
+        if (fuzz.ConsumeBool()) {
+            recipe.inputs.back().address.reset();
+            recipe.inputs.back().offset = address;
+        }
     }
-    if (fuzz.ConsumeBool())
-        recipe.crop = Span(fuzz, window, kWindow);
+    for (int i = fuzz.ConsumeIntegralInRange(0, 2); i > 0; --i)
+        recipe.crop.push_back(Span(fuzz, window, kWindow));
+    for (int i = fuzz.ConsumeIntegralInRange(0, 2); i > 0; --i)
+        recipe.exclude.push_back(Span(fuzz, window, 300));
+    recipe.swap = fuzz.PickValueInArray({0u, 0u, 2u, 4u, 8u});
     if (fuzz.ConsumeBool()) {
         recipe.fill = fuzz.ConsumeIntegral<uint8_t>();
         if (fuzz.ConsumeBool())
@@ -230,7 +269,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryImage image;
     const ImageOutcome built = BuildImage(recipe, image, fuzzinput::kNoStop);
     if (!expected.refusedBy.empty()) {
-        Check(built.code == CONV_ERR_BAD_PARAM && !built.refusal.empty(),
+        Check(built.code == CONV_ERR_BAD_PARAM && !built.Message().empty(),
               "the model refuses what the pipeline builds");
         Check(built.subject.starts_with(expected.refusedBy), "the refusal names another subject");
         return 0;

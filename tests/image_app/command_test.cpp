@@ -53,7 +53,7 @@ TEST(CommandLine, BuildsWhatTheWindowSaves) {
         r.inputs = {boot, app};
         r.output = "out.s19";
         r.to = ImageFormat::Srec;
-        r.crop = AddressSpan{0x08000000, 0x08010000};
+        r.crop = {{0x08000000, 0x08010000}};
         r.fill = 0xFF;
         r.checksums = {Crc(ChecksumKind::Crc32, {0x08000000, 0x0800FFFC}, 0x0800FFFC)};
         cases.push_back(

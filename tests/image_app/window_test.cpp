@@ -150,7 +150,7 @@ TEST_F(WindowTest, ShowsARefusedOverlap) {
 TEST_F(WindowTest, SavesWhatItsCommandBuilds) {
     Open();
     ImageRecipe settings;
-    settings.crop = AddressSpan{0x08000000, 0x08010000};
+    settings.crop = {{0x08000000, 0x08010000}};
     settings.fill = 0xFF;
     ChecksumRequest crc;
     crc.range = {0x08000000, 0x0800FFFC};
