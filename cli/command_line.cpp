@@ -22,6 +22,7 @@ enum Option : unsigned {
     kImage = 16,
     kMerge = 32,
     kFrom = 64,
+    kNameByAddress = 128,
 };
 
 // The operand count of a command that takes any number of operands, at least two.
@@ -56,8 +57,8 @@ const CommandSpec kCommands[] = {
      "Converts the BIN image SRC into the Intel HEX file DST, its first byte at ADDR.\n",
      "  --base ADDR      0x and 1 to 8 hexadecimal digits (0x08000000), or a decimal number\n"
      "                   without a leading zero (134217728); at most 0xFFFFFFFF\n"},
-    {"elf2bin", CommandKind::Elf2Bin, 2, kChoice | kLoadAddress,
-     "SRC DST [--multiple|--all-in-one] [--load-address]",
+    {"elf2bin", CommandKind::Elf2Bin, 2, kChoice | kLoadAddress | kNameByAddress,
+     "SRC DST [--multiple [--name-by-address]|--all-in-one] [--load-address]",
      "ELF/AXF to BIN: one image per program header, or one image for all",
      "Converts the program headers of the ELF/AXF file SRC into BIN images. All In One places\n"
      "each header at its address relative to the lowest one, 0xFF in the gaps; at most 128 MiB.\n"
@@ -79,7 +80,8 @@ const CommandSpec kCommands[] = {
      "Converts IN into OUT. IN is told by its content, or named by --from: ELF/AXF (its bytes\n"
      "at their load addresses), any other format with addresses of its own, or else a BIN\n"
      "image placed at ADDR or --base. OUT's format comes from its extension or --to. Crop,\n"
-     "fill and checksums are applied in that order.\n",
+     "fill and checksums are applied in that order.\n"
+     "Bytes IN gives twice with different values are refused unless --overlap decides them.\n",
      ""},
     {"merge", CommandKind::Merge, kManyOperands, kImage | kMerge | kFrom,
      "OUT IN[@ADDR]... [--overlap error|first|last] [OPTIONS]",
@@ -88,7 +90,7 @@ const CommandSpec kCommands[] = {
      "hold the same address, --overlap error (the default) refuses, first keeps the earlier\n"
      "input's bytes and last the later one's. The start address is the first input's that has\n"
      "one.\n",
-     "  --overlap error|first|last what shared addresses do (default: error)\n"},
+     ""},
     {"info", CommandKind::Info, 1, kJson | kFrom, "FILE [--json] [--from FORMAT] [--uf2-family ID]",
      "what a firmware file holds: HEX, S-records, ELF/AXF and the other formats",
      "Reports what FILE holds, telling ELF/AXF, S-records and Intel HEX apart by their content\n"
@@ -101,7 +103,10 @@ const CommandSpec kCommands[] = {
      "  --json           the same facts as one JSON object\n"
      "  --from FORMAT    read FILE as FORMAT (any that convert --help lists but bin), whatever\n"
      "                   its content looks like\n"
-     "  --uf2-family ID  read only this family's blocks of a UF2 file\n"}};
+     "  --uf2-family ID  read only this family's blocks of a UF2 file\n"
+     "  --overlap first|last\n"
+     "                   bytes given twice with different values: the earlier or the later\n"
+     "                   (default error: refused)\n"}};
 
 const CommandSpec* FindCommand(std::string_view name) {
     for (const CommandSpec& spec : kCommands) {
@@ -150,8 +155,14 @@ std::string ProgramHelp() {
 
 std::string CommandHelp(const CommandSpec& spec) {
     const std::string image = spec.options & kImage ? ImageOptionHelp() : "";
-    return UsageLine(spec.kind) + "\n" + spec.details + "\nOptions:\n" + spec.optionHelp + image +
-           "  -q, --quiet      no progress line\n";
+    const std::string byAddress =
+        spec.options & kNameByAddress
+            ? "  --name-by-address\n"
+              "                   with --multiple, name each file DST-0xADDRESS.bin after its\n"
+              "                   first address (app-0x08000000.bin) instead of -0, -1, ...\n"
+            : "";
+    return UsageLine(spec.kind) + "\n" + spec.details + "\nOptions:\n" + spec.optionHelp +
+           byAddress + image + "  -q, --quiet      no progress line\n";
 }
 
 CommandLine Wrong(const std::string& reason, const CommandSpec* spec) {
@@ -247,6 +258,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             if (invocation.choice != SegmentChoice::Unset && invocation.choice != choice)
                 return Wrong("--multiple and --all-in-one exclude each other", spec);
             invocation.choice = choice;
+        } else if (name == "--name-by-address" && (allowed & kNameByAddress)) {
+            invocation.nameByAddress = true;
         } else if (name == "--load-address" && (allowed & kLoadAddress)) {
             invocation.loadAddress = true;
         } else if (name == "--json" && (allowed & kJson)) {
@@ -266,11 +279,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                              spec);
             invocation.from = row->format;
             continue;
-        } else if (name == "--uf2-family" && spec->kind == CommandKind::Info) {
-            // info reads one family of a UF2 file as convert does.
+        } else if ((name == "--uf2-family" || name == "--overlap") &&
+                   spec->kind == CommandKind::Info) {
+            // info reads one family of a UF2 file, and bytes given twice, as convert does.
             if (!hasValue) {
                 if (i + 1 >= arguments.size())
-                    return Wrong("--uf2-family needs a family", spec);
+                    return Wrong(name == "--overlap" ? "--overlap needs a value"
+                                                     : "--uf2-family needs a family",
+                                 spec);
                 value = arguments[++i];
             }
             if (auto reason = ApplyImageOption(name, value, invocation.image))
@@ -306,6 +322,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                      : spec->options & kImage ? "IN and OUT are both needed"
                                               : "SRC and DST are both needed",
                      spec);
+    if (invocation.nameByAddress && invocation.choice == SegmentChoice::AllInOne)
+        return Wrong("--name-by-address names the files of --multiple", spec);
     if ((spec->options & kBase) && !invocation.baseGiven)
         return Wrong("--base ADDR is needed", spec);
     if (spec->options & kImage) {

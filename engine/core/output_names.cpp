@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 namespace {
 
@@ -27,6 +28,17 @@ std::string SegmentFileName(const std::string& destPath, int count, int index,
         return destPath.substr(0, at) + suffix + destPath.substr(at);
     }
     return destPath + suffix;
+}
+
+std::string AddressFileName(const std::string& destPath, uint64_t address) {
+    const size_t name = destPath.find_last_of("/\\") + 1; // npos + 1 is 0
+    size_t dot = destPath.rfind('.');
+    // A name that starts with its only dot ("./.bin") has no extension to keep apart.
+    if (dot == std::string::npos || dot <= name)
+        dot = destPath.size();
+    char text[24];
+    std::snprintf(text, sizeof text, "-0x%08llX", static_cast<unsigned long long>(address));
+    return destPath.substr(0, dot) + text + destPath.substr(dot);
 }
 
 std::vector<std::string> OutputFileNames(const std::string& destPath, int count, int allInOne,

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/result_detail.h"
+#include "formats/repeated_bytes.h"
 #include "memory/memory_image.h"
 
 #include <atomic>
@@ -25,6 +26,7 @@ enum class ImageFormat { Bin, Hex, Srec, Elf, Uf2, TiTxt };
 struct FormatReadOptions {
     std::optional<uint64_t> address;   // where a format without addresses of its own starts
     std::optional<uint32_t> uf2Family; // the family of a UF2 file to keep
+    RepeatedBytes repeated;            // bytes the input gives twice with different values
 };
 
 // A fact a reader found beyond the image's bytes (a UF2 file's family and block size), as

@@ -2,6 +2,7 @@
 
 #include "core/text_and_streams.h"
 #include "image/image_inputs.h"
+#include "image/image_split.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -100,25 +101,64 @@ ImageOutcome StoreChecksums(const ImageRecipe& recipe, MemoryImage& image) {
     return ImageOutcome::Success();
 }
 
+// The spans a BIN output holds data in, the fill's span among them, in address order.
+std::vector<AddressSpan> BinSpans(const MemoryImage& image,
+                                  const std::optional<AddressSpan>& fill) {
+    std::vector<AddressSpan> spans = image.DataSpans();
+    if (!fill)
+        return spans;
+    const auto after = std::find_if(spans.begin(), spans.end(), [&](const AddressSpan& span) {
+        return span.end >= fill->start;
+    });
+    AddressSpan joined = *fill;
+    auto last = after;
+    for (; last != spans.end() && last->start <= fill->end; ++last) {
+        joined.start = std::min(joined.start, last->start);
+        joined.end = std::max(joined.end, last->end);
+    }
+    spans.insert(spans.erase(after, last), joined);
+    return spans;
+}
+
 // A BIN output holds every byte from its lowest address to its end: one above the recipe's bound
-// is refused before the fill would make it real.
+// is refused before the fill would make it real. With --split each far-apart range is a file of
+// its own; without, a refusal of data that lies far apart names the ranges, the crop of the
+// largest and the split.
 ImageOutcome CheckBinSize(const ImageRecipe& recipe, const MemoryImage& image,
                           const std::optional<AddressSpan>& fill) {
     if (OutputFormat(recipe).format != ImageFormat::Bin)
         return ImageOutcome::Success();
-    AddressSpan span{image.lowest(), image.end()};
-    if (fill) {
-        span.start = image.empty() ? fill->start : std::min(span.start, fill->start);
-        span.end = std::max(span.end, fill->end);
-    }
-    if (span.end - span.start <= recipe.maxBinSize)
+    const std::vector<AddressSpan> ranges = FarApartRanges(BinSpans(image, fill), recipe.splitGap);
+    const auto size = [](const AddressSpan& span) { return span.end - span.start; };
+    const AddressSpan largest =
+        ranges.empty() ? AddressSpan{}
+                       : *std::max_element(ranges.begin(), ranges.end(),
+                                           [&](const AddressSpan& a, const AddressSpan& b) {
+                                               return size(a) < size(b);
+                                           });
+    const AddressSpan span = recipe.split ? largest
+                                          : AddressSpan{ranges.empty() ? 0 : ranges.front().start,
+                                                        ranges.empty() ? 0 : ranges.back().end};
+    if (size(span) <= recipe.maxBinSize)
         return ImageOutcome::Success();
+    const std::string tooBig =
+        Format("Error: The BIN %s would be too big: %s holds %s, more than %s",
+               recipe.split ? "file" : "image", SpanText(span).c_str(),
+               HeldText(size(span)).c_str(), SizeText(recipe.maxBinSize).c_str());
+    if (recipe.split || ranges.size() < 2 || size(largest) > recipe.maxBinSize)
+        return ImageOutcome::Refusal(
+            recipe.output, tooBig + " (keep a part with --crop RANGE, or raise the bound with "
+                                    "--max-bin-size)");
+    std::string listed;
+    for (size_t i = 0; i < ranges.size(); ++i)
+        listed += (i == 0                  ? ""
+                   : i + 1 < ranges.size() ? ", "
+                                           : " and ") +
+                  SpanText(ranges[i]) + " (" + HeldText(size(ranges[i])) + ")";
     return ImageOutcome::Refusal(
-        recipe.output,
-        Format("Error: The BIN image would be too big: %s holds %s, more than %s "
-               "(keep a part with --crop RANGE, or raise the bound with --max-bin-size)",
-               SpanText(span).c_str(), HeldText(span.end - span.start).c_str(),
-               SizeText(recipe.maxBinSize).c_str()));
+        recipe.output, tooBig + "; its data lies in " + std::to_string(ranges.size()) +
+                           " ranges far apart, " + listed + " (keep the largest with --crop " +
+                           SpanText(largest) + ", or write one BIN per range with --split)");
 }
 
 } // namespace

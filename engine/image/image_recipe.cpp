@@ -19,5 +19,5 @@ FormatWriteOptions WriteOptions(const ImageRecipe& recipe) {
 }
 
 FormatReadOptions ReadOptions(const ImageRecipe& recipe) {
-    return {recipe.base, recipe.uf2Family};
+    return {recipe.base, recipe.uf2Family, {.policy = recipe.overlap}};
 }

@@ -74,6 +74,10 @@ std::vector<std::string> MergeCommandArguments(const ImageRecipe& recipe) {
         option("--start-address", Address(*recipe.startAddress));
     if (recipe.noStartAddress)
         words.push_back("--no-start-address");
+    if (recipe.split)
+        words.push_back("--split");
+    if (recipe.splitGap != ImageRecipe{}.splitGap)
+        option("--split-gap", std::to_string(recipe.splitGap));
     return words;
 }
 

@@ -17,9 +17,9 @@ bool IsRecordLine(std::string_view line) {
            HexRecordColumn(line.data(), line.size()) != 0;
 }
 
-ResultCode Read(FILE* source, const FormatReadOptions&, MemoryImage& image,
+ResultCode Read(FILE* source, const FormatReadOptions& options, MemoryImage& image,
                 const std::atomic<bool>& stop, ResultDetail* detail, std::vector<FormatFact>*) {
-    return ReadHexImage(source, image, stop, detail);
+    return ReadHexImage(source, image, stop, detail, nullptr, options.repeated);
 }
 
 ResultCode Write(const MemoryImage& image, FILE* dest, const FormatWriteOptions& options,

@@ -6,16 +6,9 @@
 #include "formats/hex/hex_writer.h"
 #include "memory/image_records.h"
 
-#include <cinttypes>
 #include <cstdio>
 
 namespace {
-
-std::string Hex(uint64_t value) {
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%08" PRIX64, value);
-    return text;
-}
 
 uint32_t BigEndianWord(const uint8_t* bytes) {
     return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
@@ -24,7 +17,7 @@ uint32_t BigEndianWord(const uint8_t* bytes) {
 } // namespace
 
 ResultCode ReadHexImage(FILE* source, MemoryImage& image, const std::atomic<bool>& stop,
-                        ResultDetail* detail, HexLayout* layout) {
+                        ResultDetail* detail, HexLayout* layout, const RepeatedBytes& repeated) {
     HexLineReader reader(source);
     if (!reader.ready())
         return Refused(CONV_ERR_INTERNAL, detail, {.reason = "out of memory"});
@@ -34,15 +27,10 @@ ResultCode ReadHexImage(FILE* source, MemoryImage& image, const std::atomic<bool
         [&](const HexRecord& record, uint32_t address, std::string& reason) {
             ++counted.recordCounts[record.type];
             switch (record.type) {
-            case HEX_DATA: {
-                AddressSpan overlap;
-                if (!image.Write(address, record.data, record.count, OverlapPolicy::Same,
-                                 &overlap)) {
-                    reason = "data at " + Hex(overlap.start) + " given twice with different values";
+            case HEX_DATA:
+                if (!StoreInputBytes(image, address, record.data, record.count, repeated, reason))
                     return CONV_ERR_HEX_INVALID;
-                }
                 break;
-            }
             // The first start address stays, as in S-records and srec_cat; a later record that
             // names another one is kept out.
             case HEX_START_SEGMENT: {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/result_detail.h"
+#include "formats/repeated_bytes.h"
 #include "memory/memory_image.h"
 
 #include <atomic>
@@ -34,7 +35,7 @@ bool IsTiTxtRecordLine(std::string_view line);
 // the q line is read to its end, as srec_cat reads it; a Ctrl-Z as the file's last byte (the DOS
 // end-of-file mark) is passed over. TI-TXT names no start address: image.start is left alone.
 ResultCode ReadTiTxtImage(FILE* source, MemoryImage& image, const std::atomic<bool>& stop,
-                          ResultDetail* detail = nullptr);
+                          ResultDetail* detail = nullptr, const RepeatedBytes& repeated = {});
 
 struct TiTxtImageOptions {
     unsigned lineLength = TITXT_DEFAULT_LINE; // 1 to TITXT_MAX_LINE
