@@ -94,7 +94,7 @@ TEST(ReadImageInput, ReadsTheNamedFormatWhateverTheContent) {
     for (const std::optional<ImageFormat> format :
          {std::optional(ImageFormat::Hex), std::optional<ImageFormat>()}) {
         MemoryImage hex;
-        ASSERT_EQ(ReadImageInput({dir / "fw.hex", std::nullopt, format}, {0x20000000, std::nullopt},
+        ASSERT_EQ(ReadImageInput({dir / "fw.hex", std::nullopt, format}, {.address = 0x20000000},
                                  hex, kNoStop, &detail),
                   CONV_OK)
             << detail.reason;
