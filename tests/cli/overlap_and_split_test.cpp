@@ -5,6 +5,7 @@
 // all files or none. elf2bin --multiple --name-by-address names its files the same way.
 #include "cli_driver.h"
 #include "cli_inputs.h"
+#include "hex_text.h"
 #include "windows_skips.h"
 
 #include <gtest/gtest.h>
@@ -19,34 +20,9 @@ namespace {
 using testfiles::Bytes;
 using testfiles::TempDir;
 
-// An Intel HEX data record of `data` at the 16-bit `address` (or another type).
-std::string Record(uint16_t address, const Bytes& data, uint8_t type = 0) {
-    Bytes fields = {static_cast<uint8_t>(data.size()), static_cast<uint8_t>(address >> 8),
-                    static_cast<uint8_t>(address), type};
-    fields.insert(fields.end(), data.begin(), data.end());
-    unsigned sum = 0;
-    std::string line = ":";
-    char digits[3];
-    for (uint8_t byte : fields) {
-        std::snprintf(digits, sizeof digits, "%02X", byte);
-        line += digits;
-        sum += byte;
-    }
-    std::snprintf(digits, sizeof digits, "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
-    return line + digits + "\n";
-}
-
-// Records of 16 bytes each for `bytes` at `address`, in the 64 KiB window `window`.
-std::string Records(uint16_t window, uint16_t address, const Bytes& bytes) {
-    std::string text =
-        Record(0, {static_cast<uint8_t>(window >> 8), static_cast<uint8_t>(window)}, 4);
-    for (size_t at = 0; at < bytes.size(); at += 16)
-        text += Record(static_cast<uint16_t>(address + at),
-                       Bytes(bytes.begin() + at, bytes.begin() + std::min(at + 16, bytes.size())));
-    return text;
-}
-
-const std::string kEnd = ":00000001FF\n";
+using hextext::kEnd;
+using hextext::Record;
+using hextext::Records;
 
 // A boot loader of 512 bytes at 0x7E00 whose last record (0x7FF0-0x7FFF) is then written over
 // at 0x7FFE by a two-byte version stamp, as the ATmega328 boot loader ships.
