@@ -128,17 +128,23 @@ ImageOutcome CheckBinSize(const ImageRecipe& recipe, const MemoryImage& image,
                           const std::optional<AddressSpan>& fill) {
     if (OutputFormat(recipe).format != ImageFormat::Bin)
         return ImageOutcome::Success();
-    const std::vector<AddressSpan> ranges = FarApartRanges(BinSpans(image, fill), recipe.splitGap);
     const auto size = [](const AddressSpan& span) { return span.end - span.start; };
+    // The whole span first: an image of many ranges that fits is not looked at range by range.
+    AddressSpan whole{image.lowest(), image.end()};
+    if (fill) {
+        whole.start = image.empty() ? fill->start : std::min(whole.start, fill->start);
+        whole.end = std::max(whole.end, fill->end);
+    }
+    if (size(whole) <= recipe.maxBinSize)
+        return ImageOutcome::Success();
+    const std::vector<AddressSpan> ranges = FarApartRanges(BinSpans(image, fill), recipe.splitGap);
     const AddressSpan largest =
         ranges.empty() ? AddressSpan{}
                        : *std::max_element(ranges.begin(), ranges.end(),
                                            [&](const AddressSpan& a, const AddressSpan& b) {
                                                return size(a) < size(b);
                                            });
-    const AddressSpan span = recipe.split ? largest
-                                          : AddressSpan{ranges.empty() ? 0 : ranges.front().start,
-                                                        ranges.empty() ? 0 : ranges.back().end};
+    const AddressSpan span = recipe.split ? largest : whole;
     if (size(span) <= recipe.maxBinSize)
         return ImageOutcome::Success();
     const std::string tooBig =

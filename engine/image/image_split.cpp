@@ -44,6 +44,9 @@ ImageOutcome WriteSplitImage(const ImageRecipe& recipe, const MemoryImage& image
                              const SplitOpener& open, const std::atomic<bool>& stop,
                              PipelineSink* sink) {
     const std::vector<SplitFile> files = SplitFiles(recipe, image);
+    if (files.empty())
+        return ImageOutcome::Refusal(recipe.output,
+                                     "the image holds no data: --split writes no file");
     std::vector<std::string> sources, names;
     for (const ImageInput& input : recipe.inputs)
         sources.push_back(input.path);

@@ -226,6 +226,13 @@ TEST(FarApartRanges, SplitWritesAllOrNothing) {
               (std::vector<std::string>{"flash.hex", "fw-0x00000000.bin", "fw-0x100010C0.bin",
                                         "fw.hex", "uicr.hex"}));
 
+    // An image without data has no range to write.
+    testfiles::WriteText(dir / "empty.hex", kEnd);
+    const clitest::Outcome empty = clitest::Run(dir, {"convert", "empty.hex", "e.bin", "--split"});
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_EQ(empty.err, "morvane-cli: e.bin: the image holds no data: --split writes no file\n");
+    std::filesystem::remove(dir / "empty.hex");
+
     for (const auto& [arguments, reason] :
          std::vector<std::pair<std::vector<std::string>, std::string>>{
              {{"convert", "fw.hex", "fw.hex", "--split"}, "--split applies to outputs as BIN"},
