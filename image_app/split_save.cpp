@@ -7,7 +7,9 @@
 
 std::vector<AddressSpan> FarApartInputs(const ImageRecipe& recipe,
                                         const std::vector<InputSummary>& summaries) {
-    if (recipe.split || OutputFormat(recipe).format != ImageFormat::Bin)
+    // A fill without a range of its own fills from the lowest address to the highest: one file.
+    if (recipe.split || OutputFormat(recipe).format != ImageFormat::Bin ||
+        (recipe.fill && !recipe.fillRange))
         return {};
     std::vector<AddressSpan> spans;
     for (const InputSummary& summary : summaries) {
