@@ -50,7 +50,8 @@ const CommandSpec kCommands[] = {
     {"hex2bin", CommandKind::Hex2Bin, 2, 0, "SRC DST",
      "Intel HEX to a BIN image from the lowest address, 0xFF in the gaps",
      "Converts the Intel HEX file SRC into the BIN image DST. The image starts at the lowest\n"
-     "address of the file's data and holds 0xFF wherever no record writes; at most 128 MiB.\n",
+     "address of the file's data and holds 0xFF wherever no record writes; at most 128 MiB.\n"
+     "Data given twice with different values is refused: convert --overlap decides it.\n",
      ""},
     {"bin2hex", CommandKind::Bin2Hex, 2, kBase, "SRC DST --base ADDR",
      "BIN image to Intel HEX placed at ADDR",

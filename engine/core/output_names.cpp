@@ -1,8 +1,10 @@
 #include "core/output_names.h"
 
+#include "core/text_and_streams.h"
+
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
+#include <cinttypes>
 
 namespace {
 
@@ -36,9 +38,7 @@ std::string AddressFileName(const std::string& destPath, uint64_t address) {
     // A name that starts with its only dot ("./.bin") has no extension to keep apart.
     if (dot == std::string::npos || dot <= name)
         dot = destPath.size();
-    char text[24];
-    std::snprintf(text, sizeof text, "-0x%08llX", static_cast<unsigned long long>(address));
-    return destPath.substr(0, dot) + text + destPath.substr(dot);
+    return destPath.substr(0, dot) + Format("-0x%08" PRIX64, address) + destPath.substr(dot);
 }
 
 std::vector<std::string> OutputFileNames(const std::string& destPath, int count, int allInOne,
