@@ -24,6 +24,8 @@ enum Option : unsigned {
     kFrom = 64,
     kUf2Family = 128, // --uf2-family as a reading option, as convert reads
     kReadBase = 256,  // --base as a reading option: where a BIN input without @ADDR starts
+    kNameByAddress = 512,
+    kReadOverlap = 1024, // --overlap as a reading option: bytes a file gives twice
 };
 
 // The operand count of a command that takes any number of operands, at least two.
@@ -51,15 +53,16 @@ const CommandSpec kCommands[] = {
     {"hex2bin", CommandKind::Hex2Bin, 2, 0, "SRC DST",
      "Intel HEX to a BIN image from the lowest address, 0xFF in the gaps",
      "Converts the Intel HEX file SRC into the BIN image DST. The image starts at the lowest\n"
-     "address of the file's data and holds 0xFF wherever no record writes; at most 128 MiB.\n",
+     "address of the file's data and holds 0xFF wherever no record writes; at most 128 MiB.\n"
+     "Data given twice with different values is refused: convert --overlap decides it.\n",
      ""},
     {"bin2hex", CommandKind::Bin2Hex, 2, kBase, "SRC DST --base ADDR",
      "BIN image to Intel HEX placed at ADDR",
      "Converts the BIN image SRC into the Intel HEX file DST, its first byte at ADDR.\n",
      "  --base ADDR      0x and 1 to 8 hexadecimal digits (0x08000000), or a decimal number\n"
      "                   without a leading zero (134217728); at most 0xFFFFFFFF\n"},
-    {"elf2bin", CommandKind::Elf2Bin, 2, kChoice | kLoadAddress,
-     "SRC DST [--multiple|--all-in-one] [--load-address]",
+    {"elf2bin", CommandKind::Elf2Bin, 2, kChoice | kLoadAddress | kNameByAddress,
+     "SRC DST [--multiple [--name-by-address]|--all-in-one] [--load-address]",
      "ELF/AXF to BIN: one image per program header, or one image for all",
      "Converts the program headers of the ELF/AXF file SRC into BIN images. All In One places\n"
      "each header at its address relative to the lowest one, 0xFF in the gaps; at most 128 MiB.\n"
@@ -81,7 +84,8 @@ const CommandSpec kCommands[] = {
      "Converts IN into OUT. IN is told by its content, or named by --from: ELF/AXF (its bytes\n"
      "at their load addresses), any other format with addresses of its own, or else a BIN\n"
      "image placed at ADDR or --base. OUT's format comes from its extension or --to. Crop,\n"
-     "fill and checksums are applied in that order.\n",
+     "fill and checksums are applied in that order.\n"
+     "Bytes IN gives twice with different values are refused unless --overlap decides them.\n",
      ""},
     {"merge", CommandKind::Merge, kManyOperands, kImage | kMerge | kFrom,
      "OUT IN[@ADDR]... [--overlap error|first|last] [OPTIONS]",
@@ -90,9 +94,9 @@ const CommandSpec kCommands[] = {
      "hold the same address, --overlap error (the default) refuses, first keeps the earlier\n"
      "input's bytes and last the later one's. The start address is the first input's that has\n"
      "one.\n",
-     "  --overlap error|first|last what shared addresses do (default: error)\n"},
-    {"info", CommandKind::Info, 1, kJson | kFrom | kUf2Family,
-     "FILE [--json] [--from FORMAT] [--uf2-family ID]",
+     ""},
+    {"info", CommandKind::Info, 1, kJson | kFrom | kUf2Family | kReadOverlap,
+     "FILE [--json] [--from FORMAT] [--uf2-family ID] [--overlap first|last]",
      "what a firmware file holds: HEX, S-records, ELF/AXF and the other formats",
      "Reports what FILE holds, telling ELF/AXF, S-records and Intel HEX apart by their content\n"
      "(or reading it as --from says).\n"
@@ -104,21 +108,26 @@ const CommandSpec kCommands[] = {
      "  --json           the same facts as one JSON object\n"
      "  --from FORMAT    read FILE as FORMAT (any that convert --help lists but bin), whatever\n"
      "                   its content looks like\n"
-     "  --uf2-family ID  read only this family's blocks of a UF2 file\n"},
-    {"compare", CommandKind::Compare, 2, kJson | kFrom | kUf2Family | kReadBase,
-     "A[@ADDR] B[@ADDR] [--json] [--from FORMAT] [--base ADDR] [--uf2-family ID]",
+     "  --uf2-family ID  read only this family's blocks of a UF2 file\n"
+     "  --overlap first|last\n"
+     "                   bytes given twice with different values: the earlier or the later\n"
+     "                   (default error: refused)\n"},
+    {"compare", CommandKind::Compare, 2, kJson | kFrom | kUf2Family | kReadBase | kReadOverlap,
+     "A[@ADDR] B[@ADDR] [--json] [--from FORMAT] [--base ADDR] [--uf2-family ID] [--overlap WHICH]",
      "whether two images hold the same bytes at the same addresses, and where they differ",
      "Reads A and B, each told by its content as for convert (a BIN image at its @ADDR or\n"
      "--base), and compares the bytes they hold at each address; start addresses are not\n"
      "compared. Prints every range where both hold bytes that differ, with the first bytes of\n"
      "each, and every range only one of them holds, with its first bytes.\n"
-     "Exit status: 0 the same bytes at the same addresses, 1 they differ, 2 wrong usage; a file\n"
-     "that can't be read is a failure as in every command: 1, its line on standard error and\n"
-     "no report.\n",
+     "Exit status: 0 the same bytes at the same addresses, 1 they differ, 2 wrong usage or a\n"
+     "file that can't be read (its line on standard error and no report), as cmp says it.\n",
      "  --json           the differences as one JSON object\n"
      "  --from FORMAT    read A and B as FORMAT (any that convert --help lists)\n"
      "  --base ADDR      where a BIN input without @ADDR starts\n"
-     "  --uf2-family ID  read only this family's blocks of UF2 inputs\n"}};
+     "  --uf2-family ID  read only this family's blocks of UF2 inputs\n"
+     "  --overlap first|last\n"
+     "                   bytes given twice with different values: the earlier or the later\n"
+     "                   (default error: refused)\n"}};
 
 const CommandSpec* FindCommand(std::string_view name) {
     for (const CommandSpec& spec : kCommands) {
@@ -168,8 +177,14 @@ std::string ProgramHelp() {
 
 std::string CommandHelp(const CommandSpec& spec) {
     const std::string image = spec.options & kImage ? ImageOptionHelp() : "";
-    return UsageLine(spec.kind) + "\n" + spec.details + "\nOptions:\n" + spec.optionHelp + image +
-           "  -q, --quiet      no progress line\n";
+    const std::string byAddress =
+        spec.options & kNameByAddress
+            ? "  --name-by-address\n"
+              "                   with --multiple, name each file DST-0xADDRESS.bin after its\n"
+              "                   first address (app-0x08000000.bin) instead of -0, -1, ...\n"
+            : "";
+    return UsageLine(spec.kind) + "\n" + spec.details + "\nOptions:\n" + spec.optionHelp +
+           byAddress + image + "  -q, --quiet      no progress line\n";
 }
 
 CommandLine Wrong(const std::string& reason, const CommandSpec* spec) {
@@ -274,6 +289,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             if (invocation.choice != SegmentChoice::Unset && invocation.choice != choice)
                 return Wrong("--multiple and --all-in-one exclude each other", spec);
             invocation.choice = choice;
+        } else if (name == "--name-by-address" && (allowed & kNameByAddress)) {
+            invocation.nameByAddress = true;
         } else if (name == "--load-address" && (allowed & kLoadAddress)) {
             invocation.loadAddress = true;
         } else if (name == "--json" && (allowed & kJson)) {
@@ -294,12 +311,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             invocation.from = row->format;
             continue;
         } else if ((name == "--uf2-family" && (allowed & kUf2Family)) ||
-                   (name == "--base" && (allowed & kReadBase))) {
+                   (name == "--base" && (allowed & kReadBase)) ||
+                   (name == "--overlap" && (allowed & kReadOverlap))) {
             // info and compare read their files as convert does.
             if (!hasValue) {
                 if (i + 1 >= arguments.size())
-                    return Wrong(std::string(name) +
-                                     (name == "--base" ? " needs an address" : " needs a family"),
+                    return Wrong(std::string(name) + (name == "--base"      ? " needs an address"
+                                                      : name == "--overlap" ? " needs a value"
+                                                                            : " needs a family"),
                                  spec);
                 value = arguments[++i];
             }
@@ -337,6 +356,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                      : spec->options & kImage             ? "IN and OUT are both needed"
                                                           : "SRC and DST are both needed",
                      spec);
+    if (invocation.nameByAddress && invocation.choice == SegmentChoice::AllInOne)
+        return Wrong("--name-by-address names the files of --multiple", spec);
     if ((spec->options & kBase) && !invocation.baseGiven)
         return Wrong("--base ADDR is needed", spec);
     if (spec->options & kImage) {

@@ -23,6 +23,7 @@ struct Invocation {
     bool baseGiven = false;
     SegmentChoice choice = SegmentChoice::Unset;
     bool loadAddress = false;
+    bool nameByAddress = false; // elf2bin --multiple: DST-0xADDRESS.bin
     bool json = false;
     bool quiet = false;
     std::optional<ImageFormat> from; // --from: what the inputs are, else told by their content

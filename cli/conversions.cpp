@@ -5,12 +5,15 @@
 #include "conversions/elf_to_bin.h"
 #include "conversions/elf_to_hex.h"
 #include "conversions/hex_reader.h"
+#include "core/conversion_table.h"
+#include "core/output_names.h"
 #include "core/output_set.h"
 #include "core/text_and_streams.h"
 #include "elf_info.h"
 #include "formats/bin/bin_image.h"
 #include "formats/hex/hex_image.h"
 #include "image/image_pipeline.h"
+#include "image/image_split.h"
 #include "image_progress.h"
 #include "job_runner.h"
 #include "os/file_kind.h"
@@ -18,6 +21,7 @@
 #include "os/stream_position.h"
 #include "stop_signals.h"
 
+#include <algorithm>
 #include <functional>
 #include <new>
 
@@ -77,8 +81,16 @@ ResultCode RunElfJob(const ConversionPlan& plan, OutputSet& outputs, ResultDetai
         total += table.lengths[i];
     if (toHex)
         total = total * 45 / 16;
+    // The engine names Multiple mode's files by number; the plan's names (by address with
+    // --name-by-address) are the ones opened.
+    const std::vector<std::string> numbered =
+        OutputFileNames(plan.dest, table.count, plan.allInOne,
+                        FindConversion(toHex ? "elf2hex" : "elf2bin")->extension);
     const DestinationOpener open = [&](const std::string& name, const char* mode) {
-        return outputs.OpenForEngine(name, mode);
+        const auto at = std::find(numbered.begin(), numbered.end(), name);
+        const size_t index = static_cast<size_t>(at - numbered.begin());
+        return outputs.OpenForEngine(index < plan.outputs.size() ? plan.outputs[index] : name,
+                                     mode);
     };
     return RunWatchedJob({
         .job =
@@ -175,13 +187,19 @@ Outcome RunImageJob(const ConversionPlan& plan, OutputSet& outputs) {
     return RunWatchedOutcome(
         plan,
         [&] {
-            FILE* dest = outputs.Open(plan.dest, plan.destMode);
-            if (dest == nullptr)
+            // A split output's names come from the image: its files are opened once it is built.
+            FILE* dest = nullptr;
+            if (!plan.image.split && (dest = outputs.Open(plan.dest, plan.destMode)) == nullptr)
                 return Outcome::Of(plan.dest, CONV_ERR_CREATE_DEST);
             MemoryImage image;
             if (ImageOutcome built = BuildImage(plan.image, image, StopFlag(), &progress);
                 !built.succeeded())
                 return Outcome::Of(built);
+            if (plan.image.split)
+                return Outcome::Of(WriteSplitImage(
+                    plan.image, image,
+                    [&](const std::string& name) { return outputs.Open(name, plan.destMode); },
+                    StopFlag(), &progress));
             return Outcome::Of(WriteImage(plan.image, image, dest, StopFlag(), &progress));
         },
         [&] { return progress.Sample(outputs.Written()); });

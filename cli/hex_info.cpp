@@ -37,12 +37,14 @@ std::string RangeLine(const char* label, uint64_t start, uint64_t length) {
 
 } // namespace
 
-ResultCode ReadHexInfo(const std::string& path, HexInfo& info, ResultDetail* detail) {
+ResultCode ReadHexInfo(const std::string& path, HexInfo& info, ResultDetail* detail,
+                       const FormatReadOptions& options) {
     Stream stream(OpenFile(path, "r"));
     if (!stream)
         return CONV_ERR_OPEN_SOURCE;
     MemoryImage image;
-    if (ResultCode code = ReadHexImage(stream.get(), image, StopFlag(), detail, &info.layout))
+    if (ResultCode code = ReadHexImage(stream.get(), image, StopFlag(), detail, &info.layout,
+                                       HexUnitOf(options.hexWordAddresses), options.repeated))
         return code;
     info.baseAddress = static_cast<uint32_t>(image.lowest());
     info.totalLength = image.end() - image.lowest();

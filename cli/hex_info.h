@@ -3,6 +3,7 @@
 
 #include "core/result.h"
 #include "core/result_detail.h"
+#include "formats/format_table.h"
 #include "formats/hex/hex_layout.h"
 
 #include <cstdint>
@@ -16,8 +17,10 @@ struct HexInfo {
 
 // Reads the HEX file at `path` ("r") as the commands read it (ReadHexImage): a file without a
 // single record line is no HEX file and gives CONV_ERR_HEX_INVALID, as does any record the
-// reader refuses; `detail`, when given, says where and why.
-ResultCode ReadHexInfo(const std::string& path, HexInfo& info, ResultDetail* detail = nullptr);
+// reader refuses (bytes given twice as `options` say, word addresses when they say so); `detail`,
+// when given, says where and why.
+ResultCode ReadHexInfo(const std::string& path, HexInfo& info, ResultDetail* detail = nullptr,
+                       const FormatReadOptions& options = {});
 
 std::string HexInfoText(const std::string& path, const HexInfo& info);
 std::string HexInfoJson(const std::string& path, const HexInfo& info);

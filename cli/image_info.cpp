@@ -18,10 +18,8 @@ std::string RangeLine(const char* label, uint64_t start, uint64_t length) {
 } // namespace
 
 ResultCode ReadImageInfo(const std::string& path, const FormatRow& format,
-                         std::optional<uint32_t> family, ImageInfo& info, ResultDetail* detail) {
+                         const FormatReadOptions& options, ImageInfo& info, ResultDetail* detail) {
     info.format = &format;
-    FormatReadOptions options;
-    options.uf2Family = family;
     return ReadImageInput({path, std::nullopt, format.format}, options, info.image, StopFlag(),
                           detail, nullptr, &info.facts);
 }

@@ -16,10 +16,10 @@ struct ImageInfo {
     std::vector<FormatFact> facts;
 };
 
-// Reads the file at `path` as `format`, keeping the UF2 family `family` when given; `detail`,
-// when given, names a refused record's place and why.
+// Reads the file at `path` as `format` with `options` (the UF2 family, bytes given twice);
+// `detail`, when given, names a refused record's place and why.
 ResultCode ReadImageInfo(const std::string& path, const FormatRow& format,
-                         std::optional<uint32_t> family, ImageInfo& info,
+                         const FormatReadOptions& options, ImageInfo& info,
                          ResultDetail* detail = nullptr);
 
 std::string ImageInfoText(const std::string& path, const ImageInfo& info);

@@ -53,9 +53,8 @@ Outcome Fail(const Invocation& invocation, const char* format, ResultCode code,
     return Outcome::Of(invocation.source, code, detail);
 }
 
-template <class Info>
-Outcome Print(const Invocation& invocation, const char* format,
-              ResultCode (*read)(const std::string&, Info&, ResultDetail*),
+template <class Info, class Read>
+Outcome Print(const Invocation& invocation, const char* format, Read read,
               std::string (*text)(const std::string&, const Info&),
               std::string (*json)(const std::string&, const Info&)) {
     Info info;
@@ -71,7 +70,7 @@ Outcome PrintImage(const Invocation& invocation, const FormatRow& row) {
     ImageInfo info;
     ResultDetail detail;
     if (ResultCode code =
-            ReadImageInfo(invocation.source, row, invocation.image.uf2Family, info, &detail))
+            ReadImageInfo(invocation.source, row, ReadOptions(invocation.image), info, &detail))
         return Fail(invocation, row.name, code, detail);
     return WriteStandardOutput(
         (invocation.json ? ImageInfoJson : ImageInfoText)(invocation.source, info));
@@ -87,10 +86,15 @@ Outcome RunInfo(const Invocation& invocation) {
         invocation.from ? *invocation.from : FormatOfContent(invocation.source);
     switch (format) {
     case ImageFormat::Elf:
-        return Print(invocation, "elf", ReadElfInfo, ElfInfoText, ElfInfoJson);
+        return Print<ElfInfo>(invocation, "elf", ReadElfInfo, ElfInfoText, ElfInfoJson);
     case ImageFormat::Hex:
     case ImageFormat::Bin: // content no reader claims: the HEX reader says there is no record
-        return Print(invocation, "ihex", ReadHexInfo, HexInfoText, HexInfoJson);
+        return Print<HexInfo>(
+            invocation, "ihex",
+            [&invocation](const std::string& path, HexInfo& info, ResultDetail* detail) {
+                return ReadHexInfo(path, info, detail, ReadOptions(invocation.image));
+            },
+            HexInfoText, HexInfoJson);
     default:
         return PrintImage(invocation, RowOf(format));
     }

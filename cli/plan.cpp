@@ -73,6 +73,17 @@ Outcome PlanElfChoice(const Invocation& invocation, ConversionPlan& plan, int& c
     return Outcome::Success();
 }
 
+// elf2bin --multiple --name-by-address: each file named after where its bytes belong.
+std::vector<std::string> AddressNames(const ConversionPlan& plan, int count) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) {
+        const uint64_t address = plan.elfImage ? plan.parts[static_cast<size_t>(i)].lowest()
+                                               : plan.elf->segments().places[i];
+        names.push_back(AddressFileName(plan.dest, address));
+    }
+    return names;
+}
+
 // The words of the engine's output check: `isSource` when an output is a source.
 Outcome OutputsOutcome(const OutputProblem& problem, const std::string& isSource) {
     switch (problem.kind) {
@@ -138,5 +149,7 @@ Outcome MakePlan(const Invocation& invocation, ConversionPlan& plan) {
 
     // Multiple mode writes files named after the destination; none of them may be the source.
     plan.outputs = OutputFileNames(plan.dest, count, plan.allInOne, kind.extension);
+    if (invocation.nameByAddress)
+        plan.outputs = AddressNames(plan, count);
     return OutputsOutcome(CheckOutputs({plan.source}, plan.outputs), kind.identicalError);
 }

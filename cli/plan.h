@@ -16,9 +16,10 @@
 struct ConversionPlan {
     CommandKind kind = CommandKind::Hex2Bin;
     std::string source;
-    std::string dest;                 // as typed
-    std::vector<std::string> outputs; // every file written, in order (OutputFileNames)
-    const char* sourceMode = "rb";    // fopen modes, as the job windows open the files
+    std::string dest; // as typed
+    // Every file written, in order: OutputFileNames, or with --name-by-address AddressFileName.
+    std::vector<std::string> outputs;
+    const char* sourceMode = "rb"; // fopen modes, as the job windows open the files
     const char* destMode = "wb";
     uint32_t baseAddress = 0; // bin2hex
     int allInOne = 0;         // elf2bin, elf2hex: 0 Multiple, 1 All In One

@@ -43,8 +43,9 @@ BuildSettings::BuildSettings(QWidget* parent) : QWidget(parent) {
 
     overlap_ = new QComboBox;
     overlap_->addItem(tr("Refuse (error)"), int(OverlapPolicy::Error));
-    overlap_->addItem(tr("Earlier input wins (first)"), int(OverlapPolicy::First));
-    overlap_->addItem(tr("Later input wins (last)"), int(OverlapPolicy::Last));
+    overlap_->addItem(tr("Earlier bytes win (first)"), int(OverlapPolicy::First));
+    overlap_->addItem(tr("Later bytes win (last)"), int(OverlapPolicy::Last));
+    // Bytes given twice with different values, by two inputs or inside one.
     overlap_->setAccessibleName(tr("Overlaps"));
     setFocusProxy(overlap_); // the settings are entered at their first field
     auto* overlapLabel = new QLabel(tr("&Overlaps:"));
@@ -132,6 +133,12 @@ BuildSettings::BuildSettings(QWidget* parent) : QWidget(parent) {
     auto* familyLabel = new QLabel(tr("UF2 fami&ly:"));
     familyLabel->setBuddy(uf2Family_);
     outputForm->addRow(familyLabel, uf2Family_);
+
+    // A BIN whose data lies far apart, written one file per range (--split).
+    split_ = new QCheckBox(tr("One &BIN file per range far apart"));
+    split_->setToolTip(tr("Each file is named after its first address, as IMAGE-0x100010C0.bin"));
+    connect(split_, &QCheckBox::toggled, this, &BuildSettings::changed);
+    outputForm->addRow(split_);
 
     auto* fields = new QVBoxLayout;
     fields->addLayout(form);
@@ -284,6 +291,7 @@ std::optional<QString> BuildSettings::apply(ImageRecipe& recipe) const {
     // A setting the format has no use for stays in its box for when the format comes back.
     if (RowOf(format()).options & OPTION_SREC_ADDRESS_BYTES)
         recipe.srecAddressBytes = unsigned(srecBytes_->currentData().toInt());
+    recipe.split = split_->isChecked() && format() == ImageFormat::Bin;
     return std::nullopt;
 }
 
@@ -320,6 +328,11 @@ void BuildSettings::show(const ImageRecipe& recipe) {
     if (recipe.uf2Family && uf2Family_->findData(*recipe.uf2Family) < 0)
         uf2Family_->addItem(AddressText(*recipe.uf2Family), *recipe.uf2Family);
     uf2Family_->setCurrentIndex(recipe.uf2Family ? uf2Family_->findData(*recipe.uf2Family) : 0);
+    split_->setChecked(recipe.split);
+}
+
+void BuildSettings::setSplit(bool split) {
+    split_->setChecked(split);
 }
 
 ImageFormat BuildSettings::format() const {
@@ -337,4 +350,5 @@ void BuildSettings::formatChanged() {
     recordLength_->setMaximum(
         records ? int(row.recordMax(unsigned(srecBytes_->currentData().toInt()))) : 0);
     srecBytes_->setEnabled(row.options & OPTION_SREC_ADDRESS_BYTES);
+    split_->setEnabled(row.format == ImageFormat::Bin);
 }

@@ -27,6 +27,8 @@ public:
     void show(const ImageRecipe& recipe);
     ImageFormat format() const;
     void setFormat(ImageFormat format);
+    // Whether a BIN output is written one file per range far apart (--split).
+    void setSplit(bool split);
 
     // Adds a checksum row: CRC-32 of the crop range less its last four bytes, stored there, or
     // of `image` with the value after it.
@@ -64,5 +66,6 @@ private:
     QSpinBox* recordLength_;
     QComboBox* srecBytes_;
     QComboBox* uf2Family_;
+    QCheckBox* split_;
     QBoxLayout* columns_;
 };

@@ -121,8 +121,8 @@ void ImageWorker::compare(quint64 job, ImagePointer image, const QString& path, 
     ImageOutcome outcome = CheckInputs(inputs);
     if (outcome.succeeded()) {
         ResultDetail detail;
-        const ResultCode code =
-            ReadImageInput(inputs.front(), {base, std::nullopt}, other, cancel_, &detail, &sink);
+        const ResultCode code = ReadImageInput(inputs.front(), {base, std::nullopt, false, {}},
+                                               other, cancel_, &detail, &sink);
         outcome = ImageOutcome::Of(inputs.front().path, code, detail);
     }
     const QString failure = cancelled()            ? tr("Stopped")

@@ -6,6 +6,8 @@
 #include "image/recipe_command.h"
 #include "image/recipe_words.h"
 #include "image_map.h"
+#include "split_offer.h"
+#include "split_save.h"
 
 #include <QAction>
 #include <QApplication>
@@ -588,6 +590,14 @@ void MainWindow::saveTo(const QString& path) {
     if (!current) {
         showProblem(wrong);
         return;
+    }
+    // A BIN that would span ranges far apart is offered as one file per range.
+    if (const auto ranges = FarApartInputs(*current, inputs_.summaries()); !ranges.empty()) {
+        if (!OfferSplit(this, path, ranges))
+            return;
+        settings_->setSplit(true);
+        current->split = true;
+        refreshCommand();
     }
     // A build the typing asked for runs once the file is saved.
     rebuildAfterSave_ = buildDelay_.isActive();

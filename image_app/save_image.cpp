@@ -1,5 +1,7 @@
 #include "save_image.h"
 
+#include "split_save.h"
+
 #include "core/atomic_output.h"
 #include "image/image_pipeline.h"
 
@@ -20,6 +22,8 @@ ImageOutcome SaveImage(const ImageRecipe& recipe, const MemoryImage& image, cons
                        const std::atomic<bool>& stop) {
     ImageRecipe target = recipe;
     target.output = path;
+    if (target.split)
+        return SaveSplitImage(target, image, stop);
     AtomicOutput output;
     if (!output.Open(path, "wb"))
         return FileFailure(path, CONV_ERR_CREATE_DEST);

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <string>
 
-// Writes `image` as `recipe` says (format, record layout) to `path`; `stop` stops the writing.
+// Writes `image` as `recipe` says (format, record layout) to `path`, or with --split to one file
+// per range named after `path`; `stop` stops the writing.
 ImageOutcome SaveImage(const ImageRecipe& recipe, const MemoryImage& image, const std::string& path,
                        const std::atomic<bool>& stop);

@@ -136,7 +136,11 @@ ResultCode Hex2BinStrict(FILE* source, FILE* destination, const std::atomic<bool
     if (source == nullptr || destination == nullptr)
         return CONV_ERR_BAD_PARAM;
     MemoryImage image;
-    if (ResultCode rc = ReadHexImage(source, image, stop, detail); rc != CONV_OK)
+    // hex2bin decides no bytes given twice: convert does, with its overlap policy.
+    const RepeatedBytes repeated{.remedy = "morvane-cli convert SRC DST --overlap last takes the "
+                                           "later bytes, --overlap first the earlier"};
+    if (ResultCode rc = ReadHexImage(source, image, stop, detail, nullptr, HexAddressUnit::Byte, repeated);
+        rc != CONV_OK)
         return rc;
     if (image.end() - image.lowest() > MAX_HEX_IMAGE_SIZE)
         return CONV_ERR_HEX_TOO_BIG;

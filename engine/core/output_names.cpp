@@ -1,7 +1,10 @@
 #include "core/output_names.h"
 
+#include "core/text_and_streams.h"
+
 #include <algorithm>
 #include <cctype>
+#include <cinttypes>
 
 namespace {
 
@@ -27,6 +30,15 @@ std::string SegmentFileName(const std::string& destPath, int count, int index,
         return destPath.substr(0, at) + suffix + destPath.substr(at);
     }
     return destPath + suffix;
+}
+
+std::string AddressFileName(const std::string& destPath, uint64_t address) {
+    const size_t name = destPath.find_last_of("/\\") + 1; // npos + 1 is 0
+    size_t dot = destPath.rfind('.');
+    // A name that starts with its only dot ("./.bin") has no extension to keep apart.
+    if (dot == std::string::npos || dot <= name)
+        dot = destPath.size();
+    return destPath.substr(0, dot) + Format("-0x%08" PRIX64, address) + destPath.substr(dot);
 }
 
 std::vector<std::string> OutputFileNames(const std::string& destPath, int count, int allInOne,

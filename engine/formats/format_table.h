@@ -7,6 +7,7 @@
 
 #include "core/result_detail.h"
 #include "formats/record_style.h"
+#include "formats/repeated_bytes.h"
 #include "memory/memory_image.h"
 
 #include <atomic>
@@ -27,6 +28,7 @@ struct FormatReadOptions {
     std::optional<uint64_t> address;   // where a format without addresses of its own starts
     std::optional<uint32_t> uf2Family; // the family of a UF2 file to keep
     bool hexWordAddresses = false;     // Intel HEX addresses count 16-bit words
+    RepeatedBytes repeated;            // bytes the input gives twice with different values
 };
 
 // A fact a reader found beyond the image's bytes (a UF2 file's family and block size), as

@@ -16,6 +16,11 @@ enum class HexAddressing { Linear, Segment };
 // the same way: the upper word address 0001 is written 0100.
 enum class HexAddressUnit : unsigned { Byte = 1, Word = 2 };
 
+// The unit of the option that says whether addresses count words.
+inline HexAddressUnit HexUnitOf(bool wordAddresses) {
+    return wordAddresses ? HexAddressUnit::Word : HexAddressUnit::Byte;
+}
+
 // The characters that end a line.
 inline const char* LineEndText(LineEnding ending) {
     return ending == LineEnding::CrLf ? "\r\n" : "\n";

@@ -2,6 +2,7 @@
 
 #include "core/text_and_streams.h"
 #include "image/image_inputs.h"
+#include "image/image_split.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -102,28 +103,58 @@ ImageOutcome StoreChecksums(const ImageRecipe& recipe, MemoryImage& image) {
     return ImageOutcome::Success();
 }
 
+// The spans a BIN output holds data in, the fill's spans among them, in address order.
+std::vector<AddressSpan> BinSpans(const MemoryImage& image, const std::vector<AddressSpan>& fill) {
+    std::vector<AddressSpan> spans = image.DataSpans();
+    if (fill.empty())
+        return spans;
+    spans.insert(spans.end(), fill.begin(), fill.end());
+    return JoinedSpans(std::move(spans));
+}
+
 // A BIN output holds every byte from its lowest address to its end: one above the recipe's bound
-// is refused before the fill would make it real.
+// is refused before the fill would make it real. With --split each far-apart range is a file of
+// its own; without, a refusal of data that lies far apart names the ranges, the crop of the
+// largest and the split.
 ImageOutcome CheckBinSize(const ImageRecipe& recipe, const MemoryImage& image,
                           const std::vector<AddressSpan>& fill) {
     if (OutputFormat(recipe).format != ImageFormat::Bin)
         return ImageOutcome::Success();
-    std::optional<AddressSpan> held;
-    if (!image.empty())
-        held = AddressSpan{image.lowest(), image.end()};
-    for (const AddressSpan& filled : fill)
-        held =
-            held ? AddressSpan{std::min(held->start, filled.start), std::max(held->end, filled.end)}
-                 : filled;
-    const AddressSpan span = held.value_or(AddressSpan{});
-    if (span.end - span.start <= recipe.maxBinSize)
+    const auto size = [](const AddressSpan& span) { return span.end - span.start; };
+    // The whole span first: an image of many ranges that fits is not looked at range by range.
+    const std::vector<AddressSpan> spans = BinSpans(image, fill);
+    const AddressSpan whole =
+        spans.empty() ? AddressSpan{} : AddressSpan{spans.front().start, spans.back().end};
+    if (size(whole) <= recipe.maxBinSize)
         return ImageOutcome::Success();
+    const std::vector<AddressSpan> ranges = FarApartRanges(spans, recipe.splitGap);
+    const AddressSpan largest =
+        ranges.empty() ? AddressSpan{}
+                       : *std::max_element(ranges.begin(), ranges.end(),
+                                           [&](const AddressSpan& a, const AddressSpan& b) {
+                                               return size(a) < size(b);
+                                           });
+    const AddressSpan span = recipe.split ? largest : whole;
+    if (size(span) <= recipe.maxBinSize)
+        return ImageOutcome::Success();
+    const std::string tooBig =
+        Format("Error: The BIN %s would be too big: %s holds %s, more than %s",
+               recipe.split ? "file" : "image", SpanText(span).c_str(),
+               HeldText(size(span)).c_str(), SizeText(recipe.maxBinSize).c_str());
+    if (recipe.split || ranges.size() < 2 || size(largest) > recipe.maxBinSize)
+        return ImageOutcome::Refusal(
+            recipe.output, tooBig + " (keep a part with --crop RANGE, or raise the bound with "
+                                    "--max-bin-size)");
+    std::string listed;
+    for (size_t i = 0; i < ranges.size(); ++i)
+        listed += (i == 0                  ? ""
+                   : i + 1 < ranges.size() ? ", "
+                                           : " and ") +
+                  SpanText(ranges[i]) + " (" + HeldText(size(ranges[i])) + ")";
     return ImageOutcome::Refusal(
-        recipe.output,
-        Format("Error: The BIN image would be too big: %s holds %s, more than %s "
-               "(keep a part with --crop RANGE, or raise the bound with --max-bin-size)",
-               SpanText(span).c_str(), HeldText(span.end - span.start).c_str(),
-               SizeText(recipe.maxBinSize).c_str()));
+        recipe.output, tooBig + "; its data lies in " + std::to_string(ranges.size()) +
+                           " ranges far apart, " + listed + " (keep the largest with --crop " +
+                           SpanText(largest) + ", or write one BIN per range with --split)");
 }
 
 bool Inside(uint64_t address, const AddressSpan& span) {

@@ -32,5 +32,5 @@ FormatWriteOptions WriteOptions(const ImageRecipe& recipe) {
 }
 
 FormatReadOptions ReadOptions(const ImageRecipe& recipe) {
-    return {recipe.base, recipe.uf2Family, recipe.hexWordAddresses};
+    return {recipe.base, recipe.uf2Family, recipe.hexWordAddresses, {.policy = recipe.overlap}};
 }

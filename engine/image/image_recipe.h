@@ -66,13 +66,18 @@ struct ImageRecipe {
     bool hexWordAddresses = false;              // HEX inputs and output count 16-bit words
     std::optional<std::string> srecHeader;      // --srec-header TEXT
     std::optional<bool> srecCount;              // --srec-count, --no-srec-count
+    // --split: one BIN output per range of data, named by its first address, ranges closer
+    // than splitGap (--split-gap) sharing a file with their gap filled.
+    bool split = false;
+    uint64_t splitGap = uint64_t{64} << 10;
 };
 
 // The output format of `recipe`: `to`, else the output's extension when it names a format that
 // can be written, else BIN.
 const FormatRow& OutputFormat(const ImageRecipe& recipe);
 
-// What every input's reader is told: the recipe's base and UF2 family.
+// What every input's reader is told: the recipe's base and UF2 family, and its overlap policy for
+// bytes an input gives twice.
 FormatReadOptions ReadOptions(const ImageRecipe& recipe);
 
 // What the writer of the recipe's output is told: the record length (else the format's

@@ -110,6 +110,10 @@ std::vector<std::string> MergeCommandArguments(const ImageRecipe& recipe) {
         option("--srec-header", *recipe.srecHeader);
     if (recipe.srecCount)
         words.push_back(*recipe.srecCount ? "--srec-count" : "--no-srec-count");
+    if (recipe.split)
+        words.push_back("--split");
+    if (recipe.splitGap != ImageRecipe{}.splitGap)
+        option("--split-gap", std::to_string(recipe.splitGap));
     return words;
 }
 

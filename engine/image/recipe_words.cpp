@@ -31,7 +31,7 @@ constexpr OptionSpec kOptions[] = {
     {"--start-address", ImageOptionKind::Valued, false},
     {"--no-start-address", ImageOptionKind::Flag, false},
     {"--checksum", ImageOptionKind::Valued, false},
-    {"--overlap", ImageOptionKind::Valued, true},
+    {"--overlap", ImageOptionKind::Valued, false},
     {"--max-bin-size", ImageOptionKind::Valued, false},
     {"--uf2-family", ImageOptionKind::Valued, false},
     {"--word-width", ImageOptionKind::Valued, false},
@@ -49,6 +49,8 @@ constexpr OptionSpec kOptions[] = {
     {"--no-srec-count", ImageOptionKind::Flag, false},
     {"--exclude", ImageOptionKind::Valued, false},
     {"--swap", ImageOptionKind::Valued, false},
+    {"--split", ImageOptionKind::Flag, false},
+    {"--split-gap", ImageOptionKind::Valued, false},
 };
 
 // The options that apply to some output formats only, and the format bit that allows each.
@@ -219,6 +221,14 @@ std::string ImageOptionHelp() {
            HelpLine("--max-bin-size SIZE",
                     "the longest BIN output, lowest to highest address (default 128M); SIZE is "
                     "bytes, or with K, M or G, at most 4G") +
+           HelpLine("--split", "one BIN per range of data, each named OUT-0xADDRESS.bin after "
+                               "its first address (fw-0x100010C0.bin): flash and configuration "
+                               "blocks far above it; every file is written or none") +
+           HelpLine("--split-gap SIZE", "ranges closer than SIZE share a file, their gap filled "
+                                        "with 0xFF (default 64K)") +
+           HelpLine("--overlap error|first|last",
+                    "bytes given twice with different values, by two inputs or inside one: "
+                    "error (the default) refuses, first keeps the earlier bytes, last the later") +
            HelpLine("--uf2-family ID|NAME",
                     "read only this family's blocks of UF2 inputs, and name it in a UF2 output: "
                     "a published name (RP2040, RP2350_ARM_S, NRF52840, SAMD51, ESP32S3, "
@@ -398,6 +408,13 @@ std::optional<std::string> ApplyImageOption(std::string_view name, std::string_v
         if (options.srecCount && *options.srecCount != counted)
             return "--srec-count and --no-srec-count exclude each other";
         options.srecCount = counted;
+    } else if (name == "--split") {
+        options.split = true;
+    } else if (name == "--split-gap") {
+        const auto size = SizeOf(value);
+        if (!size)
+            return "--split-gap takes 1 to 4G (bytes, or a number with K, M or G)";
+        options.splitGap = *size;
     } else if (name == "--overlap") {
         if (value == "error")
             options.overlap = OverlapPolicy::Error;
@@ -447,6 +464,10 @@ std::optional<std::string> CheckImageOptions(const ImageRecipe& options) {
         return "can't tell the output format from '" + options.output + "': give --to " +
                FormatList(Writable);
     const FormatRow& row = OutputFormat(options);
+    if (options.splitGap != ImageRecipe{}.splitGap && !options.split)
+        return "--split-gap needs --split";
+    if (options.split && row.format != ImageFormat::Bin)
+        return std::string("--split applies to outputs as BIN, not as ") + row.displayName;
     const bool given[] = {options.recordLength.has_value(),
                           options.srecAddressBytes != 0,
                           options.maxBinSize != MAX_IMAGE_SIZE,

@@ -33,6 +33,7 @@ struct Malformed {
     unsigned line;
     const char* message;
     std::string reason;
+    std::string hex2binReason = ""; // where hex2bin's words differ: it decides no overlap
 };
 
 const std::string kLongSpaces(1100, ' ');
@@ -62,7 +63,9 @@ const Malformed kMalformedHex[] = {
     {"extra digits", ":0400000001020304F200\n", 1, kHexInvalid,
      "'0' after the checksum in column 20"},
     {"data twice with other values", ":020002000304F5\n:0400000001020305F1\n", 2, kHexInvalid,
-     "data at 0x00000003 given twice with different values"},
+     "data at 0x00000003 given twice with different values; --overlap first or last decides",
+     "data at 0x00000003 given twice with different values; morvane-cli convert SRC DST "
+     "--overlap last takes the later bytes, --overlap first the earlier"},
     {"checksum", ":0400000001020304F2\n:0400040005060708DF\n", 2, kHexInvalid,
      "checksum DF, the record needs DE"},
     {"a long line is one line", ":0400000001020304F2" + kLongSpaces + "\n:0400040005060708DF\n", 2,
@@ -81,7 +84,7 @@ const Malformed kMalformedSrec[] = {
      "count record says 2 data records, the file has 1"},
     {"odd digits", "S1070000A1B2C3D40\n", 1, kSrecInvalid, "odd number of hex digits"},
     {"data twice with other values", "S1070000A1B2C3D40E\nS1050002C3D560\n", 2, kSrecInvalid,
-     "data at 0x00000003 given twice with different values"},
+     "data at 0x00000003 given twice with different values; --overlap first or last decides"},
     {"bad record after a termination record",
      "S1070000A1B2C3D40E\nS9030000FC\nS1070010A1B2C3D4FF\n", 3, kSrecInvalid,
      "checksum FF, the record needs FE"},
@@ -92,11 +95,14 @@ std::vector<Case> MalformedCases() {
     std::vector<Case> cases;
     const auto add = [&cases](const Malformed& bad, const std::string& file,
                               const std::vector<std::vector<std::string>>& calls) {
-        const std::string message = "morvane-cli: " + file + ":" + std::to_string(bad.line) + ": " +
-                                    bad.message + " (" + bad.reason + ")\n";
-        for (const auto& call : calls)
+        for (const auto& call : calls) {
+            const std::string& reason =
+                call[0] == "hex2bin" && !bad.hex2binReason.empty() ? bad.hex2binReason : bad.reason;
+            const std::string message = "morvane-cli: " + file + ":" + std::to_string(bad.line) +
+                                        ": " + bad.message + " (" + reason + ")\n";
             cases.push_back(
                 {file + ", " + bad.name + ": " + call[0], call, message, file, bad.text});
+        }
     };
     for (const Malformed& bad : kMalformedHex)
         add(bad, "in.hex",
@@ -281,7 +287,7 @@ TEST(ImageFailures, WrongUsage) {
         {{"convert", "a.bin@0", "out.bin", "--exclude", "0x100"}, "bad range in '--exclude 0x100'"},
         {{"convert", "a.bin@0", "out.bin", "--swap", "3"}, "--swap takes 2, 4 or 8"},
         {{"convert", "a.bin@0", "out.bin", "--swap", "16"}, "--swap takes 2, 4 or 8"},
-        {{"convert", "a.bin@0", "out.bin", "--overlap", "last"}, "unknown option '--overlap'"},
+        {{"hex2bin", "a.hex", "out.bin", "--overlap", "last"}, "unknown option '--overlap'"},
         {{"merge", "out.bin"}, "OUT and at least one IN are needed"},
         {{"merge", "out.bin", "a.bin@0", "--overlap", "middle"}, "error, first or last"},
         {{"convert", "a.bin@0", "out.bin", "--base", "012"}, "bad address"},

@@ -457,13 +457,14 @@ std::vector<LimitRow> LimitRows() {
          {},
          "/dev/zero: " + notRegular + "a character device, not a regular file)",
          2},
-        // A 4 GiB BIN span, refused as hex2bin refuses one over 128 MiB.
+        // A 4 GiB BIN span, refused as hex2bin refuses one over 128 MiB, its two bytes far apart.
         {{"convert", "sparse.hex", "fw.bin"},
          Limit::None,
          {"fw.bin"},
          "fw.bin: Error: The BIN image would be too big: 0x00000000-0xFFFFFFF1 holds 4096.0 MiB, "
-         "more than 128M (keep a part with --crop RANGE, or raise the bound with "
-         "--max-bin-size)"},
+         "more than 128M; its data lies in 2 ranges far apart, 0x00000000-0x00000001 (1 bytes) "
+         "and 0xFFFFFFF0-0xFFFFFFF1 (1 bytes) (keep the largest with --crop "
+         "0x00000000-0x00000001, or write one BIN per range with --split)"},
         {{"merge", "fw.bin", "sparse.hex", "--max-bin-size", "1G"},
          Limit::None,
          {"fw.bin"},

@@ -41,6 +41,28 @@ TEST(ElfToBin, SegmentFileNames) {
     EXPECT_EQ(SegmentFileName("fw.Hex", 2, 1, ".hex"), "fw-1.Hex");
 }
 
+// --name-by-address and --split: the address after the stem of the file's name, whatever its
+// extension; a dot in a folder's name or a name that is only an extension has none.
+TEST(ElfToBin, AddressFileNames) {
+    struct Case {
+        const char* dest;
+        uint64_t address;
+        const char* name;
+    } cases[] = {
+        {"fw.bin", 0x100010C0, "fw-0x100010C0.bin"},
+        {"/out/fw.BIN", 0, "/out/fw-0x00000000.BIN"},
+        {"fw.img", 0x08000000, "fw-0x08000000.img"},
+        {"fw", 0xAB, "fw-0x000000AB"},
+        {"build.v2/fw", 0x20000000, "build.v2/fw-0x20000000"},
+        {"build.v2\\fw", 0x20000000, "build.v2\\fw-0x20000000"},
+        {"out/.bin", 0x10, "out/.bin-0x00000010"},
+        {"app.elf.bin", 0x1000, "app.elf-0x00001000.bin"},
+        {"fw.bin", 0x100000000, "fw-0x100000000.bin"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AddressFileName(c.dest, c.address), c.name) << c.dest;
+}
+
 // The list the requests check and the jobs write: numbered names only for two or more entries
 // in Multiple mode.
 TEST(ElfToBin, OutputFileNames) {

@@ -94,8 +94,8 @@ TEST(ReadImageInput, ReadsTheNamedFormatWhateverTheContent) {
     for (const std::optional<ImageFormat> format :
          {std::optional(ImageFormat::Hex), std::optional<ImageFormat>()}) {
         MemoryImage hex;
-        ASSERT_EQ(ReadImageInput({dir / "fw.hex", std::nullopt, format}, {0x20000000, std::nullopt},
-                                 hex, kNoStop, &detail),
+        ASSERT_EQ(ReadImageInput({dir / "fw.hex", std::nullopt, format},
+                                 {0x20000000, std::nullopt, false, {}}, hex, kNoStop, &detail),
                   CONV_OK)
             << detail.reason;
         ASSERT_EQ(hex.ranges().size(), 1u);

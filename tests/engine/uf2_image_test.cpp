@@ -360,7 +360,8 @@ TEST(Uf2Reader, RefusalsNameTheBlockAndTheReason) {
         {"data twice, different",
          with(Sequence(2, {}), 1, [](BlockFields& b) { b.address = 0x10000080, b.fill = 0x5A; }),
          {},
-         "block 1: data at 0x10000080 given twice with different values"},
+         "block 1: data at 0x10000080 given twice with different values; --overlap first or last "
+         "decides"},
         {"past 4 GiB",
          with(Sequence(1), 0, [](BlockFields& b) { b.address = 0xFFFFFF01; }),
          {},

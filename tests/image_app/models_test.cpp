@@ -123,7 +123,7 @@ TEST(InputsTable, TellsAFileByItsFirstRecordLine) {
         testfiles::WriteText(dir / "in.img", c.text);
         // A --base that would place a misread BIN is given on purpose.
         const InputSummary summary =
-            SummarizeInput({dir / "in.img", {}}, {0x20000000, std::nullopt}, kNoStop);
+            SummarizeInput({dir / "in.img", {}}, {0x20000000, std::nullopt, false, {}}, kNoStop);
         EXPECT_EQ(summary.format, c.format);
         if (c.failure.empty()) {
             EXPECT_TRUE(summary.failure.empty()) << summary.failure;

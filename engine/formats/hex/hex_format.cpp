@@ -17,19 +17,16 @@ bool IsRecordLine(std::string_view line) {
            HexRecordColumn(line.data(), line.size()) != 0;
 }
 
-HexAddressUnit UnitOf(bool wordAddresses) {
-    return wordAddresses ? HexAddressUnit::Word : HexAddressUnit::Byte;
-}
-
 ResultCode Read(FILE* source, const FormatReadOptions& options, MemoryImage& image,
                 const std::atomic<bool>& stop, ResultDetail* detail, std::vector<FormatFact>*) {
-    return ReadHexImage(source, image, stop, detail, nullptr, UnitOf(options.hexWordAddresses));
+    return ReadHexImage(source, image, stop, detail, nullptr, HexUnitOf(options.hexWordAddresses),
+                        options.repeated);
 }
 
 ResultCode Write(const MemoryImage& image, FILE* dest, const FormatWriteOptions& options,
                  const std::atomic<bool>& stop, ResultDetail* detail) {
     const HexRecordStyle style = {options.lineEnding.value_or(LineEnding::CrLf),
-                                  options.hexAddressing, UnitOf(options.hexWordAddresses)};
+                                  options.hexAddressing, HexUnitOf(options.hexWordAddresses)};
     return WriteHexImage(image, dest, {options.recordLength, options.writeStart, style}, stop,
                          detail);
 }

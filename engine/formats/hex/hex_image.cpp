@@ -55,7 +55,8 @@ uint32_t BigEndianWord(const uint8_t* bytes) {
 } // namespace
 
 ResultCode ReadHexImage(FILE* source, MemoryImage& image, const std::atomic<bool>& stop,
-                        ResultDetail* detail, HexLayout* layout, HexAddressUnit unit) {
+                        ResultDetail* detail, HexLayout* layout, HexAddressUnit unit,
+                        const RepeatedBytes& repeated) {
     const unsigned unitBytes = static_cast<unsigned>(unit);
     HexLineReader reader(source);
     if (!reader.ready())
@@ -66,15 +67,10 @@ ResultCode ReadHexImage(FILE* source, MemoryImage& image, const std::atomic<bool
         [&](const HexRecord& record, uint32_t address, std::string& reason) {
             ++counted.recordCounts[record.type];
             switch (record.type) {
-            case HEX_DATA: {
-                AddressSpan overlap;
-                if (!image.Write(address, record.data, record.size, OverlapPolicy::Same,
-                                 &overlap)) {
-                    reason = "data at " + Hex(overlap.start) + " given twice with different values";
+            case HEX_DATA:
+                if (!StoreInputBytes(image, address, record.data, record.size, repeated, reason))
                     return CONV_ERR_HEX_INVALID;
-                }
                 break;
-            }
             // The first start address stays, as in S-records and srec_cat; a later record that
             // names another one is kept out.
             case HEX_START_SEGMENT: {

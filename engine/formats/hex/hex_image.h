@@ -6,6 +6,7 @@
 #include "core/result_detail.h"
 #include "formats/hex/hex_layout.h"
 #include "formats/hex/hex_writer.h"
+#include "formats/repeated_bytes.h"
 #include "memory/memory_image.h"
 
 #include <cstdint>
@@ -13,15 +14,16 @@
 
 // Reads every record of `source` ("r") up to the end record with the strict policy of the record
 // loop (hex_records.h): lines that do not start with ':' are skipped; a record the policy
-// refuses, data past 0xFFFFFFFF, data given twice with different values, and a source without
-// any record are errors naming their line and why. The first type-03 or type-05 record sets the
-// image's start address; later ones are kept out. `layout`, when given, receives the record counts,
-// the start records and the ranges of data. With `unit` Word the file's addresses count 16-bit
-// words (record_style.h): its count fields count words, and types 02 and 04 hold one word, types
-// 03 and 05 two.
+// refuses, data past 0xFFFFFFFF, data given twice with different values (unless `repeated` decides
+// them), and a source without any record are errors naming their line and why. The first type-03
+// or type-05 record sets the image's start address; later ones are kept out. `layout`, when given,
+// receives the record counts, the start records and the ranges of data. With `unit` Word the
+// file's addresses count 16-bit words (record_style.h): its count fields count words, and types 02
+// and 04 hold one word, types 03 and 05 two.
 ResultCode ReadHexImage(FILE* source, MemoryImage& image, const std::atomic<bool>& stop,
                         ResultDetail* detail = nullptr, HexLayout* layout = nullptr,
-                        HexAddressUnit unit = HexAddressUnit::Byte);
+                        HexAddressUnit unit = HexAddressUnit::Byte,
+                        const RepeatedBytes& repeated = {});
 
 struct HexImageOptions {
     unsigned recordLength = 16; // 1 to 255 data bytes per record; even with word addresses

@@ -7,9 +7,9 @@ namespace {
 
 constexpr const char* kExtensions[] = {"srec", "s19", "s28", "s37", "mot"};
 
-ResultCode Read(FILE* source, const FormatReadOptions&, MemoryImage& image,
+ResultCode Read(FILE* source, const FormatReadOptions& options, MemoryImage& image,
                 const std::atomic<bool>& stop, ResultDetail* detail, std::vector<FormatFact>*) {
-    return ReadSrecImage(source, image, stop, detail);
+    return ReadSrecImage(source, image, stop, detail, options.repeated);
 }
 
 ResultCode Write(const MemoryImage& image, FILE* dest, const FormatWriteOptions& options,

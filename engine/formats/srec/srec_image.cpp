@@ -91,7 +91,7 @@ bool PutRecord(RecordOutput& out, LineEnding ending, unsigned type, unsigned add
 } // namespace
 
 ResultCode ReadSrecImage(FILE* source, MemoryImage& image, const std::atomic<bool>& stop,
-                         ResultDetail* detail) {
+                         ResultDetail* detail, const RepeatedBytes& repeated) {
     HexLineReader reader(source);
     if (!reader.ready())
         return Refused(CONV_ERR_INTERNAL, detail, {.reason = "out of memory"});
@@ -132,14 +132,11 @@ ResultCode ReadSrecImage(FILE* source, MemoryImage& image, const std::atomic<boo
         case 3: {
             ++dataRecords;
             ++allDataRecords;
-            AddressSpan overlap;
-            if (!image.Write(record->address, record->data, record->count, OverlapPolicy::Same,
-                             &overlap))
-                return Refused(
-                    CONV_ERR_SREC_INVALID, detail,
-                    {.line = lineNumber,
-                     .reason = Format("data at 0x%08" PRIX64 " given twice with different values",
-                                      overlap.start)});
+            std::string reason;
+            if (!StoreInputBytes(image, record->address, record->data, record->count, repeated,
+                                 reason))
+                return Refused(CONV_ERR_SREC_INVALID, detail,
+                               {.line = lineNumber, .reason = reason});
             break;
         }
         case 5:

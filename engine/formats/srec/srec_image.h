@@ -5,6 +5,7 @@
 
 #include "core/result_detail.h"
 #include "formats/record_style.h"
+#include "formats/repeated_bytes.h"
 #include "memory/memory_image.h"
 
 #include <cstdint>
@@ -22,7 +23,7 @@
 // with different values, text after the end-of-file character and a file without any record are
 // errors naming their line.
 ResultCode ReadSrecImage(FILE* source, MemoryImage& image, const std::atomic<bool>& stop,
-                         ResultDetail* detail = nullptr);
+                         ResultDetail* detail = nullptr, const RepeatedBytes& repeated = {});
 
 // Whether `line` starts as an S-record does: 'S' (or 's') and a digit. The reader decodes every
 // such line; the others before the first record are comments.

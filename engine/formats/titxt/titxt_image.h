@@ -6,6 +6,7 @@
 
 #include "core/result_detail.h"
 #include "formats/record_style.h"
+#include "formats/repeated_bytes.h"
 #include "memory/memory_image.h"
 
 #include <atomic>
@@ -35,7 +36,7 @@ bool IsTiTxtRecordLine(std::string_view line);
 // the q line is read to its end, as srec_cat reads it; a Ctrl-Z as the file's last byte (the DOS
 // end-of-file mark) is passed over. TI-TXT names no start address: image.start is left alone.
 ResultCode ReadTiTxtImage(FILE* source, MemoryImage& image, const std::atomic<bool>& stop,
-                          ResultDetail* detail = nullptr);
+                          ResultDetail* detail = nullptr, const RepeatedBytes& repeated = {});
 
 struct TiTxtImageOptions {
     unsigned lineLength = TITXT_DEFAULT_LINE; // 1 to TITXT_MAX_LINE

@@ -26,7 +26,8 @@ std::string Shown(char c) {
 // from one piece to the next.
 class TiTxtParser {
 public:
-    explicit TiTxtParser(MemoryImage& image) : image_(image) {}
+    TiTxtParser(MemoryImage& image, const RepeatedBytes& repeated)
+        : image_(image), repeated_(repeated) {}
 
     // Reads one piece of line `line` (its line end removed); false when it is refused (reason()).
     bool Piece(const char* text, size_t length, uint64_t line) {
@@ -180,10 +181,9 @@ private:
 
     // Puts the bytes read and not yet stored into the image; false when they clash with it.
     bool Store() {
-        AddressSpan overlap;
-        if (!image_.Write(cursor_, bytes_, count_, OverlapPolicy::Same, &overlap))
-            return Refuse(
-                Format("data at 0x%08" PRIX64 " given twice with different values", overlap.start));
+        std::string reason;
+        if (!StoreInputBytes(image_, cursor_, bytes_, count_, repeated_, reason))
+            return Refuse(reason);
         cursor_ += count_;
         anyData_ = anyData_ || count_ > 0;
         count_ = 0;
@@ -191,6 +191,7 @@ private:
     }
 
     MemoryImage& image_;
+    const RepeatedBytes& repeated_;
     Kind kind_ = Kind::Blank;
     uint64_t line_ = 0;
     unsigned digits_ = 0; // of the byte or the address being read
@@ -228,11 +229,11 @@ bool IsTiTxtRecordLine(std::string_view line) {
 }
 
 ResultCode ReadTiTxtImage(FILE* source, MemoryImage& image, const std::atomic<bool>& stop,
-                          ResultDetail* detail) {
+                          ResultDetail* detail, const RepeatedBytes& repeated) {
     HexLineReader reader(source);
     if (!reader.ready())
         return Refused(CONV_ERR_INTERNAL, detail, {.reason = "out of memory"});
-    auto parser = std::make_unique<TiTxtParser>(image);
+    auto parser = std::make_unique<TiTxtParser>(image, repeated);
     auto refused = [&](uint64_t line, std::string reason) {
         return Refused(CONV_ERR_TITXT_INVALID, detail, {.line = line, .reason = std::move(reason)});
     };

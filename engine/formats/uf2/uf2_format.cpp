@@ -18,7 +18,8 @@ ResultCode Read(FILE* source, const FormatReadOptions& options, MemoryImage& ima
                 const std::atomic<bool>& stop, ResultDetail* detail,
                 std::vector<FormatFact>* facts) {
     Uf2Layout layout;
-    const ResultCode code = ReadUf2Image(source, image, options.uf2Family, stop, detail, &layout);
+    const ResultCode code =
+        ReadUf2Image(source, image, options.uf2Family, stop, detail, &layout, options.repeated);
     if (code != CONV_OK || facts == nullptr)
         return code;
     std::string families;

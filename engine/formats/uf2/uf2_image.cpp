@@ -109,8 +109,9 @@ private:
 // One pass over the blocks of a file: checks each, keeps the data of the family read.
 class Uf2Reader {
 public:
-    Uf2Reader(MemoryImage& image, std::optional<uint32_t> asked, Uf2Layout& layout)
-        : image_(image), asked_(asked), layout_(layout) {}
+    Uf2Reader(MemoryImage& image, std::optional<uint32_t> asked, Uf2Layout& layout,
+              const RepeatedBytes& repeated)
+        : image_(image), asked_(asked), layout_(layout), repeated_(repeated) {}
 
     // Takes block `index` of the file; gives why it is refused, "" when it is not.
     std::string Block(const uint8_t* bytes, uint64_t index) {
@@ -170,11 +171,9 @@ public:
             payload_ = payload;
         else if (payload != payload_)
             payload_ = 0;
-        AddressSpan overlap;
-        if (!image_.Write(address, bytes + kData, payload, OverlapPolicy::Same, &overlap))
-            return Format("data at 0x%08" PRIX64 " given twice with different values",
-                          overlap.start);
-        return {};
+        std::string reason;
+        StoreInputBytes(image_, address, bytes + kData, payload, repeated_, reason);
+        return reason;
     }
 
     // After the last block: gives why the file as a whole is refused, "" when it is not.
@@ -219,6 +218,7 @@ private:
     MemoryImage& image_;
     const std::optional<uint32_t> asked_;
     Uf2Layout& layout_;
+    const RepeatedBytes& repeated_;
     // The families seen: none while groups_ is 0.
     size_t groups_ = 0;
     bool unflagged_ = false;
@@ -252,11 +252,12 @@ bool LooksLikeUf2(const uint8_t* start, size_t size) {
 }
 
 ResultCode ReadUf2Image(FILE* source, MemoryImage& image, std::optional<uint32_t> family,
-                        const std::atomic<bool>& stop, ResultDetail* detail, Uf2Layout* layout) {
+                        const std::atomic<bool>& stop, ResultDetail* detail, Uf2Layout* layout,
+                        const RepeatedBytes& repeated) {
     Uf2Layout own;
     Uf2Layout& seen = layout != nullptr ? *layout : own;
     seen = {};
-    Uf2Reader reader(image, family, seen);
+    Uf2Reader reader(image, family, seen, repeated);
     const auto buffer = std::make_unique<uint8_t[]>(kChunk);
     size_t got;
     do {

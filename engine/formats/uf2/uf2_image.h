@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/result_detail.h"
+#include "formats/repeated_bytes.h"
 #include "memory/memory_image.h"
 
 #include <cstddef>
@@ -36,7 +37,7 @@ struct Uf2Layout {                  // what the reader saw, for info
 // starting "block N: " (counted from 0) or naming the whole file.
 ResultCode ReadUf2Image(FILE* source, MemoryImage& image, std::optional<uint32_t> family,
                         const std::atomic<bool>& stop, ResultDetail* detail = nullptr,
-                        Uf2Layout* layout = nullptr);
+                        Uf2Layout* layout = nullptr, const RepeatedBytes& repeated = {});
 
 struct Uf2ImageOptions {
     unsigned payload = UF2_DEFAULT_PAYLOAD; // data bytes per block, 1 to 476
