@@ -139,7 +139,8 @@ ResultCode Hex2BinStrict(FILE* source, FILE* destination, const std::atomic<bool
     // hex2bin decides no bytes given twice: convert does, with its overlap policy.
     const RepeatedBytes repeated{.remedy = "morvane-cli convert SRC DST --overlap last takes the "
                                            "later bytes, --overlap first the earlier"};
-    if (ResultCode rc = ReadHexImage(source, image, stop, detail, nullptr, HexAddressUnit::Byte, repeated);
+    if (ResultCode rc =
+            ReadHexImage(source, image, stop, detail, nullptr, HexAddressUnit::Byte, repeated);
         rc != CONV_OK)
         return rc;
     if (image.end() - image.lowest() > MAX_HEX_IMAGE_SIZE)

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <type_traits>
 #include <cstdio>
+#include <type_traits>
 
 namespace {
 
@@ -468,24 +468,16 @@ std::optional<std::string> CheckImageOptions(const ImageRecipe& options) {
         return "--split-gap needs --split";
     if (options.split && row.format != ImageFormat::Bin)
         return std::string("--split applies to outputs as BIN, not as ") + row.displayName;
-    const bool given[] = {options.recordLength.has_value(),
-                          options.srecAddressBytes != 0,
+    const bool given[] = {options.recordLength.has_value(), options.srecAddressBytes != 0,
                           options.maxBinSize != MAX_IMAGE_SIZE,
                           // The words, the C array and the DfuSe suffix.
-                          options.wordBits.has_value(),
-                          options.bigEndian.has_value(),
-                          options.cName.has_value(),
-                          options.cConst,
-                          options.dfuVendor.has_value(),
-                          options.dfuProduct.has_value(),
-                          options.dfuDevice.has_value(),
+                          options.wordBits.has_value(), options.bigEndian.has_value(),
+                          options.cName.has_value(), options.cConst, options.dfuVendor.has_value(),
+                          options.dfuProduct.has_value(), options.dfuDevice.has_value(),
                           // Record formatting.
-                          options.lineEnding.has_value(),
-                          options.hexAddressing.has_value(),
-                          options.hexWordAddresses,
-                          options.srecHeader.has_value(),
-                          options.srecCount == true,
-                          options.srecCount == false};
+                          options.lineEnding.has_value(), options.hexAddressing.has_value(),
+                          options.hexWordAddresses, options.srecHeader.has_value(),
+                          options.srecCount == true, options.srecCount == false};
     static_assert(std::size(given) == std::size(kFormatOptions));
     for (size_t i = 0; i < std::size(kFormatOptions); ++i) {
         const FormatOption bit = kFormatOptions[i].bit;
