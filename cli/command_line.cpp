@@ -22,6 +22,7 @@ enum Option : unsigned {
     kImage = 16,
     kMerge = 32,
     kFrom = 64,
+    kOutput = 128,
 };
 
 // The operand count of a command that takes any number of operands, at least two.
@@ -101,7 +102,15 @@ const CommandSpec kCommands[] = {
      "  --json           the same facts as one JSON object\n"
      "  --from FORMAT    read FILE as FORMAT (any that convert --help lists but bin), whatever\n"
      "                   its content looks like\n"
-     "  --uf2-family ID  read only this family's blocks of a UF2 file\n"}};
+     "  --uf2-family ID  read only this family's blocks of a UF2 file\n"},
+    {"build", CommandKind::Build, 1, kOutput, "RECIPE [-o OUT]",
+     "the image a recipe file (*.morvane, saved by Morvane Image) describes",
+     "Builds what the recipe file RECIPE holds, as merge does: its inputs (paths relative to the\n"
+     "recipe's folder) in their order, its merge options one a line, and its output. The format:\n"
+     "a line 'morvane-recipe 1', 'output PATH', one 'input PATH[@ADDR] [--from FORMAT]' per\n"
+     "input, then any option of merge with its value (--crop 0x08000000+0x40000); words quoted\n"
+     "as in a shell, '#' starting a comment. A wrong line is refused as RECIPE:LINE: REASON.\n",
+     "  -o, --output OUT write OUT instead of the recipe's output, in the recipe's format\n"}};
 
 const CommandSpec* FindCommand(std::string_view name) {
     for (const CommandSpec& spec : kCommands) {
@@ -241,6 +250,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                 return Wrong("--base '" + std::string(value) + "' is no address: " + kAddressForms,
                              spec);
             invocation.baseGiven = true;
+        } else if ((name == "-o" || name == "--output") && (allowed & kOutput)) {
+            if (!hasValue) {
+                if (i + 1 >= arguments.size())
+                    return Wrong(std::string(name) + " needs a file", spec);
+                value = arguments[++i];
+            }
+            invocation.dest = value;
+            continue;
         } else if ((name == "--multiple" || name == "--all-in-one") && (allowed & kChoice)) {
             const SegmentChoice choice =
                 name == "--multiple" ? SegmentChoice::Multiple : SegmentChoice::AllInOne;
@@ -302,9 +319,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (spec->operands == kManyOperands && operands.size() < 2)
         return Wrong("OUT and at least one IN are needed", spec);
     if (static_cast<int>(operands.size()) < spec->operands)
-        return Wrong(spec->operands == 1      ? "FILE is missing"
-                     : spec->options & kImage ? "IN and OUT are both needed"
-                                              : "SRC and DST are both needed",
+        return Wrong(spec->kind == CommandKind::Build ? "RECIPE is missing"
+                     : spec->operands == 1            ? "FILE is missing"
+                     : spec->options & kImage         ? "IN and OUT are both needed"
+                                                      : "SRC and DST are both needed",
                      spec);
     if ((spec->options & kBase) && !invocation.baseGiven)
         return Wrong("--base ADDR is needed", spec);
@@ -320,7 +338,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             return Wrong(*reason, spec);
     } else {
         invocation.source = operands[0];
-        invocation.dest = operands.size() > 1 ? operands[1] : std::string();
+        if (spec->kind != CommandKind::Build)
+            invocation.dest = operands.size() > 1 ? operands[1] : std::string();
     }
     CommandLine line;
     line.action = CommandLine::Action::Run;
