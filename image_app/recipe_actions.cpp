@@ -2,8 +2,8 @@
 
 #include "main_window.h"
 
-#include "core/path_checks.h"
 #include "core/failure_text.h"
+#include "core/path_checks.h"
 #include "image/recipe_command.h"
 #include "image/recipe_file.h"
 
@@ -69,8 +69,8 @@ void RecipeActions::open(const QString& path) {
         return;
     }
     if (const auto wrong = ReadRecipeFile(name, recipe)) {
-        emit problem(QString::fromStdString(RecipeProblemPlace(name, *wrong) + ": " +
-                                            wrong->reason));
+        emit problem(
+            QString::fromStdString(RecipeProblemPlace(name, *wrong) + ": " + wrong->reason));
         return;
     }
     path_ = QFileInfo(path).absoluteFilePath();
@@ -129,9 +129,8 @@ void RecipeActions::openDialog() {
     const QString folder = path_.isEmpty()
                                ? QSettings().value(QStringLiteral("lastFolder")).toString()
                                : QFileInfo(path_).absolutePath();
-    const QString path = QFileDialog::getOpenFileName(window_, tr("Open Recipe"), folder,
-                                                      Filter() + QStringLiteral(";;") +
-                                                          tr("All files (*)"));
+    const QString path = QFileDialog::getOpenFileName(
+        window_, tr("Open Recipe"), folder, Filter() + QStringLiteral(";;") + tr("All files (*)"));
     if (!path.isEmpty())
         open(path);
 }
