@@ -8,10 +8,8 @@ namespace fs = std::filesystem;
 
 // Lexical only: no file is looked at, so that a recipe can name files not yet built.
 std::string Relative(const std::string& path, const std::string& folder) {
-    const fs::path file(path);
-    if (!file.is_absolute())
-        return path;
-    const fs::path relative = file.lexically_relative(fs::path(folder));
+    // Empty when one has a root and the other none, or their drives differ.
+    const fs::path relative = fs::path(path).lexically_relative(fs::path(folder));
     return relative.empty() ? path : relative.generic_string();
 }
 

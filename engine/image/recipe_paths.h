@@ -9,8 +9,9 @@
 // The folder of the file `path`, as written: "" for a bare name.
 std::string FolderOf(const std::string& path);
 
-// `recipe` with every absolute path (inputs and output) written relative to the absolute
-// `folder`, with '/' between names; a path on another drive stays absolute.
+// `recipe` with every path (inputs and output) written relative to `folder`, with '/' between
+// names: both absolute, or both relative to the same folder. A path on another drive, or that
+// has a root where the folder has none, stays as it is.
 ImageRecipe RelativeTo(const ImageRecipe& recipe, const std::string& folder);
 
 // `recipe` with every relative path taken from `folder` ("" leaves them as they are).
