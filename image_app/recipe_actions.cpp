@@ -64,16 +64,14 @@ void RecipeActions::open(const QString& path) {
     ImageRecipe recipe;
     // stat first: a FIFO named as a recipe would block the window's thread.
     if (const ResultCode code = CheckSource(name, SourceKinds::RegularFilesOnly, &refused)) {
-        emit problem(QString::fromStdString(FailureSubject(name, refused) + ": " +
-                                            FailureMessage(code, refused)));
+        fail(QString::fromStdString(FailureSubject(name, refused) + ": " +
+                                    FailureMessage(code, refused)));
         return;
     }
     if (const auto wrong = ReadRecipeFile(name, recipe)) {
-        emit problem(
-            QString::fromStdString(RecipeProblemPlace(name, *wrong) + ": " + wrong->reason));
+        fail(QString::fromStdString(RecipeProblemPlace(name, *wrong) + ": " + wrong->reason));
         return;
     }
-    path_ = QFileInfo(path).absoluteFilePath();
     carried_ = {};
     carried_.base = recipe.base;
     carried_.startAddress = recipe.startAddress;
@@ -81,34 +79,44 @@ void RecipeActions::open(const QString& path) {
     carried_.maxBinSize = recipe.maxBinSize;
     // The window's format box says what the output's extension said.
     recipe.to = OutputFormat(recipe).format;
-    remember(path_);
+    succeed(path, tr("Opened %1"));
     window_->useRecipe(recipe);
-    emit changed();
-    window_->statusBar()->showMessage(tr("Opened %1").arg(path_), 10000);
 }
 
 void RecipeActions::saveTo(const QString& path) {
     QString wrong;
     const auto recipe = window_->recipe(&wrong);
     if (!recipe) {
-        emit problem(wrong);
+        fail(wrong);
         return;
     }
     if (recipe->inputs.empty()) {
-        emit problem(tr("A recipe needs an input: open one first"));
+        fail(tr("A recipe needs an input: open one first"));
         return;
     }
     QSaveFile file(path);
     const std::string text = RecipeText(Absolute(*recipe), FolderOfRecipe(path));
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit()) {
-        emit problem(tr("%1: Can't write the recipe (%2)").arg(path, file.errorString()));
+        fail(tr("%1: Can't write the recipe (%2)").arg(path, file.errorString()));
         return;
     }
+    succeed(path, tr("Saved recipe %1"));
+}
+
+void RecipeActions::fail(const QString& text) {
+    failure_ = text;
+    emit problem(text);
+}
+
+void RecipeActions::succeed(const QString& path, const QString& message) {
     path_ = QFileInfo(path).absoluteFilePath();
+    if (!failure_.isEmpty() && window_->problem() == failure_)
+        emit problem(QString());
+    failure_.clear();
     remember(path_);
     emit changed();
-    window_->statusBar()->showMessage(tr("Saved recipe %1").arg(path_), 10000);
+    window_->statusBar()->showMessage(message.arg(path_), 10000);
 }
 
 void RecipeActions::carry(ImageRecipe& recipe) const {

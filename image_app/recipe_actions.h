@@ -40,11 +40,16 @@ signals:
 private:
     void openDialog();
     void saveDialog();
+    void fail(const QString& text);
+    // Ends with success: the recipe in `path` is the window's, and a problem of an earlier try
+    // is gone.
+    void succeed(const QString& path, const QString& message);
     void remember(const QString& path);
     void updateRecentMenu();
 
     MainWindow* window_;
     QMenu* recentMenu_;
     QString path_;
+    QString failure_;     // the problem last shown, until an open or save succeeds
     ImageRecipe carried_; // base, start address and BIN bound of the opened recipe
 };

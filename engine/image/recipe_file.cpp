@@ -112,6 +112,9 @@ std::optional<RecipeProblem> ParseRecipeText(std::string_view text, const std::s
     bool versioned = false, output = false;
     std::optional<ImageFormat> from;
     size_t number = 0;
+    // A byte-order mark, as some Windows editors write one.
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
     while (!text.empty()) {
         const size_t end = std::min(text.find('\n'), text.size());
         std::string_view line = text.substr(0, end);

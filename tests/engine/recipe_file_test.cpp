@@ -112,6 +112,9 @@ TEST(RecipeFile, SplitsWordsAsAShellDoes) {
         {"input a#b.hex", "a#b.hex"},
         {"input 'my boot.bin'@0x10", "my boot.bin"},
     };
+    // A byte-order mark before the first line is no part of it.
+    EXPECT_EQ(Parsed("\xEF\xBB\xBFmorvane-recipe 1\noutput o.hex\ninput a.hex\n", "").output,
+              "o.hex");
     for (const auto& [line, path] : cases) {
         const ImageRecipe read = Parsed(
             std::string("# leading comment\n\nmorvane-recipe 1\r\noutput o.hex\n") + line + "\n",

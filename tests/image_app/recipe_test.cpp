@@ -227,9 +227,16 @@ TEST_F(RecipeTest, RefusesAWrongRecipeAndRemembersTheRightOnes) {
     EXPECT_TRUE(window.problem().startsWith(QString::fromStdString(dir / "given") + ": "))
         << window.problem().toStdString();
 
+    const std::string nowhere = dir / "missing/app.morvane";
+    window.recipes().saveTo(QString::fromStdString(nowhere));
+    EXPECT_TRUE(
+        window.problem().startsWith(QString::fromStdString(nowhere) + ": Can't write the recipe ("))
+        << window.problem().toStdString();
+    // Saved, the problem of the last try is gone.
     const std::string file = dir / "saved/app.morvane";
     window.recipes().saveTo(QString::fromStdString(file));
     ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(window.problem().toStdString(), "");
     EXPECT_EQ(QSettings().value(QStringLiteral("recentRecipes")).toStringList().value(0),
               QString::fromStdString(file));
 
