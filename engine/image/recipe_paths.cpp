@@ -6,18 +6,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Through UTF-8: a path made of a narrow string reads it in the system's code page on Windows,
+// which would lose names outside it.
+fs::path PathOf(const std::string& text) {
+    return fs::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string TextOf(const fs::path& path) {
+    const std::u8string text = path.generic_u8string();
+    return std::string(text.begin(), text.end());
+}
+
 // Lexical only: no file is looked at, so that a recipe can name files not yet built.
 std::string Relative(const std::string& path, const std::string& folder) {
     // Empty when one has a root and the other none, or their drives differ.
-    const fs::path relative = fs::path(path).lexically_relative(fs::path(folder));
-    return relative.empty() ? path : relative.generic_string();
+    const fs::path relative = PathOf(path).lexically_relative(PathOf(folder));
+    return relative.empty() ? path : TextOf(relative);
 }
 
 std::string Resolved(const std::string& path, const std::string& folder) {
-    const fs::path file(path);
+    const fs::path file = PathOf(path);
     if (folder.empty() || file.has_root_path())
         return path;
-    return (fs::path(folder) / file).generic_string();
+    return TextOf(PathOf(folder) / file);
 }
 
 template <class Change> ImageRecipe WithPaths(ImageRecipe recipe, Change change) {
@@ -30,7 +41,7 @@ template <class Change> ImageRecipe WithPaths(ImageRecipe recipe, Change change)
 } // namespace
 
 std::string FolderOf(const std::string& path) {
-    return fs::path(path).parent_path().generic_string();
+    return TextOf(PathOf(path).parent_path());
 }
 
 ImageRecipe RelativeTo(const ImageRecipe& recipe, const std::string& folder) {

@@ -96,6 +96,10 @@ TEST(RecipeFile, NamesItsPathsFromItsFolder) {
     EXPECT_EQ(read.output, "recipes/fw/out.s19");
     EXPECT_EQ(read.inputs[1].path, "recipes/fw/../build/app one.hex");
     EXPECT_EQ(Parsed(text, "").inputs[0].path, "boot.bin");
+    // Names outside any code page: UTF-8 in, UTF-8 out.
+    recipe.inputs = {{"/p/Gr\u00f6\u00dfe/\u4e2d.hex"}};
+    EXPECT_NE(RecipeText(recipe, "/p/fw").find("\ninput '../Gr\u00f6\u00dfe/\u4e2d.hex'\n"),
+              std::string::npos);
     // An absolute path stays as it is.
     EXPECT_EQ(Parsed("morvane-recipe 1\noutput o.hex\ninput /abs/a.hex\n").inputs[0].path,
               "/abs/a.hex");
