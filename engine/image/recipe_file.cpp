@@ -14,6 +14,10 @@ namespace {
 constexpr std::string_view kVersionWord = "morvane-recipe";
 constexpr std::string_view kVersion = "1";
 
+std::string VersionLine() {
+    return std::string(kVersionWord) + " " + std::string(kVersion);
+}
+
 // Splits `line` into words as a POSIX shell does, without expansions; a word starting with '#'
 // begins a comment. Gives the reason when a quote is left open.
 std::optional<std::string> SplitWords(std::string_view line, std::vector<std::string>& words) {
@@ -129,9 +133,8 @@ std::optional<RecipeProblem> ParseRecipeText(std::string_view text, const std::s
             continue;
         if (!versioned) {
             if (words.size() != 2 || words[0] != kVersionWord)
-                return RecipeProblem{number, "a recipe starts with the line '" +
-                                                 std::string(kVersionWord) + " " +
-                                                 std::string(kVersion) + "'"};
+                return RecipeProblem{number,
+                                     "a recipe starts with the line '" + VersionLine() + "'"};
             if (words[1] != kVersion)
                 return RecipeProblem{number, "recipe version '" + words[1] +
                                                  "' is not one this program reads (" +
@@ -143,8 +146,7 @@ std::optional<RecipeProblem> ParseRecipeText(std::string_view text, const std::s
             return RecipeProblem{number, *wrong};
     }
     if (!versioned)
-        return RecipeProblem{0, "no recipe: the line '" + std::string(kVersionWord) + " " +
-                                    std::string(kVersion) + "' is missing"};
+        return RecipeProblem{0, "no recipe: the line '" + VersionLine() + "' is missing"};
     if (!output)
         return RecipeProblem{0, "no output line"};
     if (read.inputs.empty())
@@ -165,8 +167,7 @@ std::string RecipeText(const ImageRecipe& recipe, const std::string& folder) {
     const std::vector<std::string> words = MergeCommandArguments(relative);
     std::string text = "# A Morvane image recipe: morvane-cli build FILE writes its output "
                        "(man morvane-cli).\n" +
-                       std::string(kVersionWord) + " " + std::string(kVersion) + "\n" + "output " +
-                       ShellQuote(words[1]) + "\n";
+                       VersionLine() + "\noutput " + ShellQuote(words[1]) + "\n";
     for (size_t i = 0; i < relative.inputs.size(); ++i) {
         const std::optional<ImageFormat> format = relative.inputs[i].format;
         text += "input " + ShellQuote(words[2 + i]) +
