@@ -26,6 +26,7 @@ enum Option : unsigned {
     kReadBase = 256,  // --base as a reading option: where a BIN input without @ADDR starts
     kNameByAddress = 512,
     kReadOverlap = 1024, // --overlap as a reading option: bytes a file gives twice
+    kOutput = 2048,
 };
 
 // The operand count of a command that takes any number of operands, at least two.
@@ -127,7 +128,15 @@ const CommandSpec kCommands[] = {
      "  --uf2-family ID  read only this family's blocks of UF2 inputs\n"
      "  --overlap first|last\n"
      "                   bytes given twice with different values: the earlier or the later\n"
-     "                   (default error: refused)\n"}};
+     "                   (default error: refused)\n"},
+    {"build", CommandKind::Build, 1, kOutput, "RECIPE [-o OUT]",
+     "the image a recipe file (*.morvane, saved by Morvane Image) describes",
+     "Builds what the recipe file RECIPE holds, as merge does: its inputs (paths relative to the\n"
+     "recipe's folder) in their order, its merge options one a line, and its output. The format:\n"
+     "a line 'morvane-recipe 1', 'output PATH', one 'input PATH[@ADDR] [--from FORMAT]' per\n"
+     "input, then any option of merge with its value (--crop 0x08000000+0x40000); words quoted\n"
+     "as in a shell, '#' starting a comment. A wrong line is refused as RECIPE:LINE: REASON.\n",
+     "  -o, --output OUT write OUT instead of the recipe's output, in the recipe's format\n"}};
 
 const CommandSpec* FindCommand(std::string_view name) {
     for (const CommandSpec& spec : kCommands) {
@@ -283,6 +292,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                 return Wrong("--base '" + std::string(value) + "' is no address: " + kAddressForms,
                              spec);
             invocation.baseGiven = true;
+        } else if ((name == "-o" || name == "--output") && (allowed & kOutput)) {
+            if (!hasValue) {
+                if (i + 1 >= arguments.size())
+                    return Wrong(std::string(name) + " needs a file", spec);
+                value = arguments[++i];
+            }
+            invocation.dest = value;
+            continue;
         } else if ((name == "--multiple" || name == "--all-in-one") && (allowed & kChoice)) {
             const SegmentChoice choice =
                 name == "--multiple" ? SegmentChoice::Multiple : SegmentChoice::AllInOne;
@@ -351,7 +368,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (spec->operands == kManyOperands && operands.size() < 2)
         return Wrong("OUT and at least one IN are needed", spec);
     if (static_cast<int>(operands.size()) < spec->operands)
-        return Wrong(spec->operands == 1                  ? "FILE is missing"
+        return Wrong(spec->kind == CommandKind::Build     ? "RECIPE is missing"
+                     : spec->operands == 1                ? "FILE is missing"
                      : spec->kind == CommandKind::Compare ? "A and B are both needed"
                      : spec->options & kImage             ? "IN and OUT are both needed"
                                                           : "SRC and DST are both needed",
@@ -373,7 +391,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         AddInputs(invocation.image, operands, invocation.from);
     } else {
         invocation.source = operands[0];
-        invocation.dest = operands.size() > 1 ? operands[1] : std::string();
+        if (spec->kind != CommandKind::Build)
+            invocation.dest = operands.size() > 1 ? operands[1] : std::string();
     }
     CommandLine line;
     line.action = CommandLine::Action::Run;

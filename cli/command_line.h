@@ -8,7 +8,18 @@
 #include <optional>
 #include <string>
 
-enum class CommandKind { Hex2Bin, Bin2Hex, Elf2Bin, Elf2Hex, Swap, Info, Convert, Merge, Compare };
+enum class CommandKind {
+    Hex2Bin,
+    Bin2Hex,
+    Elf2Bin,
+    Elf2Hex,
+    Swap,
+    Info,
+    Convert,
+    Merge,
+    Compare,
+    Build
+};
 
 // The Multiple / All In One choice of the ELF/AXF conversions; Unset lets a file with a single
 // program header through and stops one with several.
@@ -17,8 +28,8 @@ enum class SegmentChoice { Unset, Multiple, AllInOne };
 struct Invocation {
     CommandKind kind = CommandKind::Info;
     const ConversionRow* conversion = nullptr; // the row named by the command; null for info
-    std::string source;
-    std::string dest;  // empty for info
+    std::string source;                        // build: the recipe file
+    std::string dest;  // empty for info; build: the -o OUT that replaces the recipe's output
     uint32_t base = 0; // bin2hex: the ADDR of --base
     bool baseGiven = false;
     SegmentChoice choice = SegmentChoice::Unset;

@@ -8,6 +8,7 @@
 #include "core/text_and_streams.h"
 #include "elf_info.h"
 #include "formats/elf/elf_image.h"
+#include "image/recipe_file.h"
 #include "job_runner.h"
 #include "stop_signals.h"
 
@@ -121,6 +122,27 @@ Outcome PlanImage(const Invocation& invocation, ConversionPlan& plan) {
     return Outcome::Success();
 }
 
+// build: the recipe file read into the merge it describes; -o OUT keeps the recipe's format.
+Outcome PlanRecipe(const Invocation& invocation, ConversionPlan& plan) {
+    ResultDetail refused;
+    if (ResultCode code = CheckSource(invocation.source, SourceKinds::RegularFilesOnly, &refused))
+        return Outcome::Of(invocation.source, code, refused);
+    Invocation merge = invocation;
+    merge.kind = CommandKind::Merge;
+    if (auto problem = ReadRecipeFile(invocation.source, merge.image))
+        return Outcome::Failure(RecipeProblemPlace(invocation.source, *problem), problem->reason);
+    if (!invocation.dest.empty()) {
+        ImageRecipe& image = merge.image;
+        const FormatWriteOptions written = WriteOptions(image);
+        image.to = OutputFormat(image).format;
+        if (OutputFormat(image).options & OPTION_SREC_ADDRESS_BYTES)
+            image.srecAddressBytes = written.srecAddressBytes;
+        image.output = invocation.dest;
+    }
+    plan.kind = CommandKind::Merge;
+    return PlanImage(merge, plan);
+}
+
 } // namespace
 
 Outcome MakePlan(const Invocation& invocation, ConversionPlan& plan) {
@@ -128,6 +150,8 @@ Outcome MakePlan(const Invocation& invocation, ConversionPlan& plan) {
     plan.showProgress = ProgressWanted(invocation.quiet);
     if (invocation.kind == CommandKind::Convert || invocation.kind == CommandKind::Merge)
         return PlanImage(invocation, plan);
+    if (invocation.kind == CommandKind::Build)
+        return PlanRecipe(invocation, plan);
     const ConversionRow& kind = *invocation.conversion;
     plan.source = invocation.source;
     plan.dest = invocation.dest;

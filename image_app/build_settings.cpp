@@ -322,8 +322,9 @@ void BuildSettings::show(const ImageRecipe& recipe) {
         row->order->setCurrentIndex(request.bigEndian ? 1 : 0);
     }
     setFormat(recipe.to.value_or(ImageFormat::Srec));
-    recordLength_->setValue(int(recipe.recordLength.value_or(0)));
+    // The width first: it sets the longest record (252 for S1 records, 250 for S3).
     srecBytes_->setCurrentIndex(srecBytes_->findData(int(recipe.srecAddressBytes)));
+    recordLength_->setValue(int(recipe.recordLength.value_or(0)));
     // A family the table does not name is shown by its number.
     if (recipe.uf2Family && uf2Family_->findData(*recipe.uf2Family) < 0)
         uf2Family_->addItem(AddressText(*recipe.uf2Family), *recipe.uf2Family);

@@ -6,6 +6,7 @@
 #include "image/recipe_command.h"
 #include "image/recipe_words.h"
 #include "image_map.h"
+#include "recipe_actions.h"
 #include "split_offer.h"
 #include "split_save.h"
 
@@ -320,6 +321,9 @@ void MainWindow::createActions() {
     file->addSeparator();
     QAction* quit = file->addAction(tr("&Quit"), this, &QWidget::close);
     quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+    recipes_ = new RecipeActions(this, file, quit);
+    connect(recipes_, &RecipeActions::problem, this, &MainWindow::showProblem);
+    connect(recipes_, &RecipeActions::changed, this, &MainWindow::refreshCommand);
 
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
     removeAction_ = edit->addAction(tr("&Remove Input"), this,
@@ -401,6 +405,8 @@ std::optional<ImageRecipe> MainWindow::recipe(QString* problem) const {
     ImageRecipe recipe;
     recipe.inputs = inputs_.inputs();
     const auto wrong = settings_->apply(recipe);
+    if (recipes_)
+        recipes_->carry(recipe);
     if (wrong) {
         if (problem)
             *problem = *wrong;
@@ -542,7 +548,7 @@ void MainWindow::showSegments(SegmentsPointer segments) {
 void MainWindow::refreshCommand() {
     QString wrong;
     const auto current = recipe(&wrong);
-    command_->setText(current ? QString::fromStdString(MergeCommandLine(*current)) : QString());
+    command_->setText(current ? recipes_->command(*current) : QString());
     if (!current)
         showProblem(wrong);
 }
@@ -611,6 +617,14 @@ void MainWindow::compare() {
         QFileDialog::getOpenFileName(this, tr("Compare with"), lastFolder(), ReadFilters());
     if (!path.isEmpty())
         compareWith(path);
+}
+
+void MainWindow::useRecipe(const ImageRecipe& recipe) {
+    while (inputs_.rowCount() > 0)
+        inputs_.remove(0);
+    settings_->show(recipe);
+    savedPath_ = QString::fromStdString(recipe.output);
+    addInputs(recipe.inputs);
 }
 
 void MainWindow::compareWith(const QString& path) {

@@ -22,6 +22,7 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QTableView;
+class RecipeActions;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -33,6 +34,8 @@ public:
     void addInputs(const std::vector<ImageInput>& inputs);
     // Saves to `path` (what Save As does once a name is chosen).
     void saveTo(const QString& path);
+    // Replaces the inputs, the settings and the output with those of `recipe` (Open Recipe).
+    void useRecipe(const ImageRecipe& recipe);
     // Compares the built image with the image in `path`.
     void compareWith(const QString& path);
 
@@ -47,6 +50,7 @@ public:
     DifferencesModel& differences() { return differences_; }
     ImageMap& map() { return *map_; }
     BuildSettings& settings() { return *settings_; }
+    RecipeActions& recipes() { return *recipes_; }
     ImagePointer image() const { return image_; }
 
 signals:
@@ -109,6 +113,7 @@ private:
     QTimer progressTimer_;
 
     BuildSettings* settings_;
+    RecipeActions* recipes_ = nullptr;
     ImageMap* map_;
     QListView* rangesView_;
     QTableView* inputsView_;

@@ -1,6 +1,7 @@
 #include "image/recipe_command.h"
 
 #include "formats/uf2/uf2_families.h"
+#include "image/recipe_paths.h"
 #include "image/recipe_words.h"
 
 #include <algorithm>
@@ -137,4 +138,10 @@ std::string MergeCommandLine(const ImageRecipe& recipe, const std::string& progr
         line += ShellQuote(word);
     }
     return line;
+}
+
+std::string MergeCommandLineIn(const std::string& folder, const ImageRecipe& recipe,
+                               const std::string& program) {
+    return "cd " + ShellQuote(folder) + " && " +
+           MergeCommandLine(RelativeTo(recipe, folder), program);
 }

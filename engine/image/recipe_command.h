@@ -18,3 +18,8 @@ std::string ShellQuote(const std::string& word);
 
 // `program` and the arguments, each quoted, separated by spaces.
 std::string MergeCommandLine(const ImageRecipe& recipe, const std::string& program = "morvane-cli");
+
+// The same command run in `folder` whatever the shell's folder: "cd FOLDER && " and the command
+// with the recipe's absolute paths written relative to the folder.
+std::string MergeCommandLineIn(const std::string& folder, const ImageRecipe& recipe,
+                               const std::string& program = "morvane-cli");

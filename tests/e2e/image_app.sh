@@ -65,7 +65,7 @@ wait_for eval 'command=$(xclip -o -selection clipboard 2>/dev/null); [[ $command
     fail "no command on the clipboard"
 echo "command: $command"
 check_eq "the command builds the window's recipe" \
-    "morvane-cli merge $work/fw.s19 boot.bin@0x08000000 app.hex --crop 0x08000000-0x08010000 --fill 0xFF --checksum crc32:0x08000000-0x0800FFFC@0x0800FFFC" \
+    "morvane-cli merge $work/fw.s19 $work/boot.bin@0x08000000 $work/app.hex --crop 0x08000000-0x08010000 --fill 0xFF --checksum crc32:0x08000000-0x0800FFFC@0x0800FFFC" \
     "$command"
 mv fw.s19 window.s19
 (eval "\"$CLI\" ${command#morvane-cli }") || fail "the command failed"
