@@ -108,6 +108,8 @@ std::optional<std::string> ParseChecksum(std::string_view text, ChecksumRequest&
     const size_t at = text.rfind('@');
     const bool byParameters = text.starts_with("crc:");
     const size_t colon = text.find(':', byParameters ? 4 : 0);
+    if (byParameters && (colon == std::string_view::npos || at < colon))
+        return bad + " (crc:width=W,poly=P[,init=I,refin=B,refout=B,xorout=X]:RANGE@ADDR[:le|:be])";
     if (colon == std::string_view::npos || at == std::string_view::npos || at < colon)
         return bad + " (ALGO:START-END@ADDR[:le|:be])";
     request.text = text;
