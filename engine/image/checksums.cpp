@@ -288,8 +288,12 @@ std::string ChecksumCatalogueText() {
     for (const Row& row : kRows) {
         text += text.empty() ? "" : "; ";
         text += row.name;
-        if (*row.aliases)
-            text += std::string(" (") + row.aliases + ")";
+        if (*row.aliases) {
+            std::string aliases = row.aliases;
+            for (size_t at = aliases.find(' '); at != std::string::npos; at = aliases.find(' ', at))
+                aliases.replace(at, 1, ", ");
+            text += " (also " + aliases + ")";
+        }
         text += std::string(": ") + row.title;
     }
     return text;
@@ -391,40 +395,60 @@ Checksum::Checksum(const CrcParameters& crc) {
     Start(crc);
 }
 
-// Byte-at-a-time tables: a reflected CRC shifts right in the low `width` bits; the others shift
-// left with the register kept in the top bits of 64, so that every width takes the same loop.
+// The tables of a byte fed and then 0 to 7 zero bytes, so that eight bytes take eight look-ups
+// (slicing by 8): a reflected CRC shifts right in the low `width` bits; the others shift left with
+// the register kept in the top bits of 64, so that every width takes the same loops.
 void Checksum::Start(const CrcParameters& crc) {
     crc_ = crc;
-    if (crc.refin) {
-        const uint64_t poly = Reflect(crc.poly, crc.width);
-        for (uint64_t i = 0; i < 256; ++i) {
-            uint64_t value = i;
-            for (int bit = 0; bit < 8; ++bit)
+    const unsigned shift = 64 - crc.width;
+    const uint64_t poly = crc.refin ? Reflect(crc.poly, crc.width) : crc.poly << shift;
+    for (uint64_t i = 0; i < 256; ++i) {
+        uint64_t value = crc.refin ? i : i << 56;
+        for (int bit = 0; bit < 8; ++bit) {
+            if (crc.refin)
                 value = value & 1 ? value >> 1 ^ poly : value >> 1;
-            table_[i] = value;
-        }
-        state_ = Reflect(crc.init, crc.width);
-    } else {
-        const unsigned shift = 64 - crc.width;
-        const uint64_t poly = crc.poly << shift;
-        for (uint64_t i = 0; i < 256; ++i) {
-            uint64_t value = i << 56;
-            for (int bit = 0; bit < 8; ++bit)
+            else
                 value = value >> 63 ? value << 1 ^ poly : value << 1;
-            table_[i] = value;
         }
-        state_ = crc.init << shift;
+        table_[0][i] = value;
     }
+    for (int k = 1; k < 8; ++k) {
+        for (size_t i = 0; i < 256; ++i) {
+            const uint64_t before = table_[k - 1][i];
+            table_[k][i] = crc.refin ? before >> 8 ^ table_[0][before & 0xFF]
+                                     : before << 8 ^ table_[0][before >> 56];
+        }
+    }
+    state_ = crc.refin ? Reflect(crc.init, crc.width) : crc.init << shift;
 }
 
-void Checksum::Feed(const uint8_t* bytes, size_t size) {
-    if (crc_.refin) {
-        for (size_t i = 0; i < size; ++i)
-            state_ = state_ >> 8 ^ table_[(state_ ^ bytes[i]) & 0xFF];
-    } else {
-        for (size_t i = 0; i < size; ++i)
-            state_ = state_ << 8 ^ table_[state_ >> 56 ^ bytes[i]];
+namespace {
+
+// Eight bytes at a time, then one: byte i of eight sits where the register meets it (the low byte
+// first when reflected, the top byte first otherwise) and is followed by 7 - i more.
+template <bool Reflected>
+uint64_t FeedCrc(const uint64_t (&t)[8][256], uint64_t state, const uint8_t* bytes, size_t size) {
+    constexpr auto place = [](int i) { return 8 * (Reflected ? i : 7 - i); };
+    for (; size >= 8; bytes += 8, size -= 8) {
+        uint64_t x = state;
+        for (int i = 0; i < 8; ++i)
+            x ^= uint64_t{bytes[i]} << place(i);
+        state = 0;
+        for (int i = 0; i < 8; ++i)
+            state ^= t[7 - i][x >> place(i) & 0xFF];
     }
+    for (size_t i = 0; i < size; ++i) {
+        state = Reflected ? state >> 8 ^ t[0][(state ^ bytes[i]) & 0xFF]
+                          : state << 8 ^ t[0][(state >> 56 ^ bytes[i]) & 0xFF];
+    }
+    return state;
+}
+
+} // namespace
+
+void Checksum::Feed(const uint8_t* bytes, size_t size) {
+    state_ = crc_.refin ? FeedCrc<true>(table_, state_, bytes, size)
+                        : FeedCrc<false>(table_, state_, bytes, size);
 }
 
 void Checksum::Update(const uint8_t* bytes, size_t size) {

@@ -88,7 +88,8 @@ enum class ChecksumFamily { Crc, WordCrc, Sum, NegatedSum };
 // A checksum fed piece by piece.
 class Checksum {
 public:
-    // A catalogue row; the sums read their words big-endian when `bigEndian`.
+    // A catalogue row; the sums read their words big-endian when `bigEndian`. Crc names no row:
+    // its parameters come with the other constructor.
     explicit Checksum(ChecksumKind kind, bool bigEndian = false);
     // A CRC by parameters.
     explicit Checksum(const CrcParameters& crc);
@@ -103,7 +104,7 @@ private:
 
     ChecksumFamily family_ = ChecksumFamily::Crc;
     CrcParameters crc_;
-    uint64_t table_[256] = {};
+    uint64_t table_[8][256] = {};
     uint64_t state_ = 0;
     unsigned wordBytes_ = 1; // the sums' word, or the STM32 unit's
     bool bigEndian_ = false;
