@@ -290,7 +290,8 @@ std::string ChecksumCatalogueText() {
         text += row.name;
         if (*row.aliases) {
             std::string aliases = row.aliases;
-            for (size_t at = aliases.find(' '); at != std::string::npos; at = aliases.find(' ', at))
+            for (size_t at = aliases.find(' '); at != std::string::npos;
+                 at = aliases.find(' ', at + 2))
                 aliases.replace(at, 1, ", ");
             text += " (also " + aliases + ")";
         }
