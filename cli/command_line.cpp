@@ -84,9 +84,10 @@ const CommandSpec kCommands[] = {
      "any image to another format, with crop, fill and checksums",
      "Converts IN into OUT. IN is told by its content, or named by --from: ELF/AXF (its bytes\n"
      "at their load addresses), any other format with addresses of its own, or else a BIN\n"
-     "image placed at ADDR or --base. OUT's format comes from its extension or --to. Crop,\n"
-     "fill and checksums are applied in that order.\n"
-     "Bytes IN gives twice with different values are refused unless --overlap decides them.\n",
+     "image placed at ADDR or --base. OUT's format comes from its extension or --to. Byte\n"
+     "edits (--set), crop, exclude, fill, swap, lengths and checksums are applied in that\n"
+     "order. Bytes IN gives twice with different values are refused unless --overlap decides\n"
+     "them.\n",
      ""},
     {"merge", CommandKind::Merge, kManyOperands, kImage | kMerge | kFrom,
      "OUT IN[@ADDR]... [--overlap error|first|last] [OPTIONS]",

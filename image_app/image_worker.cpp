@@ -22,7 +22,7 @@ QString Failure(const ImageOutcome& outcome) {
 std::vector<AddressSpan> ChecksumSpans(const ImageRecipe& recipe) {
     std::vector<AddressSpan> spans;
     for (const ChecksumRequest& checksum : recipe.checksums)
-        spans.push_back({checksum.address, checksum.address + ChecksumWidth(checksum.kind)});
+        spans.push_back({checksum.address, checksum.address + StoredWidth(checksum)});
     return spans;
 }
 

@@ -12,6 +12,7 @@ packages=(
   binutils-aarch64-linux-gnu gcc-arm-none-eabi libnewlib-arm-none-eabi srecord strace time
   iverilog dfu-util
   dbus-x11 dbus-bin at-spi2-core python3 python3-pyatspi gir1.2-atspi-2.0
+  python3-crcmod
   clang clang-format libclang-rt-14-dev
   weston qt6-wayland
   dpkg-dev lintian appstream gzip libglib2.0-bin shared-mime-info

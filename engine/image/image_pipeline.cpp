@@ -72,11 +72,35 @@ ImageOutcome ReadInputs(const ImageRecipe& recipe, MemoryImage& image,
     return ImageOutcome::Success();
 }
 
+// `value` in `width` bytes at `address`, least significant first unless `bigEndian`.
+void StoreValue(MemoryImage& image, uint32_t address, uint64_t value, unsigned width,
+                bool bigEndian) {
+    uint8_t bytes[8];
+    for (unsigned i = 0; i < width; ++i) {
+        const unsigned shift = 8 * (bigEndian ? width - 1 - i : i);
+        bytes[i] = static_cast<uint8_t>(value >> shift);
+    }
+    image.Write(address, bytes, width, OverlapPolicy::Last);
+}
+
+// Stores each range's length; the bytes it takes need not be outside the range.
+ImageOutcome StoreLengths(const ImageRecipe& recipe, MemoryImage& image) {
+    for (const LengthRequest& request : recipe.lengths) {
+        const uint64_t length = request.range.end - request.range.start;
+        if (request.size < 8 && length >> (8 * request.size) != 0)
+            return ImageOutcome::Refusal(
+                "--length " + request.text,
+                Format("the length 0x%" PRIX64 " needs more than %u bytes", length, request.size));
+        StoreValue(image, request.address, length, request.size, request.bigEndian);
+    }
+    return ImageOutcome::Success();
+}
+
 // Computes and stores each checksum in turn, so that a later one covers an earlier one's bytes.
 ImageOutcome StoreChecksums(const ImageRecipe& recipe, MemoryImage& image) {
     for (const ChecksumRequest& request : recipe.checksums) {
         const std::string subject = "--checksum " + request.text;
-        const unsigned width = ChecksumWidth(request.kind);
+        const unsigned width = StoredWidth(request);
         const AddressSpan stored{request.address, uint64_t{request.address} + width};
         if (stored.start < request.range.end && request.range.start < stored.end)
             return ImageOutcome::Refusal(subject, "the checksum at " + SpanText(stored) +
@@ -88,17 +112,11 @@ ImageOutcome StoreChecksums(const ImageRecipe& recipe, MemoryImage& image) {
             return ImageOutcome::Refusal(subject,
                                          "the range " + SpanText(request.range) +
                                              " has addresses without data: fill them with --fill");
-        Checksum checksum(request.kind);
+        Checksum checksum = ChecksumOf(request);
         image.Visit(request.range, [&checksum](const uint8_t* bytes, size_t size) {
             checksum.Update(bytes, size);
         });
-        const uint32_t value = checksum.Value();
-        uint8_t bytes[4];
-        for (unsigned i = 0; i < width; ++i) {
-            const unsigned shift = 8 * (request.bigEndian ? width - 1 - i : i);
-            bytes[i] = static_cast<uint8_t>(value >> shift);
-        }
-        image.Write(request.address, bytes, width, OverlapPolicy::Last);
+        StoreValue(image, request.address, checksum.Value(), width, request.bigEndian);
     }
     return ImageOutcome::Success();
 }
@@ -219,6 +237,11 @@ ImageOutcome BuildImage(const ImageRecipe& recipe, MemoryImage& image,
                         const std::atomic<bool>& stop, PipelineSink* sink) {
     if (ImageOutcome read = ReadInputs(recipe, image, stop, sink); !read.succeeded())
         return read;
+    // The edits are the last word on their bytes, as the highest input.
+    for (const ByteEdit& edit : recipe.edits) {
+        if (!edit.bytes.empty())
+            image.Write(edit.address, edit.bytes.data(), edit.bytes.size(), OverlapPolicy::Last);
+    }
     if (ImageOutcome cut = CropAndExclude(recipe, image); !cut.succeeded())
         return cut;
     std::vector<AddressSpan> fill;
@@ -233,6 +256,8 @@ ImageOutcome BuildImage(const ImageRecipe& recipe, MemoryImage& image,
         image.Fill(span, *recipe.fill);
     if (ImageOutcome swapped = SwapUnits(recipe, image); !swapped.succeeded())
         return swapped;
+    if (ImageOutcome stored = StoreLengths(recipe, image); !stored.succeeded())
+        return stored;
     if (ImageOutcome stored = StoreChecksums(recipe, image); !stored.succeeded())
         return stored;
     if (recipe.startAddress)

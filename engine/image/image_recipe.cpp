@@ -34,3 +34,18 @@ FormatWriteOptions WriteOptions(const ImageRecipe& recipe) {
 FormatReadOptions ReadOptions(const ImageRecipe& recipe) {
     return {recipe.base, recipe.uf2Family, recipe.hexWordAddresses, {.policy = recipe.overlap}};
 }
+
+unsigned StoredWidth(const ChecksumRequest& request) {
+    return request.kind == ChecksumKind::Crc ? CrcWidthBytes(request.crc)
+                                             : ChecksumWidth(request.kind);
+}
+
+Checksum ChecksumOf(const ChecksumRequest& request) {
+    return request.kind == ChecksumKind::Crc ? Checksum(request.crc)
+                                             : Checksum(request.kind, request.bigEndian);
+}
+
+std::string ChecksumWord(const ChecksumRequest& request) {
+    return request.kind == ChecksumKind::Crc ? CrcParametersText(request.crc)
+                                             : std::string(ChecksumName(request.kind));
+}

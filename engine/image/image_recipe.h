@@ -1,7 +1,7 @@
 // What an image is built from and written as: the inputs with their addresses, then what is done
-// to the merged image (overlap policy, crop, exclude, fill, swap, checksums, start address) and
-// the output's format and record layout. morvane-cli's convert and merge fill one from their
-// options.
+// to the merged image (overlap policy, byte edits, crop, exclude, fill, swap, lengths, checksums,
+// start address) and the output's format and record layout. morvane-cli's convert and merge fill
+// one from their options.
 #pragma once
 
 #include "core/limits.h"
@@ -24,13 +24,38 @@ struct ImageInput {
     std::optional<int64_t> offset = std::nullopt;
 };
 
-// A checksum of `range` stored at `address`: --checksum ALGO:START-END@ADDR[:le|:be].
+// A checksum of `range` stored at `address`: --checksum ALGO:START-END@ADDR[:le|:be]. The sums
+// read their words in the stored value's byte order.
 struct ChecksumRequest {
     std::string text; // as given, for messages
     ChecksumKind kind = ChecksumKind::Crc32;
     AddressSpan range;
     uint32_t address = 0;
     bool bigEndian = false;
+    CrcParameters crc{}; // the parameters of kind Crc (--checksum crc:width=...)
+};
+
+// The bytes a checksum takes where it is stored.
+unsigned StoredWidth(const ChecksumRequest& request);
+// The checksum a request computes, fed nothing yet.
+Checksum ChecksumOf(const ChecksumRequest& request);
+// ALGO as --checksum takes it: a catalogue name, or crc: with every parameter.
+std::string ChecksumWord(const ChecksumRequest& request);
+
+// The length of `range` stored at `address` in `size` bytes: --length RANGE@ADDR[:SIZE][:le|:be].
+struct LengthRequest {
+    std::string text; // as given, for messages
+    AddressSpan range;
+    uint32_t address = 0;
+    unsigned size = 4;
+    bool bigEndian = false;
+};
+
+// Bytes stored over the merged inputs, before the crop: --set ADDR=HEXBYTES, and Morvane Image's
+// byte edits. A later edit wins over an earlier one.
+struct ByteEdit {
+    uint32_t address = 0;
+    std::vector<uint8_t> bytes;
 };
 
 struct ImageRecipe {
@@ -50,6 +75,8 @@ struct ImageRecipe {
     OverlapPolicy overlap = OverlapPolicy::Error;
     std::vector<ChecksumRequest> checksums;
     unsigned swap = 0; // --swap 2|4|8: the unit whose bytes are reversed after the fill; 0: none
+    std::vector<LengthRequest> lengths; // stored before the checksums, which may cover them
+    std::vector<ByteEdit> edits;
     // The longest BIN output, from its lowest to its highest address (--max-bin-size).
     uint64_t maxBinSize = MAX_IMAGE_SIZE;
     // C arrays and Verilog memories: --word-width (bits) and --byte-order.

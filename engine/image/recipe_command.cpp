@@ -69,10 +69,20 @@ std::vector<std::string> MergeCommandArguments(const ImageRecipe& recipe) {
         option("--fill-range", Span(*recipe.fillRange));
     if (recipe.swap != 0)
         option("--swap", std::to_string(recipe.swap));
+    for (const ByteEdit& edit : recipe.edits) {
+        std::string bytes;
+        for (const uint8_t byte : edit.bytes)
+            bytes += Hex(byte, 2).substr(2);
+        option("--set", Address(edit.address) + "=" + bytes);
+    }
+    for (const LengthRequest& length : recipe.lengths) {
+        option("--length", Span(length.range) + "@" + Address(length.address) +
+                               (length.size != 4 ? ":" + std::to_string(length.size) : "") +
+                               (length.bigEndian ? ":be" : ""));
+    }
     for (const ChecksumRequest& checksum : recipe.checksums) {
-        option("--checksum", std::string(ChecksumName(checksum.kind)) + ":" + Span(checksum.range) +
-                                 "@" + Address(checksum.address) +
-                                 (checksum.bigEndian ? ":be" : ""));
+        option("--checksum", ChecksumWord(checksum) + ":" + Span(checksum.range) + "@" +
+                                 Address(checksum.address) + (checksum.bigEndian ? ":be" : ""));
     }
     if (recipe.recordLength)
         option("--record-length", std::to_string(*recipe.recordLength));

@@ -31,6 +31,8 @@ constexpr OptionSpec kOptions[] = {
     {"--start-address", ImageOptionKind::Valued, false},
     {"--no-start-address", ImageOptionKind::Flag, false},
     {"--checksum", ImageOptionKind::Valued, false},
+    {"--length", ImageOptionKind::Valued, false},
+    {"--set", ImageOptionKind::Valued, false},
     {"--overlap", ImageOptionKind::Valued, false},
     {"--max-bin-size", ImageOptionKind::Valued, false},
     {"--uf2-family", ImageOptionKind::Valued, false},
@@ -120,27 +122,110 @@ std::optional<unsigned> SmallNumber(std::string_view text) {
     return value;
 }
 
-std::optional<ChecksumRequest> ParseChecksum(std::string_view text) {
-    ChecksumRequest request;
-    request.text = text;
-    const size_t colon = text.find(':');
+// Takes a trailing ":le" or ":be" off `text`; true for ":be".
+bool ByteOrderSuffix(std::string_view& text) {
+    const bool big = text.ends_with(":be");
+    if (big || text.ends_with(":le"))
+        text.remove_suffix(3);
+    return big;
+}
+
+std::string CatalogueNames() {
+    std::string names;
+    for (std::string_view name : ChecksumNames())
+        names += std::string(name) + ", ";
+    return names + "or crc:width=W,poly=P,...";
+}
+
+// ALGO:RANGE@ADDR[:le|:be], ALGO a catalogue name or crc:PARAMETERS; the reason of a refusal.
+std::optional<std::string> ParseChecksum(std::string_view text, ChecksumRequest& request) {
+    const std::string bad = "bad checksum '" + std::string(text) + "'";
     const size_t at = text.rfind('@');
+    const bool byParameters = text.starts_with("crc:");
+    const size_t colon = text.find(':', byParameters ? 4 : 0);
+    if (byParameters && (colon == std::string_view::npos || at < colon))
+        return bad + " (crc:width=W,poly=P[,init=I,refin=B,refout=B,xorout=X]:RANGE@ADDR[:le|:be])";
     if (colon == std::string_view::npos || at == std::string_view::npos || at < colon)
-        return std::nullopt;
-    const auto kind = ChecksumByName(text.substr(0, colon));
-    const auto range = ParseAddressSpan(text.substr(colon + 1, at - colon - 1));
-    std::string_view where = text.substr(at + 1);
-    if (where.ends_with(":le") || where.ends_with(":be")) {
-        request.bigEndian = where.ends_with(":be");
-        where.remove_suffix(3);
+        return bad + " (ALGO:START-END@ADDR[:le|:be])";
+    request.text = text;
+    if (byParameters) {
+        request.kind = ChecksumKind::Crc;
+        if (auto reason = ParseCrcParameters(text.substr(4, colon - 4), request.crc))
+            return bad + ": " + *reason;
+    } else if (const auto kind = ChecksumByName(text.substr(0, colon))) {
+        request.kind = *kind;
+    } else {
+        return bad + ": unknown algorithm '" + std::string(text.substr(0, colon)) + "' (" +
+               CatalogueNames() + ")";
     }
+    const std::string_view rangeText = text.substr(colon + 1, at - colon - 1);
+    const auto range = ParseAddressSpan(rangeText);
+    if (!range)
+        return bad + ": bad range '" + std::string(rangeText) + "' (START-END or START+LENGTH)";
+    std::string_view where = text.substr(at + 1);
+    request.bigEndian = ByteOrderSuffix(where);
     const auto address = Address(where);
-    if (!kind || !range || !address)
-        return std::nullopt;
-    request.kind = *kind;
+    if (!address)
+        return bad + ": bad address '" + std::string(where) + "'";
     request.range = *range;
     request.address = *address;
-    return request;
+    return std::nullopt;
+}
+
+// RANGE@ADDR[:SIZE][:le|:be], SIZE 1 to 8 bytes (default 4); the reason of a refusal.
+std::optional<std::string> ParseLength(std::string_view text, LengthRequest& request) {
+    const std::string bad = "bad length '" + std::string(text) + "'";
+    const size_t at = text.rfind('@');
+    if (at == std::string_view::npos)
+        return bad + " (RANGE@ADDR[:SIZE][:le|:be])";
+    request.text = text;
+    const auto range = ParseAddressSpan(text.substr(0, at));
+    if (!range)
+        return bad + ": bad range '" + std::string(text.substr(0, at)) +
+               "' (START-END or START+LENGTH)";
+    std::string_view where = text.substr(at + 1);
+    request.bigEndian = ByteOrderSuffix(where);
+    if (const size_t colon = where.find(':'); colon != std::string_view::npos) {
+        const auto size = SmallNumber(where.substr(colon + 1));
+        if (!size || *size < 1 || *size > 8)
+            return bad + ": bad size '" + std::string(where.substr(colon + 1)) + "' (1 to 8 bytes)";
+        request.size = *size;
+        where = where.substr(0, colon);
+    }
+    const auto address = Address(where);
+    if (!address)
+        return bad + ": bad address '" + std::string(where) + "'";
+    request.range = *range;
+    request.address = *address;
+    return std::nullopt;
+}
+
+// ADDR=HEXBYTES: two hexadecimal digits a byte; the reason of a refusal.
+std::optional<std::string> ParseEdit(std::string_view text, ByteEdit& edit) {
+    const std::string bad = "bad --set '" + std::string(text) + "'";
+    const size_t equals = text.find('=');
+    if (equals == std::string_view::npos)
+        return bad + " (ADDR=HEXBYTES)";
+    const auto address = Address(text.substr(0, equals));
+    if (!address)
+        return bad + ": bad address '" + std::string(text.substr(0, equals)) + "'";
+    const std::string_view hex = text.substr(equals + 1);
+    const std::string badBytes = bad + ": bad bytes '" + std::string(hex) +
+                                 "' (two hexadecimal digits a byte, such as 0102A0FF)";
+    if (hex.empty() || hex.size() % 2 != 0)
+        return badBytes;
+    edit.bytes.clear();
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        uint8_t byte = 0;
+        const auto [end, error] = std::from_chars(hex.data() + i, hex.data() + i + 2, byte, 16);
+        if (error != std::errc{} || end != hex.data() + i + 2)
+            return badBytes;
+        edit.bytes.push_back(byte);
+    }
+    if (*address + uint64_t{edit.bytes.size()} > ADDRESS_SPACE)
+        return bad + ": the bytes run past the end of the address space";
+    edit.address = *address;
+    return std::nullopt;
 }
 
 } // namespace
@@ -264,10 +349,20 @@ std::string ImageOptionHelp() {
                                     "written when it fits)") +
            HelpLine("--no-srec-count", "no S5/S6 count record") +
            HelpLine("--checksum ALGO:RANGE@ADDR[:le|:be]",
-                    "store the checksum of RANGE at ADDR, little-endian unless :be; after crop "
-                    "and fill; repeatable. ALGO: crc32, crc32c, crc32-mpeg2, crc16-ccitt, "
-                    "crc16-xmodem, crc16-modbus, sum8, stm32crc (the STM32 CRC unit over 32-bit "
-                    "words)") +
+                    "store the checksum of RANGE at ADDR, little-endian unless :be (the sums "
+                    "read their words in the same order, a last odd byte as if a zero byte "
+                    "completed its word); after crop and fill; repeatable. ALGO: " +
+                        ChecksumCatalogueText() +
+                        "; or crc:width=W,poly=P,init=I,refin=B,refout=B,xorout=X, any CRC of 8 "
+                        "to 64 bits (B true or false; init, refin, refout and xorout default "
+                        "to 0 and false)") +
+           HelpLine("--length RANGE@ADDR[:SIZE][:le|:be]",
+                    "store the length of RANGE (END - START) at ADDR in SIZE bytes (1 to 8, "
+                    "default 4), little-endian unless :be; after fill, before the checksums; "
+                    "repeatable") +
+           HelpLine("--set ADDR=HEXBYTES",
+                    "store the bytes (two hexadecimal digits each, such as 0102A0FF) at ADDR "
+                    "over every input's, before crop and fill; repeatable, a later one winning") +
            "RANGE is START-END (END excluded) or START+LENGTH; ADDR and BYTE are 0x... "
            "hexadecimal or\n"
            "decimal. An input is told by its content (comment lines may come before the first "
@@ -355,10 +450,20 @@ std::optional<std::string> ApplyImageOption(std::string_view name, std::string_v
     } else if (name == "--no-start-address") {
         options.noStartAddress = true;
     } else if (name == "--checksum") {
-        const auto request = ParseChecksum(value);
-        if (!request)
-            return "bad checksum '" + std::string(value) + "' (ALGO:START-END@ADDR[:le|:be])";
-        options.checksums.push_back(*request);
+        ChecksumRequest request;
+        if (auto reason = ParseChecksum(value, request))
+            return reason;
+        options.checksums.push_back(request);
+    } else if (name == "--length") {
+        LengthRequest request;
+        if (auto reason = ParseLength(value, request))
+            return reason;
+        options.lengths.push_back(request);
+    } else if (name == "--set") {
+        ByteEdit edit;
+        if (auto reason = ParseEdit(value, edit))
+            return reason;
+        options.edits.push_back(edit);
     } else if (name == "--max-bin-size") {
         const auto size = SizeOf(value);
         if (!size)

@@ -4,6 +4,7 @@
 #include "cli_inputs.h"
 #include "core/conversion_table.h"
 #include "formats/format_table.h"
+#include "image/checksums.h"
 #include "windows_skips.h"
 
 #include <gtest/gtest.h>
@@ -345,6 +346,32 @@ TEST(Failures, HelpAndManualPageNameEveryFormat) {
     EXPECT_NE(help.find("--to " + written + "\n"), std::string::npos) << written;
     EXPECT_NE(manual.find(".BI \\-\\-from \" " + read + "\"\n"), std::string::npos) << read;
     EXPECT_NE(manual.find(".BI \\-\\-to \" " + written + "\"\n"), std::string::npos) << written;
+}
+
+// The help and the manual page name every checksum of the catalogue, the sums and the CRC by
+// parameters, and the options that store lengths and bytes.
+TEST(Failures, HelpAndManualPageNameEveryChecksum) {
+    TempDir dir;
+    const std::string help = clitest::Run(dir, {"convert", "--help"}).out;
+    std::string manual = testfiles::ReadText(MORVANE_MANUAL);
+    for (size_t at = manual.find("\\-"); at != std::string::npos; at = manual.find("\\-", at))
+        manual.erase(at, 1);
+    std::vector<std::string> words = {"crc:width=W,poly=P,init=I,refin=B,refout=B,xorout=X",
+                                      "--length RANGE@ADDR[:SIZE][:le|:be]", "--set ADDR=HEXBYTES"};
+    for (std::string_view name : ChecksumNames())
+        words.emplace_back(name);
+    for (const std::string& word : words) {
+        EXPECT_NE(help.find(word), std::string::npos) << word;
+        // The manual page sets a name in bold, an option's value in italics.
+        const bool named = manual.find(".B " + word) != std::string::npos ||
+                           manual.find(".BR " + word) != std::string::npos ||
+                           manual.find(".RB ( " + word) != std::string::npos;
+        EXPECT_TRUE(named || word.starts_with("--") || word.starts_with("crc:")) << word;
+    }
+    EXPECT_NE(manual.find(".BI crc:width= W ,poly= P ,init= I ,refin= B ,refout= B ,xorout= X"),
+              std::string::npos);
+    EXPECT_NE(manual.find(".BI --length \" RANGE@ADDR"), std::string::npos);
+    EXPECT_NE(manual.find(".BI --set \" ADDR=HEXBYTES\""), std::string::npos);
 }
 
 // What goes to standard output and can't be written there is a failure.

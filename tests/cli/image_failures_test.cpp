@@ -215,6 +215,14 @@ TEST(ImageFailures, DestinationUntouched) {
          "morvane-cli: out.bin: Error: Input parameter is invalid. (the data at "
          "0x00000000-0x00000007 ends inside a 4-byte word; --fill-range fills it to whole "
          "words)\n"},
+        {"length wider than its bytes",
+         {"convert", "small.bin@0", "out.bin", "--length", "0+0x10000@0x20:2"},
+         "morvane-cli: --length 0+0x10000@0x20:2: the length 0x10000 needs more than 2 bytes\n"},
+        {"CRC by parameters inside its range",
+         {"convert", "small.bin@0", "out.bin", "--checksum",
+          "crc:width=24,poly=0x5D6DCB:0-0x14@0x12"},
+         "morvane-cli: --checksum crc:width=24,poly=0x5D6DCB:0-0x14@0x12: the checksum at "
+         "0x00000012-0x00000015 lies inside the range it covers\n"},
         {"BIN without an address",
          {"convert", "small.bin", "out.bin"},
          "morvane-cli: small.bin: Error: Input parameter is invalid. (read as BIN, it needs an "
@@ -319,6 +327,52 @@ TEST(ImageFailures, WrongUsage) {
         EXPECT_EQ(outcome.status, 2) << c.reason;
         EXPECT_NE(outcome.err.find(c.reason), std::string::npos) << outcome.err;
         EXPECT_TRUE(clitest::FileNames(dir).empty()) << c.reason;
+    }
+}
+
+// A wrong word of --checksum, --length or --set is wrong usage, the word named in the reason.
+TEST(ImageFailures, BadChecksumLengthAndSetWords) {
+    struct Case {
+        const char* option;
+        const char* value;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"--checksum", "crc33:0-4@8",
+         "bad checksum 'crc33:0-4@8': unknown algorithm 'crc33' (crc32, "},
+        {"--checksum", "crc32", "bad checksum 'crc32' (ALGO:START-END@ADDR[:le|:be])"},
+        {"--checksum", "crc32:0-4", "(ALGO:START-END@ADDR[:le|:be])"},
+        {"--checksum", "crc32:4-0@8", "bad range '4-0' (START-END or START+LENGTH)"},
+        {"--checksum", "sum16:0-4@0x1G", "bad address '0x1G'"},
+        {"--checksum", "sum16:0-4@8:middle", "bad address '8:middle'"},
+        {"--checksum", "crc:0-4@8", "(crc:width=W,poly=P[,init=I,"},
+        {"--checksum", "crc:width=8:0-4@8", "needs width= and poly="},
+        {"--checksum", "crc:width=70,poly=7:0-4@8", "bad 'width=70': the width is 8 to 64 bits"},
+        {"--checksum", "crc:width=8,poly=0x107:0-4@8", "bad 'poly=0x107': wider than 8 bits"},
+        {"--checksum", "crc:width=8,poly=7,refin=1:0-4@8",
+         "bad 'refin=1': refin takes true or false"},
+        {"--checksum", "crc:width=8,poly=7,reflect=true:0-4@8",
+         "unknown CRC parameter 'reflect=true'"},
+        {"--length", "0-4", "bad length '0-4' (RANGE@ADDR[:SIZE][:le|:be])"},
+        {"--length", "0-4@8:9", "bad size '9' (1 to 8 bytes)"},
+        {"--length", "0-4@8:0:be", "bad size '0' (1 to 8 bytes)"},
+        {"--length", "4-4@8", "bad range '4-4'"},
+        {"--length", "0-4@x8", "bad address 'x8'"},
+        {"--set", "0x100", "bad --set '0x100' (ADDR=HEXBYTES)"},
+        {"--set", "0x100=ABC", "bad bytes 'ABC' (two hexadecimal digits a byte"},
+        {"--set", "0x100=0xAB", "bad bytes '0xAB'"},
+        {"--set", "0x100=", "bad bytes ''"},
+        {"--set", "0100=AB", "bad address '0100'"},
+        {"--set", "0xFFFFFFFF=AABB", "the bytes run past the end of the address space"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        testfiles::WriteText(dir / "a.bin", "abcdefgh");
+        const clitest::Outcome outcome =
+            clitest::Run(dir, {"convert", "a.bin@0", "out.bin", c.option, c.value});
+        EXPECT_EQ(outcome.status, 2) << c.value;
+        EXPECT_NE(outcome.err.find(c.reason), std::string::npos) << outcome.err;
+        EXPECT_EQ(clitest::FileNames(dir), std::vector<std::string>{"a.bin"}) << c.value;
     }
 }
 

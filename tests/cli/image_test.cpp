@@ -464,6 +464,110 @@ TEST(ImageOracles, ChecksumsAgainstCheckValuesAndSrecCat) {
                          "0x080003FC ')' -offset -0x08000000 -o - -binary"));
 }
 
+// The catalogue's CRCs that srec_cat's filters compute, CRCs by parameters through its
+// polynomial and bit order, the sums of words over even and odd ranges, and stored lengths (the
+// one at the start of the data as srec_cat stores it after -exclude), each as convert stores it
+// after the cropped data.
+TEST(ImageOracles, CrcsSumsAndLengthsAgainstSrecCat) {
+    SKIP_ON_WINDOWS("SRecord runs as an oracle");
+    struct Case {
+        const char* option;
+        std::string value; // with END for the range's end
+        const char* end;
+        std::string oracle; // srec_cat's filter after the same crop, with END
+    };
+    const Case cases[] = {
+        {"--checksum", "crc16-xmodem:0x08000000-END@END:be", "0x080003E9",
+         "-crc16-b-e END -xmodem"},
+        {"--checksum", "crc16-kermit:0x08000000-END@END", "0x080003E9",
+         "-crc16-l-e END -least-to-most -xmodem"},
+        {"--checksum", "crc16-arc:0x08000000-END@END", "0x080003E8",
+         "-crc16-l-e END -least-to-most -polynomial 0x8005 -xmodem"},
+        {"--checksum", "crc16-aug-ccitt:0x08000000-END@END:be", "0x080003E9", "-crc16-b-e END"},
+        {"--checksum", "crc16-umts:0x08000000-END@END:be", "0x080003E9",
+         "-crc16-b-e END -polynomial 0x8005 -xmodem"},
+        {"--checksum", "crc32:0x08000000-END@END", "0x080003E9", "-crc32-l-e END"},
+        {"--checksum", "crc:width=16,poly=0x3D65:0x08000000-END@END:be", "0x080003E9",
+         "-crc16-b-e END -polynomial 0x3D65 -xmodem"},
+        {"--checksum", "crc:width=16,poly=0x8BB7,refin=true,refout=true:0x08000000-END@END",
+         "0x080003E8", "-crc16-l-e END -least-to-most -polynomial 0x8BB7 -xmodem"},
+        {"--checksum", "crc:width=16,poly=0x1021,init=0x1D0F:0x08000000-END@END:be", "0x080003E9",
+         "-crc16-b-e END"},
+        {"--checksum",
+         "crc:width=32,poly=0x04C11DB7,init=0xFFFFFFFF,refin=true,refout=true,"
+         "xorout=0xFFFFFFFF:0x08000000-END@END:be",
+         "0x080003E9", "-crc32-b-e END"},
+        {"--checksum", "sum8:0x08000000-END@END", "0x080003E9", "-checksum-negative-l-e END 1 1"},
+        {"--checksum", "sum16:0x08000000-END@END", "0x080003E8", "-checksum-positive-l-e END 2 2"},
+        {"--checksum", "sum16:0x08000000-END@END", "0x080003E9", "-checksum-positive-l-e END 2 2"},
+        {"--checksum", "sum16:0x08000000-END@END:be", "0x080003E9",
+         "-checksum-positive-b-e END 2 2"},
+        {"--checksum", "sum16-neg:0x08000000-END@END:be", "0x080003E9",
+         "-checksum-negative-b-e END 2 2"},
+        {"--checksum", "sum32:0x08000000-END@END", "0x080003E8", "-checksum-positive-l-e END 4 4"},
+        {"--checksum", "sum32:0x08000000-END@END:be", "0x080003E7",
+         "-checksum-positive-b-e END 4 4"},
+        {"--checksum", "sum32-neg:0x08000000-END@END", "0x080003E9",
+         "-checksum-negative-l-e END 4 4"},
+        {"--checksum", "sum32-neg:0x08000000-END@END:be", "0x080003E6",
+         "-checksum-negative-b-e END 4 4"},
+        {"--length", "0x08000000+1005@END", "0x080003E9", "-length-l-e END 4"},
+        {"--length", "0x08000000+1002@END:2:be", "0x080003E8", "-length-b-e END 2"},
+        {"--length", "0x08000000+241@END:1", "0x080000F0", "-length-l-e END 1"},
+        {"--length", "0x08000000-END@0x08000000:be", "0x080003E9",
+         "-exclude 0x08000000 0x08000004 -length-b-e 0x08000000 4"},
+    };
+    const auto withEnd = [](std::string text, const std::string& end) {
+        for (size_t at = text.find("END"); at != std::string::npos; at = text.find("END", at))
+            text.replace(at, 3, end);
+        return text;
+    };
+    TempDir dir;
+    testfiles::WriteFile(dir / "data.bin", clitest::PatternBytes(1001));
+    for (const Case& c : cases) {
+        const std::string value = withEnd(c.value, c.end);
+        Ours(dir, {"convert", "data.bin@0x08000000", "ours.bin", "--crop",
+                   std::string("0x08000000-") + c.end, c.option, value});
+        EXPECT_EQ(testfiles::ReadText(dir / "ours.bin"),
+                  Shell(dir, "srec_cat data.bin -binary -offset 0x08000000 -crop 0x08000000 " +
+                                 std::string(c.end) + " " + withEnd(c.oracle, c.end) +
+                                 " -offset -0x08000000 -o - -binary"))
+            << c.option << " " << value;
+    }
+}
+
+// --set stores its bytes over every input, in a gap and across two inputs, before crop and fill,
+// under the checksum that covers them: srec_cat's -generate over the inputs with the same range
+// excluded.
+TEST(ImageOracles, SetOverInputsAgainstSrecCat) {
+    SKIP_ON_WINDOWS("SRecord runs as an oracle");
+    TempDir dir;
+    testfiles::WriteFile(dir / "a.bin", clitest::PatternBytes(0x100));
+    testfiles::WriteFile(dir / "b.bin", testfiles::Random(0x80, 3));
+    Ours(dir, {"merge",        "ours.bin",
+               "a.bin@0x1000", "b.bin@0x1180",
+               "--set",        "0x10FE=DEADBEEF",
+               "--set",        "0x1170=0102",
+               "--set",        "0x1171=A0",
+               "--set",        "0x11FF=77",
+               "--set",        "0x2000=99",
+               "--crop",       "0x1000-0x1210",
+               "--fill",       "0xFF",
+               "--checksum",   "crc32:0x1000-0x120C@0x120C"});
+    EXPECT_EQ(testfiles::ReadText(dir / "ours.bin"),
+              Shell(dir, "srec_cat '(' '(' a.bin -binary -offset 0x1000 b.bin -binary -offset "
+                         "0x1180 ')' -exclude 0x10FE 0x1102 -exclude 0x1170 0x1172 -exclude "
+                         "0x11FF 0x1200 -generate 0x10FE 0x1102 -repeat-data 0xDE 0xAD 0xBE 0xEF "
+                         "-generate 0x1170 0x1172 -repeat-data 0x01 0xA0 -generate 0x11FF 0x1200 "
+                         "-repeat-data 0x77 ')' -fill 0xFF 0x1000 0x120C -crc32-l-e 0x120C "
+                         "-offset -0x1000 -o - -binary"));
+    // Edits are not inputs: --overlap error does not see them.
+    Ours(dir, {"merge", "ours.bin", "a.bin@0x1000", "--set", "0x1000=00", "--set", "0x1000=11"});
+    EXPECT_EQ(testfiles::ReadText(dir / "ours.bin"),
+              Shell(dir, "srec_cat a.bin -binary -exclude 0 1 -generate 0 1 -constant 0x11 -o - "
+                         "-binary"));
+}
+
 // objcopy's image of each fixture, against elf2bin --load-address and convert; and the HEX of
 // elf2hex holds the same bytes.
 TEST(ImageOracles, LoadAddressIsObjcopysImage) {

@@ -1,5 +1,6 @@
-// The record formatting options in the shown morvane-cli merge line: each recipe gives its
-// words, and those words, read back as the command line reads them, give the same recipe.
+// The shown morvane-cli merge line: each recipe gives its words, and those words, read back as the
+// command line reads them, give the same recipe (record formatting, byte edits, lengths and
+// checksums, a CRC by parameters with every one of them).
 #include "image/recipe_command.h"
 #include "image/recipe_words.h"
 
@@ -10,12 +11,14 @@
 
 namespace {
 
-// The recipe the words after "merge OUT IN" make, option by option.
+// The recipe the words after "merge OUT IN..." make, option by option.
 ImageRecipe Parsed(const std::vector<std::string>& words) {
     ImageRecipe recipe;
     recipe.output = words.at(1);
-    recipe.inputs.push_back(ParseImageInput(words.at(2)));
-    for (size_t i = 3; i < words.size(); ++i) {
+    size_t i = 2;
+    while (i < words.size() && !words[i].starts_with("--"))
+        recipe.inputs.push_back(ParseImageInput(words[i++]));
+    for (; i < words.size(); ++i) {
         const std::string name = words[i];
         const ImageOptionKind kind = ImageOptionOf(name, true);
         EXPECT_NE(kind, ImageOptionKind::None) << name;
@@ -80,6 +83,47 @@ TEST(RecipeCommand, RecordFormattingIsShownAndReadBack) {
         EXPECT_EQ(back.srecHeader, recipe.srecHeader) << c.command;
         EXPECT_EQ(back.srecCount, recipe.srecCount) << c.command;
     }
+}
+
+TEST(RecipeCommand, EditsLengthsAndChecksumsReadBack) {
+    ImageRecipe recipe;
+    recipe.output = "out.hex";
+    recipe.inputs = {{"boot.bin", 0x08000000}, {"app.hex"}};
+    for (const auto& [name, value] :
+         {std::pair{"--set", "0x08000100=DEADbeef"}, std::pair{"--set", "0x080001FF=00"},
+          std::pair{"--length", "0x08000000+0x4000@0x08000104"},
+          std::pair{"--length", "0x08004000-0x08008000@0x08000108:2:be"},
+          std::pair{"--checksum", "crc16-ccitt-false:0x08000000-0x08000100@0x08000200:be"},
+          std::pair{"--checksum", "crc:poly=0x1edc6f41,width=32,refout=true:0x08000000+4@0x300"},
+          std::pair{"--checksum", "sum16-neg:0x08000000+5@0x08000400:be"}}) {
+        ASSERT_FALSE(ApplyImageOption(name, value, recipe)) << name << " " << value;
+    }
+    EXPECT_EQ(MergeCommandLine(recipe),
+              "morvane-cli merge out.hex boot.bin@0x08000000 app.hex "
+              "--set 0x08000100=DEADBEEF --set 0x080001FF=00 "
+              "--length 0x08000000-0x08004000@0x08000104 "
+              "--length 0x08004000-0x08008000@0x08000108:2:be "
+              "--checksum crc16-ccitt:0x08000000-0x08000100@0x08000200:be "
+              "--checksum crc:width=32,poly=0x1EDC6F41,init=0x00000000,refin=false,refout=true,"
+              "xorout=0x00000000:0x08000000-0x08000004@0x00000300 "
+              "--checksum sum16-neg:0x08000000-0x08000005@0x08000400:be");
+
+    const std::vector<std::string> words = MergeCommandArguments(recipe);
+    const ImageRecipe back = Parsed(words);
+    EXPECT_EQ(MergeCommandArguments(back), words);
+    ASSERT_EQ(back.edits.size(), 2u);
+    EXPECT_EQ(back.edits[0].address, 0x08000100u);
+    EXPECT_EQ(back.edits[0].bytes, (std::vector<uint8_t>{0xDE, 0xAD, 0xBE, 0xEF}));
+    ASSERT_EQ(back.lengths.size(), 2u);
+    EXPECT_EQ(back.lengths[1].size, 2u);
+    EXPECT_TRUE(back.lengths[1].bigEndian);
+    ASSERT_EQ(back.checksums.size(), 3u);
+    EXPECT_EQ(back.checksums[1].kind, ChecksumKind::Crc);
+    EXPECT_EQ(back.checksums[1].crc, recipe.checksums[1].crc);
+    EXPECT_EQ(back.checksums[1].crc, (CrcParameters{32, 0x1EDC6F41, 0, false, true, 0}));
+    EXPECT_EQ(StoredWidth(back.checksums[1]), 4u);
+    EXPECT_EQ(back.checksums[2].kind, ChecksumKind::Sum16Neg);
+    EXPECT_TRUE(back.checksums[2].bigEndian);
 }
 
 } // namespace

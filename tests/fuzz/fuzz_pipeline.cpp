@@ -1,10 +1,10 @@
 // The image pipeline against a model: BIN inputs at fuzzed addresses (or moved there) merged by
-// each overlap policy, then crops, excludes, fill, swap, checksums and a start address, as
-// BuildImage does them; the model is a
-// plain map from address to byte that follows the same rules one byte at a time. BuildImage must
-// refuse exactly what the model refuses, naming the same input or option, and otherwise hold
-// exactly the model's bytes in ordered, separate, non-empty ranges. WriteImage's BIN output must
-// be those bytes with 0xFF in the gaps, and its HEX and S-record outputs must read back to them.
+// each overlap policy, then byte edits, crops, excludes, fill, swap, lengths, checksums (of the
+// catalogue and by parameters) and a start address, as BuildImage does them; the model is a plain
+// map from address to byte that follows the same rules one byte at a time. BuildImage must refuse
+// exactly what the model refuses, naming the same input or option, and otherwise hold exactly the
+// model's bytes in ordered, separate, non-empty ranges. WriteImage's BIN output must be those
+// bytes with 0xFF in the gaps, and its HEX and S-record outputs must read back to them.
 #include "formats/hex/hex_image.h"
 #include "formats/srec/srec_image.h"
 #include "fuzz_input.h"
@@ -67,6 +67,10 @@ Expected Predict(const ImageRecipe& recipe, const std::vector<std::vector<uint8_
                 model[address + j] = inputs[i][j];
         }
     }
+    for (const ByteEdit& edit : recipe.edits) {
+        for (size_t j = 0; j < edit.bytes.size(); ++j)
+            model[uint64_t{edit.address} + j] = edit.bytes[j];
+    }
     for (const AddressSpan& crop : recipe.crop) {
         if (!Holds(model, crop)) {
             expected.refusedBy = "--crop";
@@ -106,9 +110,21 @@ Expected Predict(const ImageRecipe& recipe, const std::vector<std::vector<uint8_
         }
         model = std::move(swapped);
     }
+    // In 64 bits: a value stored just below 4 GiB runs past it, as the image's bytes do.
+    const auto store = [&model](uint64_t address, uint64_t value, unsigned width, bool big) {
+        for (unsigned i = 0; i < width; ++i)
+            model[address + i] = static_cast<uint8_t>(value >> 8 * (big ? width - 1 - i : i));
+    };
+    for (const LengthRequest& request : recipe.lengths) {
+        const uint64_t length = request.range.end - request.range.start;
+        if (request.size < 8 && length >= uint64_t{1} << 8 * request.size) {
+            expected.refusedBy = "--length " + request.text;
+            return expected;
+        }
+        store(request.address, length, request.size, request.bigEndian);
+    }
     for (const ChecksumRequest& request : recipe.checksums) {
-        const unsigned width = ChecksumWidth(request.kind);
-        // In 64 bits: a checksum stored just below 4 GiB runs past it, as the image's bytes do.
+        const unsigned width = StoredWidth(request);
         const uint64_t stored = request.address;
         const uint64_t storedEnd = stored + width;
         bool covered = true;
@@ -120,14 +136,10 @@ Expected Predict(const ImageRecipe& recipe, const std::vector<std::vector<uint8_
             expected.refusedBy = "--checksum " + request.text;
             return expected;
         }
-        Checksum checksum(request.kind);
+        Checksum checksum = ChecksumOf(request);
         for (uint64_t address = request.range.start; address < request.range.end; ++address)
             checksum.Update(&model[address], 1);
-        const uint32_t value = checksum.Value();
-        for (unsigned i = 0; i < width; ++i) {
-            const unsigned shift = 8 * (request.bigEndian ? width - 1 - i : i);
-            model[stored + i] = static_cast<uint8_t>(value >> shift);
-        }
+        store(stored, checksum.Value(), width, request.bigEndian);
     }
     expected.start = recipe.startAddress;
     return expected;
@@ -252,10 +264,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             recipe.fillRange = Span(fuzz, window, kWindow);
     }
     for (int i = fuzz.ConsumeIntegralInRange(0, 2); i > 0; --i) {
+        ByteEdit edit{Address(fuzz, window), {}};
+        edit.bytes = fuzz.ConsumeBytes<uint8_t>(fuzz.ConsumeIntegralInRange<size_t>(1, 8));
+        recipe.edits.push_back(edit);
+    }
+    for (int i = fuzz.ConsumeIntegralInRange(0, 2); i > 0; --i) {
+        LengthRequest request;
+        request.text = "length" + std::to_string(i);
+        request.range = Span(fuzz, window, kWindow);
+        request.address = Address(fuzz, window);
+        request.size = fuzz.ConsumeIntegralInRange<unsigned>(1, 8);
+        request.bigEndian = fuzz.ConsumeBool();
+        recipe.lengths.push_back(request);
+    }
+    for (int i = fuzz.ConsumeIntegralInRange(0, 2); i > 0; --i) {
         ChecksumRequest request;
         request.text = "checksum" + std::to_string(i);
         request.kind = static_cast<ChecksumKind>(
-            fuzz.ConsumeIntegralInRange<int>(0, static_cast<int>(ChecksumKind::Stm32Crc)));
+            fuzz.ConsumeIntegralInRange<int>(0, static_cast<int>(ChecksumKind::Crc)));
+        if (request.kind == ChecksumKind::Crc) {
+            CrcParameters& crc = request.crc;
+            crc.width = fuzz.ConsumeIntegralInRange<unsigned>(8, 64);
+            const uint64_t mask = crc.width == 64 ? ~uint64_t{0} : (uint64_t{1} << crc.width) - 1;
+            crc.poly = fuzz.ConsumeIntegralInRange<uint64_t>(1, mask);
+            crc.init = fuzz.ConsumeIntegral<uint64_t>() & mask;
+            crc.refin = fuzz.ConsumeBool();
+            crc.refout = fuzz.ConsumeBool();
+            crc.xorout = fuzz.ConsumeIntegral<uint64_t>() & mask;
+        }
         request.range = Span(fuzz, window, 700);
         request.address = Address(fuzz, window);
         request.bigEndian = fuzz.ConsumeBool();
