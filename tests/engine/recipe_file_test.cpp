@@ -182,7 +182,8 @@ TEST(RecipeFile, ReadsAFileAndSaysWhereItIsWrong) {
 
     testfiles::WriteText(dir / "r.morvane", "morvane-recipe 1\noutput o.hex\ninput a.hex@0x10\n");
     ASSERT_FALSE(ReadRecipeFile(dir / "r.morvane", recipe));
-    EXPECT_EQ(recipe.inputs[0].path, dir / "a.hex");
+    // As paths: a Windows folder may be written with either separator.
+    EXPECT_EQ(std::filesystem::path(recipe.inputs[0].path), std::filesystem::path(dir / "a.hex"));
     EXPECT_EQ(recipe.inputs[0].address, 0x10u);
 }
 

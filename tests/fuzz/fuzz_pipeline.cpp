@@ -212,7 +212,11 @@ void CheckOutputs(const ImageRecipe& recipe, const MemoryImage& image, const Exp
                             ResultDetail* detail) {
         return ReadHexImage(stream, image, stop, detail);
     };
-    for (const MemoryImage& again : {ReadBack(hex, readHex), ReadBack(srec, ReadSrecImage)}) {
+    const auto readSrec = [](FILE* stream, MemoryImage& image, const std::atomic<bool>& stop,
+                             ResultDetail* detail) {
+        return ReadSrecImage(stream, image, stop, detail);
+    };
+    for (const MemoryImage& again : {ReadBack(hex, readHex), ReadBack(srec, readSrec)}) {
         Check(BytesOf(again) == model, "an output reads back to other bytes");
         Check(again.start == expected.start, "an output reads back to another start address");
     }
