@@ -3,25 +3,23 @@
 // thread; the window only shows its answers.
 #pragma once
 
-#include "differences_model.h"
-#include "hex_model.h"
+#include "bytes_pane.h"
+#include "differences_pane.h"
 #include "image_worker.h"
-#include "inputs_model.h"
-#include "ranges_model.h"
+#include "inputs_pane.h"
+#include "map_pane.h"
 
 #include <QMainWindow>
 #include <QThread>
 #include <QTimer>
 
 class BuildSettings;
+class CommandBar;
 class ImageMap;
-class QLabel;
-class QLineEdit;
-class QListView;
+class ProblemLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
-class QTableView;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -42,10 +40,10 @@ public:
     QString problem() const;
     bool busy() const { return busy_; }
 
-    InputsModel& inputs() { return inputs_; }
-    HexModel& hex() { return hex_; }
-    DifferencesModel& differences() { return differences_; }
-    ImageMap& map() { return *map_; }
+    InputsModel& inputs() { return inputsPane_->model(); }
+    HexModel& hex() { return bytesPane_->model(); }
+    DifferencesModel& differences() { return differencesPane_->model(); }
+    ImageMap& map() { return mapPane_->map(); }
     BuildSettings& settings() { return *settings_; }
     ImagePointer image() const { return image_; }
 
@@ -66,6 +64,10 @@ protected:
 private:
     void createActions();
     QWidget* createCentre();
+    void createDocks();
+    void createStatusBar();
+    // Places the docks for the screen when no saved layout does.
+    void restoreLayout();
     void scheduleBuild();
     void startBuild();
     void jobStarted(quint64 job, quint64 total);
@@ -83,21 +85,15 @@ private:
     void saveAs();
     void compare();
     void goToAddress();
-    void showAddress(uint64_t address);
     void addRecent(const QString& path);
     void updateRecentMenu();
     void updateActions();
     QString lastFolder() const;
     void setLastFolder(const QString& file);
 
-    InputsModel inputs_;
-    HexModel hex_;
-    DifferencesModel differences_;
-    RangesModel ranges_;
     ImagePointer image_;
-    SegmentsPointer segments_; // the map's, as last laid out
-    QString savedPath_;        // the output the command names, once saved
-    QString comparePath_;      // the image compared with, if any
+    QString savedPath_;   // the output the command names, once saved
+    QString comparePath_; // the image compared with, if any
 
     QThread thread_;
     ImageWorker* worker_;
@@ -108,17 +104,16 @@ private:
     QTimer buildDelay_;
     QTimer progressTimer_;
 
+    MapPane* mapPane_;
+    InputsPane* inputsPane_;
+    BytesPane* bytesPane_;
     BuildSettings* settings_;
-    ImageMap* map_;
-    QListView* rangesView_;
-    QTableView* inputsView_;
-    QTableView* hexView_;
-    QTableView* differencesView_;
+    DifferencesPane* differencesPane_;
     QDockWidget* settingsDock_;
     QDockWidget* differencesDock_;
     int centreWidth_ = 0; // the centre's width with the map and whole hex rows in sight
-    QLineEdit* command_;
-    QLabel* problem_;
+    CommandBar* command_;
+    ProblemLabel* problem_;
     QProgressBar* progress_;
     QPushButton* cancel_;
     QMenu* recentMenu_;

@@ -38,11 +38,12 @@ wait_named() { wait_for named_holds "$1" "$2"; }
 check "the inputs table lists both inputs" wait_named Inputs "0x08004000-0x08008E20"
 check "the map lists the application's range" wait_named "Map ranges" "app.hex 0x08004000-0x08008E20"
 
-# The build settings, from the keyboard: crop 0x08000000-0x08010000, fill with 0xFF, a CRC-32.
+# The build settings, from the keyboard: crop 0x08000000 to 0x0800FFFF (its last byte), fill with
+# 0xFF, a CRC-32 in the crop's last word; the command writes the crop's end excluded.
 keys ctrl+4 Tab space Tab
 type_text 0x08000000
-keys Tab
-type_text 0x08010000
+keys Tab Tab
+type_text 0x0800FFFF
 keys Tab space alt+a
 check "the map shows the fill" wait_named "Map ranges" "fill 0x08002000-0x08004000"
 check "the map shows the CRC" wait_named "Map ranges" "checksum 0x0800FFFC-0x08010000"

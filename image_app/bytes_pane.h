@@ -1,0 +1,27 @@
+// The bytes pane: the built image as rows of 16 bytes and their text, in a fixed-width font with
+// columns measured once.
+#pragma once
+
+#include "hex_model.h"
+
+#include <QWidget>
+
+class QTableView;
+
+class BytesPane : public QWidget {
+    Q_OBJECT
+public:
+    explicit BytesPane(QWidget* parent = nullptr);
+
+    HexModel& model() { return model_; }
+    QTableView* view() const { return view_; }
+    // Scrolls to `address` and makes its byte current (its row's address cell in a gap row); false
+    // when no row shows it or one after it.
+    bool showAddress(uint64_t address);
+    // The width whole rows take, with the scroll bar and the frame.
+    int rowWidth() const;
+
+private:
+    HexModel model_;
+    QTableView* view_;
+};
