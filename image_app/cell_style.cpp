@@ -15,6 +15,10 @@ void CellStyle::initStyleOption(QStyleOptionViewItem* option, const QModelIndex&
         // Translucent, so that it reads on light and dark palettes alike.
         option->backgroundBrush = QColor(255, 0, 0, 70);
         break;
+    case CellState::Changed:
+        option->font.setItalic(true);
+        option->backgroundBrush = QColor(255, 170, 0, 70);
+        break;
     case CellState::Failed:
     case CellState::Overlap:
         option->palette.setColor(QPalette::Text, Qt::red);

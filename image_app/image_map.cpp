@@ -181,10 +181,17 @@ void ImageMap::paintEvent(QPaintEvent* event) {
         case MapSegment::Kind::Dropped:
             fill = InputColor(segment.inputs.front()).lighter(170);
             break;
+        case MapSegment::Kind::Failed:
         case MapSegment::Kind::Gap:
             break;
         }
-        if (fill.isValid()) {
+        if (segment.kind == MapSegment::Kind::Failed) {
+            // Hatched: bytes were read there, but the input failed and gives none.
+            painter.fillRect(bar, palette().color(QPalette::Base));
+            painter.fillRect(bar, QBrush(QColor(0xD0, 0x30, 0x30), Qt::BDiagPattern));
+            painter.setPen(QColor(0xD0, 0x30, 0x30));
+            painter.drawRect(bar.adjusted(0, 0, -1, -1));
+        } else if (fill.isValid()) {
             painter.fillRect(bar, fill);
             painter.setPen(palette().color(QPalette::Base));
             painter.drawLine(bar.topLeft(), bar.topRight());
@@ -218,7 +225,8 @@ void ImageMap::paintEvent(QPaintEvent* event) {
                              ? metrics.height()
                              : std::min(kMinHeight, metrics.height());
         if (bar.height() >= room) {
-            painter.setPen(segment.kind == MapSegment::Kind::Overlap
+            painter.setPen(segment.kind == MapSegment::Kind::Overlap ||
+                                   segment.kind == MapSegment::Kind::Failed
                                ? QColor(0xD0, 0x30, 0x30)
                                : palette().color(QPalette::Text));
             painter.drawText(QRect(kMargin, bar.top(), kAddressWidth - 6, textHeight),

@@ -92,6 +92,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     createActions();
     connect(&inputs(), &InputsModel::inputsChanged, this, &MainWindow::scheduleBuild);
     connect(settings_, &BuildSettings::changed, this, &MainWindow::scheduleBuild);
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this](const QString& path) {
+        inputs().markChanged(path.toStdString());
+        statusBar()->showMessage(
+            tr("%1 changed on disk: View → Reload Inputs (F5) reads it again").arg(path), 10000);
+    });
     restoreLayout();
     updateRecentMenu();
     refreshCommand();
@@ -230,6 +235,8 @@ void MainWindow::createActions() {
     checksum->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
 
     QMenu* view = menuBar()->addMenu(tr("&View"));
+    QAction* reload = view->addAction(tr("&Reload Inputs"), this, &MainWindow::startBuild);
+    reload->setShortcut(QKeySequence(Qt::Key_F5));
     QAction* go = view->addAction(tr("&Go to Address…"), this, &MainWindow::goToAddress);
     go->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
     QAction* zoomIn = view->addAction(tr("Zoom &In"), &map(), &ImageMap::zoomIn);
@@ -321,18 +328,26 @@ void MainWindow::scheduleBuild() {
 void MainWindow::startBuild() {
     buildDelay_.stop();
     QString wrong;
-    const auto built = recipe(&wrong);
-    if (!built) {
+    auto built = recipe(&wrong);
+    settingsProblem_ = wrong;
+    if (inputs().rowCount() == 0) {
+        image_.reset();
+        hex().setImage(nullptr);
+        hex().setProblems({});
+        inputs().setSummaries({});
+        showSegments(nullptr);
         showProblem(wrong);
         return;
     }
-    if (built->inputs.empty()) {
-        image_.reset();
-        hex().setImage(nullptr);
-        inputs().setSummaries({});
-        showSegments(nullptr);
-        showProblem({});
-        return;
+    if (!built) {
+        // Settings that can't be built leave the inputs to be shown as they are read, merged by
+        // the overlap policy chosen.
+        showProblem(wrong);
+        ImageRecipe chosen;
+        settings_->apply(chosen);
+        built.emplace();
+        built->inputs = inputs().inputs();
+        built->overlap = chosen.overlap;
     }
     building_ = true;
     emit buildRequested(++job_, *built);
@@ -360,20 +375,48 @@ void MainWindow::finishJob() {
 }
 
 void MainWindow::onBuilt(quint64 job, const std::vector<InputSummary>& summaries,
-                         ImagePointer image, SegmentsPointer segments, const QString& failure) {
+                         ImagePointer image, SegmentsPointer segments, const QString& failure,
+                         ImagePointer shown) {
     if (job != job_)
         return;
     building_ = false;
     inputs().setSummaries(summaries);
-    image_ = image;
-    hex().setImage(image_);
-    showProblem(failure);
+    watchInputs();
+    const QString problem = settingsProblem_.isEmpty() ? failure : settingsProblem_;
+    image_ = settingsProblem_.isEmpty() ? image : nullptr;
+    hex().setImage(shown);
+    // Where the build went wrong, in the bytes as in the map.
+    std::vector<AddressSpan> problems;
+    if (!problem.isEmpty() && segments) {
+        for (const MapSegment& segment : *segments) {
+            if (segment.kind == MapSegment::Kind::Overlap)
+                problems.push_back(segment.span);
+        }
+    }
+    hex().setProblems(std::move(problems));
+    showProblem(problem);
     showSegments(std::move(segments));
+    if (!saveAfterBuild_.isEmpty()) {
+        statusBar()->showMessage(tr("Inputs changed on disk were read again before the save"),
+                                 10000);
+        saveTo(std::exchange(saveAfterBuild_, {}));
+        return;
+    }
     if (!comparePath_.isEmpty() && image_) {
         compareWith(comparePath_);
         return;
     }
     finishJob();
+}
+
+void MainWindow::watchInputs() {
+    if (!watcher_.files().isEmpty())
+        watcher_.removePaths(watcher_.files());
+    for (const InputSummary& summary : inputs().summaries()) {
+        const QString path = QString::fromStdString(summary.input.path);
+        if (summary.failure.empty() && !watcher_.files().contains(path))
+            watcher_.addPath(path);
+    }
 }
 
 void MainWindow::onSaved(quint64 job, const QString& path, const QString& failure) {
@@ -454,6 +497,12 @@ void MainWindow::saveAs() {
 }
 
 void MainWindow::saveTo(const QString& path) {
+    // What is saved is what the views show: inputs changed on disk are shown first.
+    if (inputs().anyChanged()) {
+        saveAfterBuild_ = path;
+        startBuild();
+        return;
+    }
     // A known extension sets the format; the command then needs no --to.
     if (const FormatRow* row = FormatOfExtension(path.toStdString()); row && row->write)
         settings_->setFormat(row->format);

@@ -9,6 +9,7 @@
 #include "inputs_pane.h"
 #include "map_pane.h"
 
+#include <QFileSystemWatcher>
 #include <QMainWindow>
 #include <QThread>
 #include <QTimer>
@@ -73,7 +74,9 @@ private:
     void jobStarted(quint64 job, quint64 total);
     void finishJob();
     void onBuilt(quint64 job, const std::vector<InputSummary>& summaries, ImagePointer image,
-                 SegmentsPointer segments, const QString& failure);
+                 SegmentsPointer segments, const QString& failure, ImagePointer shown);
+    // Watches the files of the inputs just read.
+    void watchInputs();
     void onSaved(quint64 job, const QString& path, const QString& failure);
     void onCompared(quint64 job, const std::vector<ImageDifference>& differences,
                     SegmentsPointer segments, const QString& failure);
@@ -92,8 +95,11 @@ private:
     void setLastFolder(const QString& file);
 
     ImagePointer image_;
-    QString savedPath_;   // the output the command names, once saved
-    QString comparePath_; // the image compared with, if any
+    QString savedPath_;       // the output the command names, once saved
+    QString comparePath_;     // the image compared with, if any
+    QString settingsProblem_; // why the settings can't be built, while the inputs are read
+    QString saveAfterBuild_;  // a save waiting for its changed inputs to be read again
+    QFileSystemWatcher watcher_;
 
     QThread thread_;
     ImageWorker* worker_;
