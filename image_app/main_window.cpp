@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "address_text.h"
+#include "bin_address.h"
 #include "build_settings.h"
 #include "command_bar.h"
 #include "image/recipe_command.h"
@@ -403,7 +404,7 @@ void MainWindow::onBuilt(quint64 job, const std::vector<InputSummary>& summaries
         return;
     }
     if (!comparePath_.isEmpty() && image_) {
-        compareWith(comparePath_);
+        compareWith(comparePath_, compareBase_);
         return;
     }
     finishJob();
@@ -473,11 +474,20 @@ void MainWindow::showProblem(const QString& text) {
 }
 
 void MainWindow::openFiles() {
-    const QStringList files =
-        QFileDialog::getOpenFileNames(this, tr("Open"), lastFolder(), ReadFilters());
+    openPaths(QFileDialog::getOpenFileNames(this, tr("Open"), lastFolder(), ReadFilters()));
+}
+
+void MainWindow::openPaths(const QStringList& paths) {
     std::vector<ImageInput> inputs;
-    for (const QString& file : files)
-        inputs.push_back({file.toStdString(), std::nullopt});
+    for (const QString& path : paths) {
+        ImageInput input{path.toStdString(), std::nullopt};
+        if (NeedsAddress(path)) {
+            input.address = AskBinAddress(this, path);
+            if (!input.address)
+                continue;
+        }
+        inputs.push_back(input);
+    }
     addInputs(inputs);
 }
 
@@ -525,17 +535,25 @@ void MainWindow::saveTo(const QString& path) {
 void MainWindow::compare() {
     const QString path =
         QFileDialog::getOpenFileName(this, tr("Compare with"), lastFolder(), ReadFilters());
-    if (!path.isEmpty())
-        compareWith(path);
+    if (path.isEmpty())
+        return;
+    std::optional<uint32_t> base;
+    if (NeedsAddress(path) && !(base = AskBinAddress(this, path)))
+        return;
+    compareWith(path, base);
 }
 
-void MainWindow::compareWith(const QString& path) {
+void MainWindow::compareWith(const QString& path, std::optional<uint32_t> base) {
     comparePath_ = path;
+    compareBase_ = base;
     setLastFolder(path);
     // A build on its way compares its image when done.
     if (building_ || buildDelay_.isActive())
         return;
-    emit compareRequested(++job_, image_, path, image_ ? image_->lowest() : 0,
+    emit compareRequested(++job_, image_, path,
+                          base     ? *base
+                          : image_ ? image_->lowest()
+                                   : 0,
                           mapPane_->segments());
 }
 
@@ -573,9 +591,7 @@ void MainWindow::updateRecentMenu() {
         const QString path = recent[i];
         QAction* action = recentMenu_->addAction(
             QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()), this,
-            [this, path] {
-                addInputs({{path.toStdString(), std::nullopt}});
-            });
+            [this, path] { openPaths({path}); });
         action->setToolTip(path);
     }
     recentMenu_->setEnabled(!recent.isEmpty());
@@ -611,11 +627,11 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
-    std::vector<ImageInput> inputs;
+    QStringList paths;
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile())
-            inputs.push_back({url.toLocalFile().toStdString(), std::nullopt});
+            paths << url.toLocalFile();
     }
-    addInputs(inputs);
     event->acceptProposedAction();
+    openPaths(paths);
 }

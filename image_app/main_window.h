@@ -32,8 +32,12 @@ public:
     void addInputs(const std::vector<ImageInput>& inputs);
     // Saves to `path` (what Save As does once a name is chosen).
     void saveTo(const QString& path);
-    // Compares the built image with the image in `path`.
-    void compareWith(const QString& path);
+    // Adds the files a person chose or dropped, asking each BIN file's address; a cancelled
+    // question leaves that file out.
+    void openPaths(const QStringList& paths);
+    // Compares the built image with the image in `path` (a BIN file at `base`, else where the
+    // built image starts).
+    void compareWith(const QString& path, std::optional<uint32_t> base = std::nullopt);
 
     // The recipe the window shows, or the reason it can't be built.
     std::optional<ImageRecipe> recipe(QString* problem = nullptr) const;
@@ -95,8 +99,9 @@ private:
     void setLastFolder(const QString& file);
 
     ImagePointer image_;
-    QString savedPath_;       // the output the command names, once saved
-    QString comparePath_;     // the image compared with, if any
+    QString savedPath_;   // the output the command names, once saved
+    QString comparePath_; // the image compared with, if any
+    std::optional<uint32_t> compareBase_;
     QString settingsProblem_; // why the settings can't be built, while the inputs are read
     QString saveAfterBuild_;  // a save waiting for its changed inputs to be read again
     QFileSystemWatcher watcher_;
