@@ -53,6 +53,17 @@ bool BytesPane::showAddress(uint64_t address) {
     return true;
 }
 
+std::optional<uint64_t> BytesPane::currentAddress() const {
+    const QModelIndex current = view_->currentIndex();
+    if (!current.isValid())
+        return std::nullopt;
+    const int column = current.column();
+    const uint64_t start = model_.addressOf(current.row());
+    return column >= HexModel::FirstByte && column < HexModel::Text
+               ? start + uint64_t(column - HexModel::FirstByte)
+               : start;
+}
+
 int BytesPane::rowWidth() const {
     return view_->horizontalHeader()->length() + view_->verticalScrollBar()->sizeHint().width() +
            2 * view_->frameWidth();

@@ -5,6 +5,7 @@
 #include "hex_model.h"
 
 #include <QWidget>
+#include <optional>
 
 class QTableView;
 
@@ -18,6 +19,9 @@ public:
     // Scrolls to `address` and makes its byte current (its row's address cell in a gap row); false
     // when no row shows it or one after it.
     bool showAddress(uint64_t address);
+    // The address of the current byte (of its row, on the address or text cell); none without a
+    // current cell.
+    std::optional<uint64_t> currentAddress() const;
     // The width whole rows take, with the scroll bar and the frame.
     int rowWidth() const;
 

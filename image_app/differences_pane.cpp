@@ -7,11 +7,24 @@
 
 DifferencesPane::DifferencesPane(QWidget* parent) : QWidget(parent) {
     view_ = NewTable(&model_, tr("Differences"));
-    connect(view_, &QTableView::activated, this, [this](const QModelIndex& index) {
+    // A click goes there, as Enter does.
+    const auto show = [this](const QModelIndex& index) {
         emit addressActivated(model_.differences()[index.row()].span.start);
-    });
+    };
+    connect(view_, &QTableView::activated, this, show);
+    connect(view_, &QTableView::clicked, this, show);
     setFocusProxy(view_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
+}
+
+void DifferencesPane::go(std::optional<uint64_t> address, int by) {
+    const int row = address ? model_.next(*address, by) : by > 0 ? 0 : model_.rowCount() - 1;
+    if (row < 0)
+        return;
+    const QModelIndex index = model_.index(row, 0);
+    view_->setCurrentIndex(index);
+    view_->scrollTo(index);
+    emit addressActivated(model_.differences()[row].span.start);
 }

@@ -4,6 +4,7 @@
 #include "differences_model.h"
 
 #include <QWidget>
+#include <optional>
 
 class QTableView;
 
@@ -14,6 +15,9 @@ public:
 
     DifferencesModel& model() { return model_; }
     QTableView* view() const { return view_; }
+    // Goes to the difference after (+1) or before (-1) `address`, wrapping around; from no
+    // address, to the first or the last.
+    void go(std::optional<uint64_t> address, int by);
 
 signals:
     // A difference was chosen: show its bytes.

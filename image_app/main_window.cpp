@@ -240,6 +240,15 @@ void MainWindow::createActions() {
     reload->setShortcut(QKeySequence(Qt::Key_F5));
     QAction* go = view->addAction(tr("&Go to Address…"), this, &MainWindow::goToAddress);
     go->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
+    // From the byte in sight, so that F8 walks the differences from wherever the user looks.
+    const auto nextDifference = [this](int by) {
+        differencesPane_->go(bytesPane_->currentAddress(), by);
+    };
+    QAction* next = view->addAction(tr("&Next Difference"), this, [=] { nextDifference(+1); });
+    next->setShortcut(QKeySequence(Qt::Key_F8));
+    QAction* previous =
+        view->addAction(tr("&Previous Difference"), this, [=] { nextDifference(-1); });
+    previous->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
     QAction* zoomIn = view->addAction(tr("Zoom &In"), &map(), &ImageMap::zoomIn);
     zoomIn->setShortcuts({QKeySequence::ZoomIn, QKeySequence(QStringLiteral("Ctrl+="))});
     QAction* zoomOut = view->addAction(tr("Zoom &Out"), &map(), &ImageMap::zoomOut);

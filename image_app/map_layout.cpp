@@ -148,7 +148,8 @@ QString SegmentText(const MapSegment& segment, const QStringList& inputNames) {
                                  : QObject::tr("gap %1").arg(span);
         break;
     }
+    // First, so that a label cut short by the map's width still says it.
     if (segment.differs)
-        text += QObject::tr(", differs");
+        text = QObject::tr("differs: %1").arg(text);
     return text;
 }
