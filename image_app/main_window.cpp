@@ -190,18 +190,32 @@ void MainWindow::restoreLayout() {
         const QSize screen = QGuiApplication::primaryScreen()->availableSize();
         resize(std::min(1440, screen.width() * 19 / 20), std::min(860, screen.height() * 19 / 20));
     }
-    if (!restoreState(stored.value(QStringLiteral("windowState")).toByteArray()) &&
-        width() < centreWidth_ + settingsDock_->minimumSizeHint().width() + 40) {
-        // Too narrow (1024 px) for the map, whole hex rows and the settings side by side (40 for
-        // the margins around them): the docks start below the centre, one behind the other.
-        addDockWidget(Qt::BottomDockWidgetArea, settingsDock_);
-        addDockWidget(Qt::BottomDockWidgetArea, differencesDock_);
-        tabifyDockWidget(settingsDock_, differencesDock_);
-        settingsDock_->raise();
-        settings_->setWide(true);
-        resizeDocks({settingsDock_}, {settings_->sizeHint().height()}, Qt::Vertical);
-    }
+    restoreState(stored.value(QStringLiteral("windowState")).toByteArray());
+    fitDocks();
     settings_->setWide(Across(dockWidgetArea(settingsDock_)));
+}
+
+void MainWindow::fitDocks() {
+    // Too narrow (1024 px) for the map, whole hex rows and the settings side by side (40 for the
+    // margins around them): the docks go below the centre, one behind the other. A layout saved
+    // on a wider screen is fitted so too.
+    if (Across(dockWidgetArea(settingsDock_)) || settingsDock_->isFloating() ||
+        width() >= centreWidth_ + settingsDock_->minimumSizeHint().width() + 40)
+        return;
+    addDockWidget(Qt::BottomDockWidgetArea, settingsDock_);
+    addDockWidget(Qt::BottomDockWidgetArea, differencesDock_);
+    tabifyDockWidget(settingsDock_, differencesDock_);
+    settingsDock_->raise();
+    settings_->setWide(true);
+    resizeDocks({settingsDock_}, {settings_->sizeHint().height()}, Qt::Vertical);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // At the size it is shown at first (given after the layout was restored); later the docks
+    // stay where the user puts them.
+    if (!std::exchange(shown_, true))
+        fitDocks();
 }
 
 void MainWindow::createActions() {

@@ -63,6 +63,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -73,6 +74,8 @@ private:
     void createStatusBar();
     // Places the docks for the screen when no saved layout does.
     void restoreLayout();
+    // Moves the docks below the centre when the window is too narrow to hold them beside it.
+    void fitDocks();
     void scheduleBuild();
     void startBuild();
     void jobStarted(quint64 job, quint64 total);
@@ -112,6 +115,7 @@ private:
     bool busy_ = false;
     bool rebuildAfterSave_ = false;
     bool building_ = false; // the job running is a build
+    bool shown_ = false;    // the window has been shown once
     QTimer buildDelay_;
     QTimer progressTimer_;
 
