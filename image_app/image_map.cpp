@@ -1,6 +1,7 @@
 #include "image_map.h"
 
 #include "address_text.h"
+#include "map_accessible.h"
 
 #include <QKeyEvent>
 #include <QPaintEvent>
@@ -33,6 +34,7 @@ QColor InputColor(int input) {
 } // namespace
 
 ImageMap::ImageMap(QWidget* parent) : QWidget(parent) {
+    MapAccessible::install(); // before anything asks for the map's interface
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(tr("Memory map"));
@@ -48,6 +50,7 @@ void ImageMap::setSegments(SegmentsPointer segments, QStringList names) {
     current_ = count == 0 ? -1 : std::min(std::max(current_, 0), count - 1);
     layOut();
     update();
+    MapAccessible::segmentsChanged(this);
 }
 
 const std::vector<MapSegment>& ImageMap::segments() const {
@@ -121,6 +124,25 @@ std::optional<uint64_t> ImageMap::addressAt(int y) const {
     return segment.span.start + uint64_t(part * double(segment.size()));
 }
 
+std::pair<int, int> ImageMap::segmentsInSight() const {
+    const QRect sight = visibleRegion().boundingRect();
+    if (tops_.empty() || sight.isEmpty())
+        return {0, 0};
+    const int first = std::max(0, segmentAt(std::max(sight.top(), tops_.front())));
+    int last = segmentAt(std::min(sight.bottom(), tops_.back() - 1));
+    if (last < 0)
+        last = int(segments().size()) - 1;
+    return {first, last + 1};
+}
+
+QRect ImageMap::segmentRect(int i) const {
+    return QRect(0, tops_[i], width(), std::max(1, tops_[i + 1] - tops_[i]));
+}
+
+QString ImageMap::segmentText(int i) const {
+    return SegmentText(segments()[i], names_);
+}
+
 void ImageMap::setCurrent(int segment) {
     if (segment < 0 || segment >= int(segments().size()) || segment == current_)
         return;
@@ -128,6 +150,7 @@ void ImageMap::setCurrent(int segment) {
     setAccessibleDescription(SegmentText(segments()[segment], names_));
     emit currentChanged(segment);
     update();
+    MapAccessible::currentChanged(this);
 }
 
 void ImageMap::zoomIn() {
