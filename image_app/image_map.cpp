@@ -34,13 +34,14 @@ QColor InputColor(int input) {
 } // namespace
 
 ImageMap::ImageMap(QWidget* parent) : QWidget(parent) {
-    MapAccessible::install(); // before anything asks for the map's interface
+    MapAccessible::install();
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(tr("Memory map"));
     // Room for the widest label, a gap's range, beside the bar.
     setMinimumWidth(kMargin * 2 + kAddressWidth + kBarWidth + 8 +
                     fontMetrics().horizontalAdvance(QStringLiteral("gap 0x00000000-0x00000000")));
+    MapAccessible::adopt(this);
 }
 
 void ImageMap::setSegments(SegmentsPointer segments, QStringList names) {

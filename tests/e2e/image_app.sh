@@ -37,6 +37,7 @@ wait_named() { wait_for named_holds "$1" "$2"; }
 
 check "the inputs table lists both inputs" wait_named Inputs "0x08004000-0x08008E20"
 check "the map lists the application's range" wait_named "Map ranges" "app.hex 0x08004000-0x08008E20"
+check "the map itself is a list of its segments" wait_named "Memory map" "list item|boot.bin 0x08000000-0x08002000|"
 
 # The build settings, from the keyboard: crop 0x08000000 to 0x0800FFFF (its last byte), fill with
 # 0xFF, a CRC-32 in the crop's last word; the command writes the crop's end excluded.
