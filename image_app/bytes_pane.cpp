@@ -1,5 +1,6 @@
 #include "bytes_pane.h"
 
+#include "bytes_table.h"
 #include "table_view.h"
 
 #include <QFontDatabase>
@@ -10,7 +11,8 @@
 #include <QVBoxLayout>
 
 BytesPane::BytesPane(QWidget* parent) : QWidget(parent) {
-    view_ = NewTable(&model_, tr("Bytes"));
+    view_ = new BytesTable;
+    StyleTable(view_, &model_, tr("Bytes"));
     const QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     view_->setFont(mono);
     view_->verticalHeader()->hide();

@@ -2,6 +2,7 @@
 
 #include "address_text.h"
 #include "map_accessible.h"
+#include "plain_interface.h"
 
 #include <QKeyEvent>
 #include <QPaintEvent>
@@ -41,7 +42,7 @@ ImageMap::ImageMap(QWidget* parent) : QWidget(parent) {
     // Room for the widest label, a gap's range, beside the bar.
     setMinimumWidth(kMargin * 2 + kAddressWidth + kBarWidth + 8 +
                     fontMetrics().horizontalAdvance(QStringLiteral("gap 0x00000000-0x00000000")));
-    MapAccessible::adopt(this);
+    DropPlainInterface<MapAccessible>(this);
 }
 
 void ImageMap::setSegments(SegmentsPointer segments, QStringList names) {

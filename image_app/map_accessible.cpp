@@ -73,14 +73,6 @@ void MapAccessible::install() {
     (void)installed;
 }
 
-void MapAccessible::adopt(ImageMap* map) {
-    if (!QAccessible::isActive())
-        return;
-    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(map);
-    if (made && !dynamic_cast<MapAccessible*>(made))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
-}
-
 void MapAccessible::segmentsChanged(ImageMap* map) {
     if (MapAccessible* accessible = Of(map)) {
         accessible->forgetItems();

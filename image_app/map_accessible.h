@@ -16,9 +16,6 @@ public:
 
     // Makes Qt build this interface for every ImageMap; once is enough.
     static void install();
-    // Drops the plain widget's interface Qt may have made of `map` while QWidget's constructor
-    // ran (when the map was no map yet), so that the next question gets the list.
-    static void adopt(ImageMap* map);
     // Tells screen readers of the map's new segments, or of a new current one.
     static void segmentsChanged(ImageMap* map);
     static void currentChanged(ImageMap* map);

@@ -7,6 +7,11 @@
 
 QTableView* NewTable(QAbstractItemModel* model, const QString& name) {
     auto* view = new QTableView;
+    StyleTable(view, model, name);
+    return view;
+}
+
+void StyleTable(QTableView* view, QAbstractItemModel* model, const QString& name) {
     view->setModel(model);
     view->setItemDelegate(new CellStyle(view));
     view->setAccessibleName(name);
@@ -16,5 +21,4 @@ QTableView* NewTable(QAbstractItemModel* model, const QString& name) {
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->horizontalHeader()->setStretchLastSection(true);
     view->setTabKeyNavigation(false);
-    return view;
 }

@@ -7,3 +7,5 @@ class QString;
 class QTableView;
 
 QTableView* NewTable(QAbstractItemModel* model, const QString& name);
+// Gives `view` that look, over `model`.
+void StyleTable(QTableView* view, QAbstractItemModel* model, const QString& name);

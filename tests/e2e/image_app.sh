@@ -38,6 +38,12 @@ wait_named() { wait_for named_holds "$1" "$2"; }
 check "the inputs table lists both inputs" wait_named Inputs "0x08004000-0x08008E20"
 check "the map lists the application's range" wait_named "Map ranges" "app.hex 0x08004000-0x08008E20"
 check "the map itself is a list of its segments" wait_named "Memory map" "list item|boot.bin 0x08000000-0x08002000|"
+# The bytes table's children are the cells of the rows in sight, not the image's every byte.
+read_table() { found=$(/usr/bin/python3 "$reader" "Morvane Image" "Morvane Image" Bytes table 2>/dev/null); }
+table_holds() { read_table && grep -qF -- "$1" <<<"$found"; }
+check "the bytes are read as the cells in sight" wait_for table_holds "table cell|0x08000000: 0x00|"
+cells=$(grep -c '^table cell|' <<<"$found")
+check "the bytes table holds a screenful of cells ($cells)" test "$cells" -lt 2000
 
 # The build settings, from the keyboard: crop 0x08000000 to 0x0800FFFF (its last byte), fill with
 # 0xFF, a CRC-32 in the crop's last word; the command writes the crop's end excluded.

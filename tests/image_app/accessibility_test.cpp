@@ -1,5 +1,6 @@
-// What a screen reader hears of the window: the map as a list of the segments in sight (a
-// thousand segments are not a thousand children), and a problem announced once, as an alert,
+// What a screen reader hears of the window: the map as a list of the segments in sight and the
+// bytes as the cells of the rows in sight (a thousand segments or a million rows are not as many
+// children), and a problem announced once, as an alert,
 // however often the typing that keeps it goes on. (Qt's offscreen platform passes no events on
 // to a screen reader: the label's own signal tells when it sends its alert.)
 #include "build_settings.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -99,4 +101,47 @@ TEST(Accessibility, AProblemIsAnnouncedOnce) {
     EXPECT_EQ(window.problem(), "");
     crop->setChecked(true);
     EXPECT_EQ(alerts.count(), 2);
+}
+
+// The bytes of a 16 MiB image: the table's children are the cells of the rows in sight, each
+// named by its address and value, the current one focused, however long the image.
+TEST(Accessibility, TheBytesTableHoldsTheRowsInSight) {
+    TempDir dir;
+    fixtures::WriteImageFile(dir / "big.hex", ImageFormat::Hex, 0x08000000,
+                             fixtures::Pattern(16 << 20, 5));
+    MainWindow window;
+    window.resize(1024, 768);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kHangMs));
+    QSignalSpy finished(&window, &MainWindow::jobFinished);
+    window.addInputs({{dir / "big.hex", {}}});
+    ASSERT_TRUE(finished.wait(kHangMs));
+    QTableView* bytes = nullptr;
+    for (QTableView* view : window.findChildren<QTableView*>())
+        bytes = view->accessibleName() == "Bytes" ? view : bytes;
+    ASSERT_TRUE(bytes);
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(bytes);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->role(), QAccessible::Table);
+    const int rows = bytes->rowAt(bytes->viewport()->height() - 1) - bytes->rowAt(0) + 1;
+    ASSERT_GT(rows, 0);
+    EXPECT_EQ(table->childCount(), rows * HexModel::ColumnCount); // not a million rows' worth
+    QAccessibleInterface* second = table->child(HexModel::FirstByte + 1);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->role(), QAccessible::Cell);
+    EXPECT_EQ(second->text(QAccessible::Name),
+              window.hex().index(0, HexModel::FirstByte + 1).data(Qt::AccessibleTextRole));
+    EXPECT_EQ(table->indexOfChild(second), HexModel::FirstByte + 1);
+    // Far down the image: the children are the rows now in sight.
+    const QModelIndex far = window.hex().index(window.hex().rowCount() - 1, HexModel::FirstByte);
+    bytes->setFocus();
+    bytes->setCurrentIndex(far);
+    bytes->scrollTo(far);
+    EXPECT_EQ(table->childCount(), rows * HexModel::ColumnCount);
+    QAccessibleInterface* focused = nullptr;
+    for (int i = 0; i < table->childCount(); ++i)
+        focused = table->child(i)->state().focused ? table->child(i) : focused;
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(focused->text(QAccessible::Name).toStdString(),
+              far.data(Qt::AccessibleTextRole).toString().toStdString());
 }
