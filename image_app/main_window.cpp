@@ -420,15 +420,23 @@ void MainWindow::onBuilt(quint64 job, const std::vector<InputSummary>& summaries
     hex().setProblems(std::move(problems));
     showProblem(problem);
     showSegments(std::move(segments));
-    if (!saveAfterBuild_.isEmpty()) {
+    if (const QString path = std::exchange(saveAfterBuild_, {}); !path.isEmpty() && recipe()) {
         statusBar()->showMessage(tr("Inputs changed on disk were read again before the save"),
                                  10000);
-        saveTo(std::exchange(saveAfterBuild_, {}));
+        saveTo(path);
         return;
     }
     if (!comparePath_.isEmpty() && image_) {
         compareWith(comparePath_, compareBase_);
         return;
+    }
+    if (!comparePath_.isEmpty()) {
+        // No image to compare: the differences of the last one would be of something else.
+        differences().setDifferences({}, {});
+        hex().setMarks({});
+        differencesDock_->setWindowTitle(
+            tr("Differences from %1: none while the image can't be built")
+                .arg(QFileInfo(comparePath_).fileName()));
     }
     finishJob();
 }

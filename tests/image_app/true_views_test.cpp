@@ -263,3 +263,22 @@ TEST(TrueViews, AChangedInputIsMarkedAndReadAgain) {
     EXPECT_EQ(v.window.problem(), "");
     EXPECT_EQ(testfiles::ReadFile(v.dir / "fw.bin"), kApp);
 }
+
+// Differences from a compared image are of the image built: while none can be built, none are
+// shown, and once it can, they are found again.
+TEST(TrueViews, DifferencesFollowTheBuild) {
+    Views v;
+    v.Open({{v.dir / "app.hex", {}}});
+    auto older = kApp;
+    older[0x20] ^= 0xFF;
+    fixtures::WriteImageFile(v.dir / "old.hex", ImageFormat::Hex, 0x08004000, older);
+    v.RunJob([&] { v.window.compareWith(QString::fromStdString(v.dir / "old.hex")); });
+    ASSERT_EQ(v.window.differences().rowCount(), 1);
+    QCheckBox* crop = v.Check(QStringLiteral("&Crop to"));
+    v.RunJob([&] { crop->setChecked(true); }); // its empty fields: no image
+    EXPECT_EQ(v.window.differences().rowCount(), 0);
+    EXPECT_NE(v.Cell(0x08004020).data(CellStateRole), int(CellState::Differing));
+    v.RunJob([&] { crop->setChecked(false); });
+    ASSERT_EQ(v.window.differences().rowCount(), 1);
+    EXPECT_EQ(v.window.differences().differences()[0].span.start, 0x08004020u);
+}
