@@ -2,6 +2,7 @@
 // widget in sight lies inside its parent, with a checksum row added (the widest settings), after
 // a layout saved at another size too.
 #include "build_settings.h"
+#include "image_fixtures.h"
 #include "main_window.h"
 #include "waits.h"
 
@@ -9,6 +10,7 @@
 #include <QDockWidget>
 #include <QHeaderView>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -74,6 +76,11 @@ struct NoSavedLayout {
 TEST(Layout, NothingIsCutAtTheCommonScreenSizes) {
     const QSize sizes[] = {{1024, 768}, {1280, 800}, {1440, 900}};
     const NoSavedLayout afresh;
+    // A bootloader and an application, whose names and ranges the views show.
+    testfiles::TempDir dir;
+    fixtures::WriteImageFile(dir / "boot.bin", ImageFormat::Bin, 0, fixtures::Pattern(0x2000, 3));
+    fixtures::WriteImageFile(dir / "app.hex", ImageFormat::Hex, 0x08004000,
+                             fixtures::Pattern(0x4E20, 9), 0x08004000);
     for (const QSize& saved : {QSize(), QSize(1920, 1080)}) {
         NoSavedLayout::Forget();
         if (saved.isValid()) {
@@ -99,6 +106,9 @@ TEST(Layout, NothingIsCutAtTheCommonScreenSizes) {
             window.resize(size);
             window.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kHangMs));
+            QSignalSpy finished(&window, &MainWindow::jobFinished);
+            window.addInputs({{dir / "boot.bin", 0x08000000}, {dir / "app.hex", {}}});
+            ASSERT_TRUE(finished.wait(kHangMs));
             ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() == size; }, kHangMs));
             QTest::qWait(0);
             const QStringList cut = Cut(window);
