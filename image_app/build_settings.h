@@ -7,14 +7,16 @@
 #include <QWidget>
 #include <optional>
 
+class ChecksumRow;
 class QBoxLayout;
 class QCheckBox;
 class QComboBox;
-class QLabel;
+class QFormLayout;
+class QGroupBox;
 class QLineEdit;
-class QPushButton;
 class QSpinBox;
 class QVBoxLayout;
+class RangeEdit;
 
 class BuildSettings : public QWidget {
     Q_OBJECT
@@ -30,8 +32,8 @@ public:
     // Whether a BIN output is written one file per range far apart (--split).
     void setSplit(bool split);
 
-    // Adds a checksum row: CRC-32 of the crop range less its last four bytes, stored there, or
-    // of `image` with the value after it.
+    // Adds a checksum row: CRC-32 of the crop range less its last four bytes, stored there (and
+    // following the crop until moved), or of `image` with the value after it.
     void addChecksum(const AddressSpan& image);
     void removeChecksum();
     int checksumCount() const;
@@ -44,22 +46,25 @@ signals:
     void changed();
 
 private:
+    QFormLayout* createRangeFields();
+    QGroupBox* createChecksums();
+    QFormLayout* createOutputFields();
+    // A check box that enables `field` and changes the settings.
+    QCheckBox* enabling(const QString& text, QWidget* field);
     // Fits the record length and S-record width to what the output format takes.
     void formatChanged();
-
-    struct ChecksumRow;
+    // Moves the checksums that follow the crop to its end.
+    void cropChanged();
+    std::optional<AddressSpan> crop() const;
     ChecksumRow* addRow();
-    QLineEdit* addressEdit(const QString& accessibleName);
 
     QComboBox* overlap_;
     QCheckBox* crop_;
-    QLineEdit* cropStart_;
-    QLineEdit* cropEnd_;
+    RangeEdit* cropRange_;
     QCheckBox* fill_;
     QLineEdit* fillByte_;
     QCheckBox* fillRange_;
-    QLineEdit* fillStart_;
-    QLineEdit* fillEnd_;
+    RangeEdit* fillSpan_;
     QVBoxLayout* checksumRows_;
     std::vector<ChecksumRow*> checksums_;
     QComboBox* format_;

@@ -9,6 +9,7 @@ enum class CellState {
     Differing,  // a byte that differs from the compared image
     Failed,     // an input that can't be read
     Overlap,    // a stretch of the map that several inputs hold
+    Changed,    // an input changed on disk since it was read
 };
 
 // The role under which a model gives a cell's CellState as an int; no value for a plain cell.

@@ -11,9 +11,19 @@ void CellStyle::initStyleOption(QStyleOptionViewItem* option, const QModelIndex&
     case CellState::Absent:
         option->palette.setColor(QPalette::Text, option->palette.color(QPalette::PlaceholderText));
         break;
-    case CellState::Differing:
-        // Translucent, so that it reads on light and dark palettes alike.
+    case CellState::Differing: {
+        // Translucent, so that it reads on light and dark palettes alike; under the selection,
+        // the selection's colour turns red so that the tint stays seen.
         option->backgroundBrush = QColor(255, 0, 0, 70);
+        const QColor highlight = option->palette.color(QPalette::Highlight);
+        option->palette.setColor(
+            QPalette::Highlight,
+            QColor((highlight.red() + 2 * 0xD0) / 3, highlight.green() / 3, highlight.blue() / 3));
+        break;
+    }
+    case CellState::Changed:
+        option->font.setItalic(true);
+        option->backgroundBrush = QColor(255, 170, 0, 70);
         break;
     case CellState::Failed:
     case CellState::Overlap:

@@ -1,4 +1,5 @@
-// The list of differences from a compared image: address, length and which side holds what.
+// The list of differences from a compared image: address, length, the first bytes of both sides
+// and which side holds what.
 #pragma once
 
 #include "memory/image_compare.h"
@@ -8,13 +9,16 @@
 class DifferencesModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { Address, Length, Difference, ColumnCount };
+    enum Column { Address, Length, Difference, Ours, Theirs, ColumnCount };
 
     using QAbstractTableModel::QAbstractTableModel;
 
     // The differences of the compared file `other` (its name shown) from the built image.
     void setDifferences(std::vector<ImageDifference> differences, const QString& other);
     const std::vector<ImageDifference>& differences() const { return differences_; }
+    // The row of the difference after (+1) or before (-1) `address`, wrapping around; -1 when
+    // there is none.
+    int next(uint64_t address, int by) const;
     // Each difference's span, for the marks of the map and the hex view.
     std::vector<AddressSpan> spans() const;
 

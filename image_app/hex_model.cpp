@@ -42,6 +42,12 @@ void HexModel::setMarks(std::vector<AddressSpan> marks) {
         emit dataChanged(index(0, 0), index(rows_ - 1, ColumnCount - 1), {CellStateRole});
 }
 
+void HexModel::setProblems(std::vector<AddressSpan> problems) {
+    problems_ = std::move(problems);
+    if (rows_ > 0)
+        emit dataChanged(index(0, 0), index(rows_ - 1, ColumnCount - 1), {CellStateRole});
+}
+
 int HexModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rows_;
 }
@@ -109,10 +115,10 @@ const HexModel::Line& HexModel::lineAt(int row) const {
     return cache_;
 }
 
-bool HexModel::marked(uint64_t address) const {
-    auto span = std::upper_bound(marks_.begin(), marks_.end(), address,
+bool HexModel::In(const std::vector<AddressSpan>& spans, uint64_t address) {
+    auto span = std::upper_bound(spans.begin(), spans.end(), address,
                                  [](uint64_t a, const AddressSpan& s) { return a < s.end; });
-    return span != marks_.end() && span->start <= address;
+    return span != spans.end() && span->start <= address;
 }
 
 QVariant HexModel::data(const QModelIndex& index, int role) const {
@@ -169,11 +175,14 @@ QVariant HexModel::data(const QModelIndex& index, int role) const {
                    : QStringLiteral("--");
     case Qt::AccessibleTextRole:
         return AddressText(address) + QStringLiteral(": ") +
-               (line.held[i] ? ByteText(line.bytes[i]) : tr("no byte"));
+               (!line.held[i]            ? tr("no byte")
+                : In(problems_, address) ? tr("%1, overlap").arg(ByteText(line.bytes[i]))
+                                         : ByteText(line.bytes[i]));
     case CellStateRole:
-        return !line.held[i]     ? QVariant(int(CellState::Absent))
-               : marked(address) ? QVariant(int(CellState::Differing))
-                                 : QVariant();
+        return !line.held[i]            ? QVariant(int(CellState::Absent))
+               : In(problems_, address) ? QVariant(int(CellState::Overlap))
+               : In(marks_, address)    ? QVariant(int(CellState::Differing))
+                                        : QVariant();
     }
     return {};
 }

@@ -22,6 +22,8 @@ public:
     void setImage(std::shared_ptr<const MemoryImage> image);
     // Spans marked as differing from a compared image.
     void setMarks(std::vector<AddressSpan> marks);
+    // Spans where the build has its problem (an overlap refused), in address order.
+    void setProblems(std::vector<AddressSpan> problems);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -46,11 +48,12 @@ private:
         bool held[kBytesPerRow] = {};
     };
     const Line& lineAt(int row) const;
-    bool marked(uint64_t address) const;
+    static bool In(const std::vector<AddressSpan>& spans, uint64_t address);
 
     std::shared_ptr<const MemoryImage> image_;
     std::vector<Block> blocks_;
     std::vector<AddressSpan> marks_;
+    std::vector<AddressSpan> problems_;
     int rows_ = 0;
     mutable Line cache_;
 };

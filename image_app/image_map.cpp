@@ -1,6 +1,8 @@
 #include "image_map.h"
 
 #include "address_text.h"
+#include "map_accessible.h"
+#include "plain_interface.h"
 
 #include <QKeyEvent>
 #include <QPaintEvent>
@@ -33,12 +35,14 @@ QColor InputColor(int input) {
 } // namespace
 
 ImageMap::ImageMap(QWidget* parent) : QWidget(parent) {
+    MapAccessible::install();
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(tr("Memory map"));
     // Room for the widest label, a gap's range, beside the bar.
     setMinimumWidth(kMargin * 2 + kAddressWidth + kBarWidth + 8 +
                     fontMetrics().horizontalAdvance(QStringLiteral("gap 0x00000000-0x00000000")));
+    DropPlainInterface<MapAccessible>(this);
 }
 
 void ImageMap::setSegments(SegmentsPointer segments, QStringList names) {
@@ -48,6 +52,7 @@ void ImageMap::setSegments(SegmentsPointer segments, QStringList names) {
     current_ = count == 0 ? -1 : std::min(std::max(current_, 0), count - 1);
     layOut();
     update();
+    MapAccessible::segmentsChanged(this);
 }
 
 const std::vector<MapSegment>& ImageMap::segments() const {
@@ -121,6 +126,25 @@ std::optional<uint64_t> ImageMap::addressAt(int y) const {
     return segment.span.start + uint64_t(part * double(segment.size()));
 }
 
+std::pair<int, int> ImageMap::segmentsInSight() const {
+    const QRect sight = visibleRegion().boundingRect();
+    if (tops_.empty() || sight.isEmpty())
+        return {0, 0};
+    const int first = std::max(0, segmentAt(std::max(sight.top(), tops_.front())));
+    int last = segmentAt(std::min(sight.bottom(), tops_.back() - 1));
+    if (last < 0)
+        last = int(segments().size()) - 1;
+    return {first, last + 1};
+}
+
+QRect ImageMap::segmentRect(int i) const {
+    return QRect(0, tops_[i], width(), std::max(1, tops_[i + 1] - tops_[i]));
+}
+
+QString ImageMap::segmentText(int i) const {
+    return SegmentText(segments()[i], names_);
+}
+
 void ImageMap::setCurrent(int segment) {
     if (segment < 0 || segment >= int(segments().size()) || segment == current_)
         return;
@@ -128,6 +152,7 @@ void ImageMap::setCurrent(int segment) {
     setAccessibleDescription(SegmentText(segments()[segment], names_));
     emit currentChanged(segment);
     update();
+    MapAccessible::currentChanged(this);
 }
 
 void ImageMap::zoomIn() {
@@ -181,10 +206,17 @@ void ImageMap::paintEvent(QPaintEvent* event) {
         case MapSegment::Kind::Dropped:
             fill = InputColor(segment.inputs.front()).lighter(170);
             break;
+        case MapSegment::Kind::Failed:
         case MapSegment::Kind::Gap:
             break;
         }
-        if (fill.isValid()) {
+        if (segment.kind == MapSegment::Kind::Failed) {
+            // Hatched: bytes were read there, but the input failed and gives none.
+            painter.fillRect(bar, palette().color(QPalette::Base));
+            painter.fillRect(bar, QBrush(QColor(0xD0, 0x30, 0x30), Qt::BDiagPattern));
+            painter.setPen(QColor(0xD0, 0x30, 0x30));
+            painter.drawRect(bar.adjusted(0, 0, -1, -1));
+        } else if (fill.isValid()) {
             painter.fillRect(bar, fill);
             painter.setPen(palette().color(QPalette::Base));
             painter.drawLine(bar.topLeft(), bar.topRight());
@@ -218,7 +250,8 @@ void ImageMap::paintEvent(QPaintEvent* event) {
                              ? metrics.height()
                              : std::min(kMinHeight, metrics.height());
         if (bar.height() >= room) {
-            painter.setPen(segment.kind == MapSegment::Kind::Overlap
+            painter.setPen(segment.kind == MapSegment::Kind::Overlap ||
+                                   segment.kind == MapSegment::Kind::Failed
                                ? QColor(0xD0, 0x30, 0x30)
                                : palette().color(QPalette::Text));
             painter.drawText(QRect(kMargin, bar.top(), kAddressWidth - 6, textHeight),

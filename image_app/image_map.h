@@ -19,6 +19,12 @@ public:
     std::optional<uint64_t> addressAt(int y) const;
     int current() const { return current_; }
     void setCurrent(int segment);
+    // The segments at least partly in sight, first and one past the last.
+    std::pair<int, int> segmentsInSight() const;
+    // The stretch of the map segment `i` takes, across its whole width.
+    QRect segmentRect(int i) const;
+    // The text the map draws for segment `i`.
+    QString segmentText(int i) const;
 
     QSize sizeHint() const override;
 

@@ -83,16 +83,32 @@ void ImageWorker::build(quint64 job, const ImageRecipe& recipe) {
     // table and the map to read one by one.
     for (size_t i = summaries.size(); i < recipe.inputs.size() && !cancelled(); ++i)
         summaries.push_back(SummarizeInput(recipe.inputs[i], ReadOptions(recipe), cancel_));
+    const QString failure = outcome.succeeded() ? QString() : Failure(outcome);
+    std::shared_ptr<MemoryImage> shown = image;
+    if (!failure.isEmpty()) {
+        image.reset();
+        shown = asRead(summaries, recipe);
+    }
     if (cancelled()) {
-        emit built(job, {}, nullptr, nullptr, tr("Stopped"));
+        emit built(job, {}, nullptr, nullptr, tr("Stopped"), nullptr);
         return;
     }
-    const QString failure = outcome.succeeded() ? QString() : Failure(outcome);
-    if (!failure.isEmpty())
-        image.reset();
     auto segments = std::make_shared<const std::vector<MapSegment>>(
         LayOutMap(summaries, image.get(), {}, ChecksumSpans(recipe)));
-    emit built(job, summaries, image, std::move(segments), failure);
+    emit built(job, summaries, image, std::move(segments), failure, shown);
+}
+
+std::shared_ptr<MemoryImage> ImageWorker::asRead(const std::vector<InputSummary>& summaries,
+                                                 const ImageRecipe& recipe) {
+    auto image = std::make_shared<MemoryImage>();
+    for (const InputSummary& summary : summaries) {
+        if (!summary.failure.empty() || cancelled())
+            continue;
+        MemoryImage part;
+        if (ReadImageInput(summary.input, ReadOptions(recipe), part, cancel_) == CONV_OK)
+            image->Merge(std::move(part), OverlapPolicy::First);
+    }
+    return image;
 }
 
 void ImageWorker::save(quint64 job, const ImageRecipe& recipe, const QString& path) {

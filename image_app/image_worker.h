@@ -44,9 +44,10 @@ signals:
     // The job starts: `total` bytes of input are to be read.
     void started(quint64 job, quint64 total);
     // `failure` is empty on success; `image` is null when the build failed, `segments` when it
-    // stopped.
+    // stopped. `shown` is what the views show: the built image, or when the build failed the
+    // inputs as read (the ones that can be read, an earlier one winning where they overlap).
     void built(quint64 job, const std::vector<InputSummary>& summaries, ImagePointer image,
-               SegmentsPointer segments, const QString& failure);
+               SegmentsPointer segments, const QString& failure, ImagePointer shown);
     void saved(quint64 job, const QString& path, const QString& failure);
     // `segments` are the ones compared, marked (none marked when the compare failed).
     void compared(quint64 job, const std::vector<ImageDifference>& differences,
@@ -57,6 +58,9 @@ private:
     // Clears the stop request for a new job.
     void begin();
     bool cancelled() const { return cancel_.load(); }
+    // The inputs of `summaries` that can be read, merged as read (no crop, fill or checksum).
+    std::shared_ptr<MemoryImage> asRead(const std::vector<InputSummary>& summaries,
+                                        const ImageRecipe& recipe);
 
     std::atomic<bool> cancel_{false}; // the one stop flag of the worker's jobs
     mutable std::mutex progressMutex_;

@@ -32,6 +32,15 @@ QVariant InputsModel::data(const QModelIndex& index, int role) const {
         return {};
     const InputSummary& row = rows_[index.row()];
     const bool failed = !row.failure.empty();
+    const bool changed = changed_.count(row.input.path) > 0;
+    if (changed && index.column() == File &&
+        (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)) {
+        const QString path = QString::fromStdString(row.input.path);
+        return tr("%1 (changed on disk: F5 reloads)")
+            .arg(role == Qt::DisplayRole ? QFileInfo(path).fileName() : path);
+    }
+    if (changed && index.column() == File && role == CellStateRole)
+        return int(CellState::Changed);
     if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::AccessibleTextRole) {
         switch (index.column()) {
         case File:
@@ -153,7 +162,24 @@ void InputsModel::setSummaries(const std::vector<InputSummary>& summaries) {
             return;
     }
     rows_ = summaries;
+    changed_.clear();
     emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+}
+
+void InputsModel::markChanged(const std::string& path) {
+    changed_.insert(path);
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i].input.path == path)
+            emit dataChanged(index(int(i), 0), index(int(i), ColumnCount - 1));
+    }
+}
+
+bool InputsModel::anyChanged() const {
+    for (const InputSummary& row : rows_) {
+        if (changed_.count(row.input.path))
+            return true;
+    }
+    return false;
 }
 
 std::vector<ImageInput> InputsModel::inputs() const {

@@ -5,6 +5,8 @@
 #include "input_summary.h"
 
 #include <QAbstractTableModel>
+#include <set>
+#include <string>
 #include <vector>
 
 class InputsModel : public QAbstractTableModel {
@@ -29,6 +31,10 @@ public:
     // The summaries of a read of every input, in table order.
     void setSummaries(const std::vector<InputSummary>& summaries);
 
+    // Marks the rows of `path` as changed on disk since they were read, until the next read.
+    void markChanged(const std::string& path);
+    bool anyChanged() const;
+
     std::vector<ImageInput> inputs() const;
     const std::vector<InputSummary>& summaries() const { return rows_; }
 
@@ -38,4 +44,5 @@ signals:
 
 private:
     std::vector<InputSummary> rows_;
+    std::set<std::string> changed_; // the paths changed since the last read
 };

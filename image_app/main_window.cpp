@@ -1,32 +1,28 @@
 #include "main_window.h"
 
 #include "address_text.h"
+#include "bin_address.h"
 #include "build_settings.h"
-#include "cell_style.h"
+#include "command_bar.h"
 #include "image/recipe_command.h"
 #include "image/recipe_words.h"
 #include "image_map.h"
+#include "problem_label.h"
 #include "recipe_actions.h"
 #include "split_offer.h"
 #include "split_save.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QInputDialog>
-#include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -39,7 +35,6 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -59,20 +54,6 @@ QString ReadFilters() {
     return QObject::tr("Firmware images (%1)").arg(patterns.join(QLatin1Char(' '))) +
            QStringLiteral(";;") + each.join(QStringLiteral(";;")) + QStringLiteral(";;") +
            QObject::tr("All files (*)");
-}
-
-QTableView* NewTable(QAbstractItemModel* model, const QString& name) {
-    auto* view = new QTableView;
-    view->setModel(model);
-    view->setItemDelegate(new CellStyle(view));
-    view->setAccessibleName(name);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view->horizontalHeader()->setStretchLastSection(true);
-    view->setTabKeyNavigation(false);
-    return view;
 }
 
 // Whether a dock in `area` lies across the window, above or below its centre.
@@ -112,27 +93,17 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     });
 
     setCentralWidget(createCentre());
+    createDocks();
+    createStatusBar();
     createActions();
-    connect(&inputs_, &InputsModel::inputsChanged, this, &MainWindow::scheduleBuild);
+    connect(&inputs(), &InputsModel::inputsChanged, this, &MainWindow::scheduleBuild);
     connect(settings_, &BuildSettings::changed, this, &MainWindow::scheduleBuild);
-
-    QSettings stored;
-    if (!restoreGeometry(stored.value(QStringLiteral("geometry")).toByteArray())) {
-        const QSize screen = QGuiApplication::primaryScreen()->availableSize();
-        resize(std::min(1440, screen.width() * 19 / 20), std::min(860, screen.height() * 19 / 20));
-    }
-    if (!restoreState(stored.value(QStringLiteral("windowState")).toByteArray()) &&
-        width() < centreWidth_ + settingsDock_->minimumSizeHint().width() + 40) {
-        // Too narrow (1024 px) for the map, whole hex rows and the settings side by side (40 for
-        // the margins around them): the docks start below the centre, one behind the other.
-        addDockWidget(Qt::BottomDockWidgetArea, settingsDock_);
-        addDockWidget(Qt::BottomDockWidgetArea, differencesDock_);
-        tabifyDockWidget(settingsDock_, differencesDock_);
-        settingsDock_->raise();
-        settings_->setWide(true);
-        resizeDocks({settingsDock_}, {settings_->sizeHint().height()}, Qt::Vertical);
-    }
-    settings_->setWide(Across(dockWidgetArea(settingsDock_)));
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this](const QString& path) {
+        inputs().markChanged(path.toStdString());
+        statusBar()->showMessage(
+            tr("%1 changed on disk: View → Reload Inputs (F5) reads it again").arg(path), 10000);
+    });
+    restoreLayout();
     updateRecentMenu();
     refreshCommand();
     updateActions();
@@ -146,101 +117,38 @@ MainWindow::~MainWindow() {
 }
 
 QWidget* MainWindow::createCentre() {
-    // The map, with its segments also as a list that screen readers and the keyboard reach.
-    map_ = new ImageMap;
-    auto* mapScroll = new QScrollArea;
-    mapScroll->setWidget(map_);
-    mapScroll->setWidgetResizable(true);
-    mapScroll->setAccessibleName(tr("Memory map"));
-    // One row height for all, so that the list never measures its million rows.
-    rangesView_ = new QListView;
-    rangesView_->setModel(&ranges_);
-    rangesView_->setItemDelegate(new CellStyle(rangesView_));
-    rangesView_->setUniformItemSizes(true);
-    rangesView_->setAccessibleName(tr("Map ranges"));
-    connect(map_, &ImageMap::currentChanged, rangesView_,
-            [this](int row) { rangesView_->setCurrentIndex(ranges_.index(row)); });
-    connect(map_, &ImageMap::segmentActivated, this,
-            [this](int i) { showAddress(map_->segments()[i].span.start); });
-    connect(map_, &ImageMap::hovered, this,
+    bytesPane_ = new BytesPane;
+    mapPane_ = new MapPane;
+    connect(mapPane_, &MapPane::addressActivated, bytesPane_, &BytesPane::showAddress);
+    connect(mapPane_, &MapPane::hovered, this,
             [this](const QString& text) { statusBar()->showMessage(text, 4000); });
-    connect(rangesView_->selectionModel(), &QItemSelectionModel::currentRowChanged, map_,
-            [this](const QModelIndex& current) { map_->setCurrent(current.row()); });
-    connect(rangesView_, &QListView::activated, this, [this](const QModelIndex& index) {
-        showAddress(ranges_.segment(index.row()).span.start);
-    });
-    auto* mapLabel = new QLabel(tr("&Map"));
-    mapLabel->setBuddy(map_);
-    auto* rangesLabel = new QLabel(tr("Ran&ges"));
-    rangesLabel->setBuddy(rangesView_);
-    auto* mapPane = new QWidget;
-    mapPane->setMinimumWidth(map_->minimumWidth() + 24);
-    auto* mapLayout = new QVBoxLayout(mapPane);
-    mapLayout->setContentsMargins(0, 0, 0, 0);
-    mapLayout->addWidget(mapLabel);
-    mapLayout->addWidget(mapScroll, 3);
-    mapLayout->addWidget(rangesLabel);
-    mapLayout->addWidget(rangesView_, 1);
-
-    inputsView_ = NewTable(&inputs_, tr("Inputs"));
-    inputsView_->horizontalHeader()->setSectionResizeMode(InputsModel::File,
-                                                          QHeaderView::ResizeToContents);
-    inputsView_->setEditTriggers(QAbstractItemView::DoubleClicked |
-                                 QAbstractItemView::EditKeyPressed |
-                                 QAbstractItemView::AnyKeyPressed);
-    connect(inputsView_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &MainWindow::updateActions);
-    auto* inputsLabel = new QLabel(tr("&Inputs, in order of priority"));
-    inputsLabel->setBuddy(inputsView_);
-
-    hexView_ = NewTable(&hex_, tr("Bytes"));
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    hexView_->setFont(mono);
-    hexView_->verticalHeader()->hide();
-    hexView_->setSelectionBehavior(QAbstractItemView::SelectItems);
-    hexView_->setTextElideMode(Qt::ElideNone);
-    hexView_->setWordWrap(false);
-    hexView_->horizontalHeader()->setStretchLastSection(false);
-    hexView_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    const QFontMetrics metrics(mono);
-    hexView_->setColumnWidth(HexModel::Address,
-                             metrics.horizontalAdvance(QStringLiteral("0x00000000")) + 16);
-    for (int c = HexModel::FirstByte; c < HexModel::Text; ++c)
-        hexView_->setColumnWidth(c, metrics.horizontalAdvance(QStringLiteral("00")) + 6);
-    hexView_->setColumnWidth(
-        HexModel::Text,
-        metrics.horizontalAdvance(QString(HexModel::kBytesPerRow, QLatin1Char('M'))) + 12);
-    hexView_->horizontalHeader()->setSectionResizeMode(HexModel::Text, QHeaderView::Stretch);
-    auto* hexLabel = new QLabel(tr("&Bytes"));
-    hexLabel->setBuddy(hexView_);
+    inputsPane_ = new InputsPane;
+    connect(inputsPane_, &InputsPane::currentChanged, this, &MainWindow::updateActions);
 
     auto* middle = new QSplitter(Qt::Vertical);
-    auto* inputsPane = new QWidget;
-    auto* inputsLayout = new QVBoxLayout(inputsPane);
-    inputsLayout->setContentsMargins(0, 0, 0, 0);
-    inputsLayout->addWidget(inputsLabel);
-    inputsLayout->addWidget(inputsView_);
-    auto* hexPane = new QWidget;
-    auto* hexLayout = new QVBoxLayout(hexPane);
-    hexLayout->setContentsMargins(0, 0, 0, 0);
-    hexLayout->addWidget(hexLabel);
-    hexLayout->addWidget(hexView_);
-    middle->addWidget(inputsPane);
-    middle->addWidget(hexPane);
+    middle->addWidget(inputsPane_);
+    middle->addWidget(bytesPane_);
     middle->setStretchFactor(0, 1);
     middle->setStretchFactor(1, 3);
-
     auto* splitter = new QSplitter(Qt::Horizontal);
-    splitter->addWidget(mapPane);
+    splitter->addWidget(mapPane_);
     splitter->addWidget(middle);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 3);
     splitter->setSizes({320, 700});
-    const int hexRowWidth = hexView_->horizontalHeader()->length() +
-                            hexView_->verticalScrollBar()->sizeHint().width() +
-                            2 * hexView_->frameWidth();
-    centreWidth_ = mapPane->minimumWidth() + splitter->handleWidth() + hexRowWidth;
+    centreWidth_ = mapPane_->minimumWidth() + splitter->handleWidth() + bytesPane_->rowWidth();
 
+    problem_ = new ProblemLabel;
+    command_ = new CommandBar;
+    auto* centre = new QWidget;
+    auto* layout = new QVBoxLayout(centre);
+    layout->addWidget(problem_);
+    layout->addWidget(splitter, 1);
+    layout->addWidget(command_);
+    return centre;
+}
+
+void MainWindow::createDocks() {
     // The build settings and the compare list are docks, placed by the user.
     settings_ = new BuildSettings;
     settings_->setFocusPolicy(Qt::NoFocus);
@@ -258,44 +166,17 @@ QWidget* MainWindow::createCentre() {
     connect(settingsDock_, &QDockWidget::dockLocationChanged, settings_,
             [this](Qt::DockWidgetArea area) { settings_->setWide(Across(area)); });
 
-    differencesView_ = NewTable(&differences_, tr("Differences"));
-    connect(differencesView_, &QTableView::activated, this, [this](const QModelIndex& index) {
-        showAddress(differences_.differences()[index.row()].span.start);
-    });
+    differencesPane_ = new DifferencesPane;
+    connect(differencesPane_, &DifferencesPane::addressActivated, bytesPane_,
+            &BytesPane::showAddress);
     differencesDock_ = new QDockWidget(tr("Differences"), this);
     differencesDock_->setObjectName(QStringLiteral("differences"));
-    differencesDock_->setWidget(differencesView_);
+    differencesDock_->setWidget(differencesPane_);
     addDockWidget(Qt::RightDockWidgetArea, differencesDock_);
     differencesDock_->hide();
+}
 
-    problem_ = new QLabel;
-    problem_->setAccessibleName(tr("Problem"));
-    problem_->setWordWrap(true);
-    problem_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    problem_->setStyleSheet(QStringLiteral("QLabel { color: #b00020; font-weight: bold; }"));
-    problem_->hide();
-
-    command_ = new QLineEdit;
-    command_->setReadOnly(true);
-    command_->setAccessibleName(tr("Command"));
-    command_->setFont(mono);
-    auto* commandLabel = new QLabel(tr("Comman&d:"));
-    commandLabel->setBuddy(command_);
-    auto* copy = new QPushButton(tr("Cop&y"));
-    copy->setAccessibleName(tr("Copy command"));
-    connect(copy, &QPushButton::clicked, this,
-            [this] { QApplication::clipboard()->setText(command_->text()); });
-    auto* commandRow = new QHBoxLayout;
-    commandRow->addWidget(commandLabel);
-    commandRow->addWidget(command_, 1);
-    commandRow->addWidget(copy);
-
-    auto* centre = new QWidget;
-    auto* layout = new QVBoxLayout(centre);
-    layout->addWidget(problem_);
-    layout->addWidget(splitter, 1);
-    layout->addLayout(commandRow);
-
+void MainWindow::createStatusBar() {
     progress_ = new QProgressBar;
     progress_->setAccessibleName(tr("Progress"));
     progress_->setMaximumWidth(240);
@@ -306,7 +187,40 @@ QWidget* MainWindow::createCentre() {
     connect(cancel_, &QPushButton::clicked, this, [this] { worker_->cancel(); });
     statusBar()->addPermanentWidget(progress_);
     statusBar()->addPermanentWidget(cancel_);
-    return centre;
+}
+
+void MainWindow::restoreLayout() {
+    QSettings stored;
+    if (!restoreGeometry(stored.value(QStringLiteral("geometry")).toByteArray())) {
+        const QSize screen = QGuiApplication::primaryScreen()->availableSize();
+        resize(std::min(1440, screen.width() * 19 / 20), std::min(860, screen.height() * 19 / 20));
+    }
+    restoreState(stored.value(QStringLiteral("windowState")).toByteArray());
+    fitDocks();
+    settings_->setWide(Across(dockWidgetArea(settingsDock_)));
+}
+
+void MainWindow::fitDocks() {
+    // Too narrow (1024 px) for the map, whole hex rows and the settings side by side (40 for the
+    // margins around them): the docks go below the centre, one behind the other. A layout saved
+    // on a wider screen is fitted so too.
+    if (Across(dockWidgetArea(settingsDock_)) || settingsDock_->isFloating() ||
+        width() >= centreWidth_ + settingsDock_->minimumSizeHint().width() + 40)
+        return;
+    addDockWidget(Qt::BottomDockWidgetArea, settingsDock_);
+    addDockWidget(Qt::BottomDockWidgetArea, differencesDock_);
+    tabifyDockWidget(settingsDock_, differencesDock_);
+    settingsDock_->raise();
+    settings_->setWide(true);
+    resizeDocks({settingsDock_}, {settings_->sizeHint().height()}, Qt::Vertical);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // At the size it is shown at first (given after the layout was restored); later the docks
+    // stay where the user puts them.
+    if (!std::exchange(shown_, true))
+        fitDocks();
 }
 
 void MainWindow::createActions() {
@@ -326,24 +240,16 @@ void MainWindow::createActions() {
     connect(recipes_, &RecipeActions::changed, this, &MainWindow::refreshCommand);
 
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
-    removeAction_ = edit->addAction(tr("&Remove Input"), this,
-                                    [this] { inputs_.remove(inputsView_->currentIndex().row()); });
+    removeAction_ = edit->addAction(tr("&Remove Input"), inputsPane_, &InputsPane::removeCurrent);
     removeAction_->setShortcut(QKeySequence::Delete);
     removeAction_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    inputsView_->addAction(removeAction_);
-    const auto move = [this](int by) {
-        const int row = inputsView_->currentIndex().row();
-        if (inputs_.move(row, by))
-            inputsView_->setCurrentIndex(inputs_.index(row + by, 0));
-    };
-    upAction_ = edit->addAction(tr("Move &Up"), this, [move] { move(-1); });
+    inputsPane_->view()->addAction(removeAction_);
+    upAction_ = edit->addAction(tr("Move &Up"), this, [this] { inputsPane_->moveCurrent(-1); });
     upAction_->setShortcut(QKeySequence(QStringLiteral("Alt+Shift+Up")));
-    downAction_ = edit->addAction(tr("Move &Down"), this, [move] { move(+1); });
+    downAction_ = edit->addAction(tr("Move &Down"), this, [this] { inputsPane_->moveCurrent(+1); });
     downAction_->setShortcut(QKeySequence(QStringLiteral("Alt+Shift+Down")));
     edit->addSeparator();
-    QAction* copy = edit->addAction(tr("&Copy Command"), this, [this] {
-        QApplication::clipboard()->setText(command_->text());
-    });
+    QAction* copy = edit->addAction(tr("&Copy Command"), command_, &CommandBar::copy);
     copy->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+C")));
     QAction* checksum = edit->addAction(tr("Add C&hecksum"), this, [this] {
         settings_->addChecksum(image_ ? AddressSpan{image_->lowest(), image_->end()}
@@ -352,11 +258,22 @@ void MainWindow::createActions() {
     checksum->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
 
     QMenu* view = menuBar()->addMenu(tr("&View"));
+    QAction* reload = view->addAction(tr("&Reload Inputs"), this, &MainWindow::startBuild);
+    reload->setShortcut(QKeySequence(Qt::Key_F5));
     QAction* go = view->addAction(tr("&Go to Address…"), this, &MainWindow::goToAddress);
     go->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
-    QAction* zoomIn = view->addAction(tr("Zoom &In"), map_, &ImageMap::zoomIn);
+    // From the byte in sight, so that F8 walks the differences from wherever the user looks.
+    const auto nextDifference = [this](int by) {
+        differencesPane_->go(bytesPane_->currentAddress(), by);
+    };
+    QAction* next = view->addAction(tr("&Next Difference"), this, [=] { nextDifference(+1); });
+    next->setShortcut(QKeySequence(Qt::Key_F8));
+    QAction* previous =
+        view->addAction(tr("&Previous Difference"), this, [=] { nextDifference(-1); });
+    previous->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
+    QAction* zoomIn = view->addAction(tr("Zoom &In"), &map(), &ImageMap::zoomIn);
     zoomIn->setShortcuts({QKeySequence::ZoomIn, QKeySequence(QStringLiteral("Ctrl+="))});
-    QAction* zoomOut = view->addAction(tr("Zoom &Out"), map_, &ImageMap::zoomOut);
+    QAction* zoomOut = view->addAction(tr("Zoom &Out"), &map(), &ImageMap::zoomOut);
     zoomOut->setShortcut(QKeySequence::ZoomOut);
     view->addSeparator();
     const auto focusAction = [this, view](const QString& text, const char* keys, QWidget* target) {
@@ -364,11 +281,11 @@ void MainWindow::createActions() {
             view->addAction(text, target, [target] { target->setFocus(Qt::ShortcutFocusReason); });
         action->setShortcut(QKeySequence(QString::fromLatin1(keys)));
     };
-    focusAction(tr("&Map"), "Ctrl+1", map_);
-    focusAction(tr("I&nputs"), "Ctrl+2", inputsView_);
-    focusAction(tr("&Bytes"), "Ctrl+3", hexView_);
+    focusAction(tr("&Map"), "Ctrl+1", &map());
+    focusAction(tr("I&nputs"), "Ctrl+2", inputsPane_->view());
+    focusAction(tr("&Bytes"), "Ctrl+3", bytesPane_->view());
     focusAction(tr("Build &Settings"), "Ctrl+4", settings_);
-    focusAction(tr("&Differences"), "Ctrl+5", differencesView_);
+    focusAction(tr("&Differences"), "Ctrl+5", differencesPane_->view());
 
     QAction* stop = new QAction(tr("Cancel"), this);
     stop->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -391,19 +308,18 @@ void MainWindow::createActions() {
 
 void MainWindow::addInputs(const std::vector<ImageInput>& inputs) {
     for (const ImageInput& input : inputs) {
-        inputs_.append(input);
+        this->inputs().append(input);
         addRecent(QString::fromStdString(input.path));
     }
     if (!inputs.empty())
         setLastFolder(QString::fromStdString(inputs.back().path));
-    if (inputsView_->currentIndex().row() < 0 && inputs_.rowCount() > 0)
-        inputsView_->setCurrentIndex(inputs_.index(0, 0));
+    inputsPane_->ensureCurrent();
     startBuild();
 }
 
 std::optional<ImageRecipe> MainWindow::recipe(QString* problem) const {
     ImageRecipe recipe;
-    recipe.inputs = inputs_.inputs();
+    recipe.inputs = inputsPane_->model().inputs();
     const auto wrong = settings_->apply(recipe);
     if (recipes_)
         recipes_->carry(recipe);
@@ -416,7 +332,7 @@ std::optional<ImageRecipe> MainWindow::recipe(QString* problem) const {
         recipe.output = savedPath_.toStdString();
     } else {
         const QString folder =
-            inputs_.rowCount()
+            !recipe.inputs.empty()
                 ? QFileInfo(QString::fromStdString(recipe.inputs.front().path)).absolutePath()
                 : lastFolder();
         recipe.output = (folder + QStringLiteral("/image")).toStdString();
@@ -431,11 +347,11 @@ std::optional<ImageRecipe> MainWindow::recipe(QString* problem) const {
 }
 
 QString MainWindow::commandLine() const {
-    return command_->text();
+    return command_->command();
 }
 
 QString MainWindow::problem() const {
-    return problem_->isVisible() || !problem_->text().isEmpty() ? problem_->text() : QString();
+    return problem_->problem();
 }
 
 void MainWindow::scheduleBuild() {
@@ -446,18 +362,26 @@ void MainWindow::scheduleBuild() {
 void MainWindow::startBuild() {
     buildDelay_.stop();
     QString wrong;
-    const auto built = recipe(&wrong);
-    if (!built) {
+    auto built = recipe(&wrong);
+    settingsProblem_ = wrong;
+    if (inputs().rowCount() == 0) {
+        image_.reset();
+        hex().setImage(nullptr);
+        hex().setProblems({});
+        inputs().setSummaries({});
+        showSegments(nullptr);
         showProblem(wrong);
         return;
     }
-    if (built->inputs.empty()) {
-        image_.reset();
-        hex_.setImage(nullptr);
-        inputs_.setSummaries({});
-        showSegments(nullptr);
-        showProblem({});
-        return;
+    if (!built) {
+        // Settings that can't be built leave the inputs to be shown as they are read, merged by
+        // the overlap policy chosen.
+        showProblem(wrong);
+        ImageRecipe chosen;
+        settings_->apply(chosen);
+        built.emplace();
+        built->inputs = inputs().inputs();
+        built->overlap = chosen.overlap;
     }
     building_ = true;
     emit buildRequested(++job_, *built);
@@ -485,20 +409,56 @@ void MainWindow::finishJob() {
 }
 
 void MainWindow::onBuilt(quint64 job, const std::vector<InputSummary>& summaries,
-                         ImagePointer image, SegmentsPointer segments, const QString& failure) {
+                         ImagePointer image, SegmentsPointer segments, const QString& failure,
+                         ImagePointer shown) {
     if (job != job_)
         return;
     building_ = false;
-    inputs_.setSummaries(summaries);
-    image_ = image;
-    hex_.setImage(image_);
-    showProblem(failure);
+    inputs().setSummaries(summaries);
+    watchInputs();
+    const QString problem = settingsProblem_.isEmpty() ? failure : settingsProblem_;
+    image_ = settingsProblem_.isEmpty() ? image : nullptr;
+    hex().setImage(shown);
+    // Where the build went wrong, in the bytes as in the map.
+    std::vector<AddressSpan> problems;
+    if (!problem.isEmpty() && segments) {
+        for (const MapSegment& segment : *segments) {
+            if (segment.kind == MapSegment::Kind::Overlap)
+                problems.push_back(segment.span);
+        }
+    }
+    hex().setProblems(std::move(problems));
+    showProblem(problem);
     showSegments(std::move(segments));
-    if (!comparePath_.isEmpty() && image_) {
-        compareWith(comparePath_);
+    if (const QString path = std::exchange(saveAfterBuild_, {}); !path.isEmpty() && recipe()) {
+        statusBar()->showMessage(tr("Inputs changed on disk were read again before the save"),
+                                 10000);
+        saveTo(path);
         return;
     }
+    if (!comparePath_.isEmpty() && image_) {
+        compareWith(comparePath_, compareBase_);
+        return;
+    }
+    if (!comparePath_.isEmpty()) {
+        // No image to compare: the differences of the last one would be of something else.
+        differences().setDifferences({}, {});
+        hex().setMarks({});
+        differencesDock_->setWindowTitle(
+            tr("Differences from %1: none while the image can't be built")
+                .arg(QFileInfo(comparePath_).fileName()));
+    }
     finishJob();
+}
+
+void MainWindow::watchInputs() {
+    if (!watcher_.files().isEmpty())
+        watcher_.removePaths(watcher_.files());
+    for (const InputSummary& summary : inputs().summaries()) {
+        const QString path = QString::fromStdString(summary.input.path);
+        if (summary.failure.empty() && !watcher_.files().contains(path))
+            watcher_.addPath(path);
+    }
 }
 
 void MainWindow::onSaved(quint64 job, const QString& path, const QString& failure) {
@@ -521,9 +481,9 @@ void MainWindow::onCompared(quint64 job, const std::vector<ImageDifference>& dif
     if (!failure.isEmpty()) {
         showProblem(failure);
         comparePath_.clear();
-        differences_.setDifferences({}, {});
+        this->differences().setDifferences({}, {});
     } else {
-        differences_.setDifferences(differences, QFileInfo(comparePath_).fileName());
+        this->differences().setDifferences(differences, QFileInfo(comparePath_).fileName());
         differencesDock_->setWindowTitle(tr("Differences from %1: %2")
                                              .arg(QFileInfo(comparePath_).fileName())
                                              .arg(differences.size()));
@@ -533,39 +493,42 @@ void MainWindow::onCompared(quint64 job, const std::vector<ImageDifference>& dif
                                      : tr("%1 differing ranges").arg(differences.size()),
                                  10000);
     }
-    hex_.setMarks(differences_.spans());
+    hex().setMarks(this->differences().spans());
     showSegments(std::move(segments));
     finishJob();
 }
 
 void MainWindow::showSegments(SegmentsPointer segments) {
-    segments_ = std::move(segments);
-    const QStringList names = InputNames(inputs_.summaries());
-    ranges_.setSegments(segments_, names);
-    map_->setSegments(segments_, names);
+    mapPane_->setSegments(std::move(segments), InputNames(inputs().summaries()));
 }
 
 void MainWindow::refreshCommand() {
     QString wrong;
     const auto current = recipe(&wrong);
-    command_->setText(current ? recipes_->command(*current) : QString());
+    command_->setCommand(current ? recipes_->command(*current) : QString());
     if (!current)
         showProblem(wrong);
 }
 
 void MainWindow::showProblem(const QString& text) {
-    problem_->setText(text);
-    // Read out with what it says: a label's own text is not offered beside an accessible name.
-    problem_->setAccessibleName(text.isEmpty() ? tr("Problem") : tr("Problem: %1").arg(text));
-    problem_->setVisible(!text.isEmpty());
+    problem_->showProblem(text);
 }
 
 void MainWindow::openFiles() {
-    const QStringList files =
-        QFileDialog::getOpenFileNames(this, tr("Open"), lastFolder(), ReadFilters());
+    openPaths(QFileDialog::getOpenFileNames(this, tr("Open"), lastFolder(), ReadFilters()));
+}
+
+void MainWindow::openPaths(const QStringList& paths) {
     std::vector<ImageInput> inputs;
-    for (const QString& file : files)
-        inputs.push_back({file.toStdString(), std::nullopt});
+    for (const QString& path : paths) {
+        ImageInput input{path.toStdString(), std::nullopt};
+        if (NeedsAddress(path)) {
+            input.address = AskBinAddress(this, path);
+            if (!input.address)
+                continue;
+        }
+        inputs.push_back(input);
+    }
     addInputs(inputs);
 }
 
@@ -585,6 +548,12 @@ void MainWindow::saveAs() {
 }
 
 void MainWindow::saveTo(const QString& path) {
+    // What is saved is what the views show: inputs changed on disk are shown first.
+    if (inputs().anyChanged()) {
+        saveAfterBuild_ = path;
+        startBuild();
+        return;
+    }
     // A known extension sets the format; the command then needs no --to.
     if (const FormatRow* row = FormatOfExtension(path.toStdString()); row && row->write)
         settings_->setFormat(row->format);
@@ -598,7 +567,7 @@ void MainWindow::saveTo(const QString& path) {
         return;
     }
     // A BIN that would span ranges far apart is offered as one file per range.
-    if (const auto ranges = FarApartInputs(*current, inputs_.summaries()); !ranges.empty()) {
+    if (const auto ranges = FarApartInputs(*current, inputs().summaries()); !ranges.empty()) {
         if (!OfferSplit(this, path, ranges))
             return;
         settings_->setSplit(true);
@@ -615,25 +584,34 @@ void MainWindow::saveTo(const QString& path) {
 void MainWindow::compare() {
     const QString path =
         QFileDialog::getOpenFileName(this, tr("Compare with"), lastFolder(), ReadFilters());
-    if (!path.isEmpty())
-        compareWith(path);
+    if (path.isEmpty())
+        return;
+    std::optional<uint32_t> base;
+    if (NeedsAddress(path) && !(base = AskBinAddress(this, path)))
+        return;
+    compareWith(path, base);
 }
 
 void MainWindow::useRecipe(const ImageRecipe& recipe) {
-    while (inputs_.rowCount() > 0)
-        inputs_.remove(0);
+    while (inputs().rowCount() > 0)
+        inputs().remove(0);
     settings_->show(recipe);
     savedPath_ = QString::fromStdString(recipe.output);
     addInputs(recipe.inputs);
 }
 
-void MainWindow::compareWith(const QString& path) {
+void MainWindow::compareWith(const QString& path, std::optional<uint32_t> base) {
     comparePath_ = path;
+    compareBase_ = base;
     setLastFolder(path);
     // A build on its way compares its image when done.
     if (building_ || buildDelay_.isActive())
         return;
-    emit compareRequested(++job_, image_, path, image_ ? image_->lowest() : 0, segments_);
+    emit compareRequested(++job_, image_, path,
+                          base     ? *base
+                          : image_ ? image_->lowest()
+                                   : 0,
+                          mapPane_->segments());
 }
 
 void MainWindow::goToAddress() {
@@ -648,22 +626,7 @@ void MainWindow::goToAddress() {
         showProblem(tr("'%1' is not an address (0x... or decimal)").arg(text));
         return;
     }
-    showAddress(*address);
-}
-
-void MainWindow::showAddress(uint64_t address) {
-    const int row = hex_.rowOf(address);
-    if (row < 0)
-        return;
-    bool gap = false;
-    const uint64_t start = hex_.addressOf(row, &gap);
-    const int column = gap || address < start
-                           ? HexModel::Address
-                           : HexModel::FirstByte + int(address - start) % HexModel::kBytesPerRow;
-    const QModelIndex index = hex_.index(row, std::min(column, int(HexModel::Text)));
-    hexView_->scrollTo(index, QAbstractItemView::PositionAtTop);
-    hexView_->setCurrentIndex(index);
-    hexView_->setFocus();
+    bytesPane_->showAddress(*address);
 }
 
 void MainWindow::addRecent(const QString& path) {
@@ -685,20 +648,18 @@ void MainWindow::updateRecentMenu() {
         const QString path = recent[i];
         QAction* action = recentMenu_->addAction(
             QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()), this,
-            [this, path] {
-                addInputs({{path.toStdString(), std::nullopt}});
-            });
+            [this, path] { openPaths({path}); });
         action->setToolTip(path);
     }
     recentMenu_->setEnabled(!recent.isEmpty());
 }
 
 void MainWindow::updateActions() {
-    const int row = inputsView_->currentIndex().row();
+    const int row = inputsPane_->currentRow();
     removeAction_->setEnabled(row >= 0);
     upAction_->setEnabled(row > 0);
-    downAction_->setEnabled(row >= 0 && row + 1 < inputs_.rowCount());
-    saveAction_->setEnabled(!busy_ && inputs_.rowCount() > 0);
+    downAction_->setEnabled(row >= 0 && row + 1 < inputs().rowCount());
+    saveAction_->setEnabled(!busy_ && inputs().rowCount() > 0);
     compareAction_->setEnabled(!busy_);
 }
 
@@ -723,11 +684,11 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
-    std::vector<ImageInput> inputs;
+    QStringList paths;
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile())
-            inputs.push_back({url.toLocalFile().toStdString(), std::nullopt});
+            paths << url.toLocalFile();
     }
-    addInputs(inputs);
     event->acceptProposedAction();
+    openPaths(paths);
 }

@@ -3,25 +3,24 @@
 // thread; the window only shows its answers.
 #pragma once
 
-#include "differences_model.h"
-#include "hex_model.h"
+#include "bytes_pane.h"
+#include "differences_pane.h"
 #include "image_worker.h"
-#include "inputs_model.h"
-#include "ranges_model.h"
+#include "inputs_pane.h"
+#include "map_pane.h"
 
+#include <QFileSystemWatcher>
 #include <QMainWindow>
 #include <QThread>
 #include <QTimer>
 
 class BuildSettings;
+class CommandBar;
 class ImageMap;
-class QLabel;
-class QLineEdit;
-class QListView;
+class ProblemLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
-class QTableView;
 class RecipeActions;
 
 class MainWindow : public QMainWindow {
@@ -36,8 +35,12 @@ public:
     void saveTo(const QString& path);
     // Replaces the inputs, the settings and the output with those of `recipe` (Open Recipe).
     void useRecipe(const ImageRecipe& recipe);
-    // Compares the built image with the image in `path`.
-    void compareWith(const QString& path);
+    // Adds the files a person chose or dropped, asking each BIN file's address; a cancelled
+    // question leaves that file out.
+    void openPaths(const QStringList& paths);
+    // Compares the built image with the image in `path` (a BIN file at `base`, else where the
+    // built image starts).
+    void compareWith(const QString& path, std::optional<uint32_t> base = std::nullopt);
 
     // The recipe the window shows, or the reason it can't be built.
     std::optional<ImageRecipe> recipe(QString* problem = nullptr) const;
@@ -45,10 +48,10 @@ public:
     QString problem() const;
     bool busy() const { return busy_; }
 
-    InputsModel& inputs() { return inputs_; }
-    HexModel& hex() { return hex_; }
-    DifferencesModel& differences() { return differences_; }
-    ImageMap& map() { return *map_; }
+    InputsModel& inputs() { return inputsPane_->model(); }
+    HexModel& hex() { return bytesPane_->model(); }
+    DifferencesModel& differences() { return differencesPane_->model(); }
+    ImageMap& map() { return mapPane_->map(); }
     BuildSettings& settings() { return *settings_; }
     RecipeActions& recipes() { return *recipes_; }
     ImagePointer image() const { return image_; }
@@ -64,18 +67,27 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     void createActions();
     QWidget* createCentre();
+    void createDocks();
+    void createStatusBar();
+    // Places the docks for the screen when no saved layout does.
+    void restoreLayout();
+    // Moves the docks below the centre when the window is too narrow to hold them beside it.
+    void fitDocks();
     void scheduleBuild();
     void startBuild();
     void jobStarted(quint64 job, quint64 total);
     void finishJob();
     void onBuilt(quint64 job, const std::vector<InputSummary>& summaries, ImagePointer image,
-                 SegmentsPointer segments, const QString& failure);
+                 SegmentsPointer segments, const QString& failure, ImagePointer shown);
+    // Watches the files of the inputs just read.
+    void watchInputs();
     void onSaved(quint64 job, const QString& path, const QString& failure);
     void onCompared(quint64 job, const std::vector<ImageDifference>& differences,
                     SegmentsPointer segments, const QString& failure);
@@ -87,21 +99,19 @@ private:
     void saveAs();
     void compare();
     void goToAddress();
-    void showAddress(uint64_t address);
     void addRecent(const QString& path);
     void updateRecentMenu();
     void updateActions();
     QString lastFolder() const;
     void setLastFolder(const QString& file);
 
-    InputsModel inputs_;
-    HexModel hex_;
-    DifferencesModel differences_;
-    RangesModel ranges_;
     ImagePointer image_;
-    SegmentsPointer segments_; // the map's, as last laid out
-    QString savedPath_;        // the output the command names, once saved
-    QString comparePath_;      // the image compared with, if any
+    QString savedPath_;   // the output the command names, once saved
+    QString comparePath_; // the image compared with, if any
+    std::optional<uint32_t> compareBase_;
+    QString settingsProblem_; // why the settings can't be built, while the inputs are read
+    QString saveAfterBuild_;  // a save waiting for its changed inputs to be read again
+    QFileSystemWatcher watcher_;
 
     QThread thread_;
     ImageWorker* worker_;
@@ -109,21 +119,21 @@ private:
     bool busy_ = false;
     bool rebuildAfterSave_ = false;
     bool building_ = false; // the job running is a build
+    bool shown_ = false;    // the window has been shown once
     QTimer buildDelay_;
     QTimer progressTimer_;
 
+    MapPane* mapPane_;
+    InputsPane* inputsPane_;
+    BytesPane* bytesPane_;
     BuildSettings* settings_;
     RecipeActions* recipes_ = nullptr;
-    ImageMap* map_;
-    QListView* rangesView_;
-    QTableView* inputsView_;
-    QTableView* hexView_;
-    QTableView* differencesView_;
+    DifferencesPane* differencesPane_;
     QDockWidget* settingsDock_;
     QDockWidget* differencesDock_;
     int centreWidth_ = 0; // the centre's width with the map and whole hex rows in sight
-    QLineEdit* command_;
-    QLabel* problem_;
+    CommandBar* command_;
+    ProblemLabel* problem_;
     QProgressBar* progress_;
     QPushButton* cancel_;
     QMenu* recentMenu_;

@@ -56,12 +56,21 @@ std::vector<MapSegment> LayOutMap(const std::vector<InputSummary>& inputs, const
     for (size_t i = 0; i + 1 < edges.size(); ++i) {
         MapSegment piece;
         piece.span = {edges[i], edges[i + 1]};
+        // A failed input holds nothing of the image: its part read only marks where it failed.
+        int failed = -1;
         for (size_t k = 0; k < inputs.size(); ++k) {
-            if (Holds(inputs[k].ranges, piece.span.start))
+            if (!Holds(inputs[k].ranges, piece.span.start))
+                continue;
+            if (inputs[k].failure.empty())
                 piece.inputs.push_back(static_cast<int>(k));
+            else if (failed < 0)
+                failed = static_cast<int>(k);
         }
         const bool inBuilt = Holds(builtSpans, piece.span.start);
-        if (piece.inputs.size() > 1)
+        if (piece.inputs.empty() && !inBuilt && failed >= 0) {
+            piece.kind = MapSegment::Kind::Failed;
+            piece.inputs = {failed};
+        } else if (piece.inputs.size() > 1)
             piece.kind = MapSegment::Kind::Overlap;
         else if (piece.inputs.size() == 1)
             piece.kind = built && !inBuilt ? MapSegment::Kind::Dropped : MapSegment::Kind::Input;
@@ -94,8 +103,18 @@ void MarkDifferences(std::vector<MapSegment>& segments,
 
 QStringList InputNames(const std::vector<InputSummary>& inputs) {
     QStringList names;
-    for (const InputSummary& input : inputs)
-        names << QFileInfo(QString::fromStdString(input.input.path)).fileName();
+    for (const InputSummary& input : inputs) {
+        const QString path = QString::fromStdString(input.input.path);
+        QString name = QFileInfo(path).fileName();
+        if (!input.failure.empty()) {
+            // The failure line less the path it starts with: "5: Error: ... (why)".
+            QString why = QString::fromStdString(input.failure);
+            if (why.startsWith(path + QLatin1Char(':')))
+                why = why.mid(path.size() + 1).trimmed();
+            name = QObject::tr("%1 (failed: %2)").arg(name, why);
+        }
+        names << name;
+    }
     return names;
 }
 
@@ -121,12 +140,16 @@ QString SegmentText(const MapSegment& segment, const QStringList& inputNames) {
     case MapSegment::Kind::Dropped:
         text = QObject::tr("%1 cropped away %2").arg(names.value(0), span);
         break;
+    case MapSegment::Kind::Failed:
+        text = QStringLiteral("%1 %2").arg(names.value(0), span);
+        break;
     case MapSegment::Kind::Gap:
         text = segment.shortened ? QObject::tr("gap %1 (shortened)").arg(span)
                                  : QObject::tr("gap %1").arg(span);
         break;
     }
+    // First, so that a label cut short by the map's width still says it.
     if (segment.differs)
-        text += QObject::tr(", differs");
+        text = QObject::tr("differs: %1").arg(text);
     return text;
 }

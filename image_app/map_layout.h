@@ -20,6 +20,7 @@ struct MapSegment {
         Checksum, // a checksum the build stores
         Dropped,  // inputs hold it but the built image does not: cropped away
         Gap,      // nothing holds it
+        Failed,   // only an input that can't be read held it, up to where it failed
     };
     AddressSpan span;
     Kind kind = Kind::Gap;
@@ -44,7 +45,8 @@ std::vector<MapSegment> LayOutMap(const std::vector<InputSummary>& inputs, const
 void MarkDifferences(std::vector<MapSegment>& segments,
                      const std::vector<ImageDifference>& differences);
 
-// The file name of each input, by row, as the segments' texts name them.
+// The file name of each input, by row, as the segments' texts name them; an input that can't be
+// read is named with why.
 QStringList InputNames(const std::vector<InputSummary>& inputs);
 
 // "boot.bin 0x08000000-0x08000400", "overlap of boot.bin and app.hex 0x...-0x..." and so on: the

@@ -21,5 +21,7 @@ QVariant RangesModel::data(const QModelIndex& index, int role) const {
         return SegmentText(shown, names_);
     if (role == CellStateRole && shown.kind == MapSegment::Kind::Overlap)
         return int(CellState::Overlap);
+    if (role == CellStateRole && shown.kind == MapSegment::Kind::Failed)
+        return int(CellState::Failed);
     return {};
 }

@@ -32,7 +32,14 @@ void Add(std::vector<ImageDifference>& out, uint64_t start, uint64_t end,
     if (!out.empty() && out.back().kind == kind && out.back().span.end == start)
         out.back().span.end = end;
     else
-        out.push_back({{start, end}, kind});
+        out.push_back({{start, end}, kind, {}, {}});
+}
+
+void Copy(const MemoryImage& image, const ImageDifference& difference, uint8_t* to) {
+    const AddressSpan first{difference.span.start,
+                            difference.span.start + uint64_t(difference.shown())};
+    image.Visit(
+        first, [&](const uint8_t* bytes, size_t size) { to = std::copy(bytes, bytes + size, to); });
 }
 
 } // namespace
@@ -71,6 +78,12 @@ std::vector<ImageDifference> CompareImages(const MemoryImage& image, const Memor
             Add(out, address, next, ImageDifference::Kind::OnlyOther);
         }
         address = next;
+    }
+    for (ImageDifference& difference : out) {
+        if (difference.kind != ImageDifference::Kind::OnlyOther)
+            Copy(image, difference, difference.ours);
+        if (difference.kind != ImageDifference::Kind::OnlyThis)
+            Copy(other, difference, difference.theirs);
     }
     return out;
 }

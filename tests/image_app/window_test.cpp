@@ -6,6 +6,7 @@
 #include "main_window.h"
 #include "no_stop.h"
 #include "waits.h"
+#include "widget_lookup.h"
 
 #include <QComboBox>
 #include <QDockWidget>
@@ -85,14 +86,6 @@ TEST_F(WindowTest, BuildSettingsFitANarrowScreen) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return checksums->y() > overlaps->y() + overlaps->height(); },
                                 kHangMs));
     EXPECT_LT(checksums->x(), overlaps->x() + overlaps->width());
-}
-
-template <class Widget> Widget* Named(const QWidget& parent, const QString& name) {
-    for (Widget* widget : parent.findChildren<Widget*>()) {
-        if (widget->accessibleName() == name)
-            return widget;
-    }
-    return nullptr;
 }
 
 // The output format box offers every format the engine writes; the record length takes what the

@@ -1,0 +1,72 @@
+#include "bytes_pane.h"
+
+#include "bytes_table.h"
+#include "table_view.h"
+
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+BytesPane::BytesPane(QWidget* parent) : QWidget(parent) {
+    view_ = new BytesTable;
+    StyleTable(view_, &model_, tr("Bytes"));
+    const QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    view_->setFont(mono);
+    view_->verticalHeader()->hide();
+    view_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    view_->setTextElideMode(Qt::ElideNone);
+    view_->setWordWrap(false);
+    QHeaderView* header = view_->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    const QFontMetrics metrics(mono);
+    view_->setColumnWidth(HexModel::Address,
+                          metrics.horizontalAdvance(QStringLiteral("0x00000000")) + 16);
+    for (int c = HexModel::FirstByte; c < HexModel::Text; ++c)
+        view_->setColumnWidth(c, metrics.horizontalAdvance(QStringLiteral("00")) + 6);
+    view_->setColumnWidth(
+        HexModel::Text,
+        metrics.horizontalAdvance(QString(HexModel::kBytesPerRow, QLatin1Char('M'))) + 12);
+    header->setSectionResizeMode(HexModel::Text, QHeaderView::Stretch);
+    auto* label = new QLabel(tr("&Bytes"));
+    label->setBuddy(view_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(label);
+    layout->addWidget(view_);
+}
+
+bool BytesPane::showAddress(uint64_t address) {
+    const int row = model_.rowOf(address);
+    if (row < 0)
+        return false;
+    bool gap = false;
+    const uint64_t start = model_.addressOf(row, &gap);
+    const int column = gap || address < start
+                           ? HexModel::Address
+                           : HexModel::FirstByte + int(address - start) % HexModel::kBytesPerRow;
+    const QModelIndex index = model_.index(row, std::min(column, int(HexModel::Text)));
+    view_->scrollTo(index, QAbstractItemView::PositionAtTop);
+    view_->setCurrentIndex(index);
+    view_->setFocus();
+    return true;
+}
+
+std::optional<uint64_t> BytesPane::currentAddress() const {
+    const QModelIndex current = view_->currentIndex();
+    if (!current.isValid())
+        return std::nullopt;
+    const int column = current.column();
+    const uint64_t start = model_.addressOf(current.row());
+    return column >= HexModel::FirstByte && column < HexModel::Text
+               ? start + uint64_t(column - HexModel::FirstByte)
+               : start;
+}
+
+int BytesPane::rowWidth() const {
+    return view_->horizontalHeader()->length() + view_->verticalScrollBar()->sizeHint().width() +
+           2 * view_->frameWidth();
+}

@@ -1,0 +1,31 @@
+// The bytes pane: the built image as rows of 16 bytes and their text, in a fixed-width font with
+// columns measured once.
+#pragma once
+
+#include "hex_model.h"
+
+#include <QWidget>
+#include <optional>
+
+class QTableView;
+
+class BytesPane : public QWidget {
+    Q_OBJECT
+public:
+    explicit BytesPane(QWidget* parent = nullptr);
+
+    HexModel& model() { return model_; }
+    QTableView* view() const { return view_; }
+    // Scrolls to `address` and makes its byte current (its row's address cell in a gap row); false
+    // when no row shows it or one after it.
+    bool showAddress(uint64_t address);
+    // The address of the current byte (of its row, on the address or text cell); none without a
+    // current cell.
+    std::optional<uint64_t> currentAddress() const;
+    // The width whole rows take, with the scroll bar and the frame.
+    int rowWidth() const;
+
+private:
+    HexModel model_;
+    QTableView* view_;
+};
