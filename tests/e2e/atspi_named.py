@@ -1,25 +1,19 @@
-#!/ usr / bin / python3
-""
-    "Prints what a screen reader finds in the element named NAME (or " NAME
-    : ... ") of a program's window, through
-      AT -
-      SPI : one line per element below it(itself first),
-    "ROLE|NAME|TEXT",
-    TEXT being the text the element holds when it holds any.Usage
-    : atspi_named
-          .py PROGRAM CAPTION NAME[ROLE](ROLE as AT - SPI names it, "table",
-                                         where a label and its field share a name)
-          .Exits 1 while the program,
-    the window or the element is not(yet) on the accessibility bus.""
-                                                                   "
-                  import sys
+#!/usr/bin/python3
+"""Prints what a screen reader finds in the element named NAME (or "NAME: ...") of a program's window, through
+AT-SPI: one line per element below it (itself first), "ROLE|NAME|TEXT", TEXT being the text
+the element holds when it holds any. Usage: atspi_named.py PROGRAM CAPTION NAME [ROLE] (ROLE
+as AT-SPI names it, "table", where a label and its field share a name). Exits 1 while
+the program, the window or the element is not (yet) on the accessibility bus."""
+import sys
 
-                  import pyatspi
+import pyatspi
 
-                  from atspi_windows import window_of
+from atspi_windows import window_of
 
-                  def text_of(accessible)
-    : try : text = accessible.queryText()
+
+def text_of(accessible):
+    try:
+        text = accessible.queryText()
         return text.getText(0, text.characterCount)
     except NotImplementedError:
         return ""
@@ -37,7 +31,7 @@ def find(accessible, name, role=None):
         role is None or accessible.getRoleName() == role
     ):
         return accessible
-#A table 's cells are many (the hex view' s run to millions) : the search does not enter them.
+    # A table's cells are many (the hex view's run to millions): the search does not enter them.
     if accessible.getRole() in (pyatspi.ROLE_TABLE, pyatspi.ROLE_LIST):
         return None
     for child in accessible:
