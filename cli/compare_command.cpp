@@ -14,19 +14,15 @@ namespace {
 
 using Kind = ImageDifference::Kind;
 
-// How many of a range's first bytes the report shows.
-constexpr uint64_t kShownBytes = 8;
-
-// The first bytes `image` holds in `span`, as hexadecimal pairs joined by `separator`, with
-// " ..." after them when the span holds more.
-std::string FirstBytes(const MemoryImage& image, AddressSpan span, const char* separator) {
+// A side's first bytes of a difference (the engine keeps them for both sides), as hexadecimal
+// pairs joined by `separator`, with " ..." after them when the span holds more.
+std::string FirstBytes(const ImageDifference& difference, const uint8_t* bytes,
+                       const char* separator) {
     std::string text;
-    const uint64_t shown = std::min(span.end - span.start, kShownBytes);
-    image.Visit({span.start, span.start + shown}, [&](const uint8_t* bytes, size_t size) {
-        for (size_t i = 0; i < size; ++i)
-            text += Format("%s%02X", text.empty() ? "" : separator, bytes[i]);
-    });
-    return shown < span.end - span.start && *separator ? text + " ..." : text;
+    for (int i = 0; i < difference.shown(); ++i)
+        text += Format("%s%02X", text.empty() ? "" : separator, bytes[i]);
+    const uint64_t length = difference.span.end - difference.span.start;
+    return uint64_t(difference.shown()) < length && *separator ? text + " ..." : text;
 }
 
 Outcome Read(const ImageInput& input, const ImageRecipe& recipe, MemoryImage& image) {
@@ -62,14 +58,14 @@ std::string Text(const Sides& sides, const std::vector<ImageDifference>& differe
                        span.end - 1, length);
         switch (difference.kind) {
         case Kind::Differ:
-            text += "differ: " + sides.a + ": " + FirstBytes(sides.imageA, span, " ") + ", " +
-                    sides.b + ": " + FirstBytes(sides.imageB, span, " ");
+            text += "differ: " + sides.a + ": " + FirstBytes(difference, difference.ours, " ") +
+                    ", " + sides.b + ": " + FirstBytes(difference, difference.theirs, " ");
             break;
         case Kind::OnlyThis:
-            text += "only in " + sides.a + ": " + FirstBytes(sides.imageA, span, " ");
+            text += "only in " + sides.a + ": " + FirstBytes(difference, difference.ours, " ");
             break;
         case Kind::OnlyOther:
-            text += "only in " + sides.b + ": " + FirstBytes(sides.imageB, span, " ");
+            text += "only in " + sides.b + ": " + FirstBytes(difference, difference.theirs, " ");
             break;
         }
         text += "\n";
@@ -107,9 +103,9 @@ std::string Json(const Sides& sides, const std::vector<ImageDifference>& differe
         json.Key("length").Number(span.end - span.start);
         // The first bytes of each side that holds the range, as hexadecimal text.
         if (difference.kind != Kind::OnlyOther)
-            json.Key("aBytes").String(FirstBytes(sides.imageA, span, ""));
+            json.Key("aBytes").String(FirstBytes(difference, difference.ours, ""));
         if (difference.kind != Kind::OnlyThis)
-            json.Key("bBytes").String(FirstBytes(sides.imageB, span, ""));
+            json.Key("bBytes").String(FirstBytes(difference, difference.theirs, ""));
         json.EndObject();
     }
     json.EndArray();
