@@ -8,6 +8,7 @@
 MORVANE=$1
 SHOTS=$2
 reader=$(realpath "$(dirname "$0")/atspi_window.py")
+focus_reader=$(realpath "$(dirname "$0")/atspi_focused.py")
 source "$(dirname "$0")/e2e_lib.sh"
 start_x
 cd "$work" || exit 1
@@ -29,6 +30,11 @@ wait_new_window "$before" || fail "no completion list"
 keys Return
 wait_no_window Open || fail "the Open dialog stayed"
 wait_active "$main" || fail "the main window is not active again"
+# The focus comes back to the browse button that opened the dialog once the window is active
+# again: the keys wait for it.
+focus_is() { /usr/bin/python3 "$focus_reader" morvane Morvane "$1" 2>/dev/null; }
+wait_for focus_is "Browse for the HEX2BIN source file" ||
+    fail "the focus did not come back to the HEX2BIN source's browse button"
 
 # Tab leads from the HEX2BIN source's browse button to the destination's, and Space presses it:
 # its Save As dialog proposes the destination named after the source, in the source's folder.
