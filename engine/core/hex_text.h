@@ -32,8 +32,19 @@ inline __m128i Digits(__m128i nibbles) {
 
 } // namespace hex_text
 
-// Writes the 2 * `count` digits of `data` at `out`, adds the bytes to `sum` and returns the end.
-// Inline: the writers call it for every few bytes of a line.
+// Writes the 2 * `count` digits of `data` at `out` one byte at a time, adds the bytes to `sum`
+// and returns the end: for the few bytes of a record's head and checksum.
+inline char* PutFewHexBytes(char* out, const uint8_t* data, size_t count, uint8_t& sum) {
+    for (size_t i = 0; i < count; ++i) {
+        std::memcpy(out, hex_text::kDigitPairs[data[i]].data(), 2);
+        sum = static_cast<uint8_t>(sum + data[i]);
+        out += 2;
+    }
+    return out;
+}
+
+// The same for a record's data, sixteen bytes a step where the processor has SSE2. Inline: the
+// writers call it for every record.
 inline char* PutHexBytes(char* out, const uint8_t* data, size_t count, uint8_t& sum) {
     size_t i = 0;
 #if defined(__SSE2__)
@@ -55,10 +66,5 @@ inline char* PutHexBytes(char* out, const uint8_t* data, size_t count, uint8_t& 
     sum = static_cast<uint8_t>(sum + _mm_cvtsi128_si32(total) +
                                _mm_cvtsi128_si32(_mm_srli_si128(total, 8)));
 #endif
-    for (; i < count; ++i) {
-        std::memcpy(out, hex_text::kDigitPairs[data[i]].data(), 2);
-        sum = static_cast<uint8_t>(sum + data[i]);
-        out += 2;
-    }
-    return out;
+    return PutFewHexBytes(out, data + i, count - i, sum);
 }

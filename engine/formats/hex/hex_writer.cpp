@@ -126,7 +126,7 @@ ResultCode HexWriter::Record(uint8_t type, uint32_t offset, const uint8_t* data,
     *out++ = ':';
     const uint8_t head[4] = {static_cast<uint8_t>(count / unit), static_cast<uint8_t>(field >> 8),
                              static_cast<uint8_t>(field), type};
-    out = PutHexBytes(out, head, sizeof head, sum);
+    out = PutFewHexBytes(out, head, sizeof head, sum);
     if (unit == 2) {
         // Words are written high byte first: each pair of bytes swapped.
         uint8_t swapped[MAX_HEX_RECORD_LENGTH];
@@ -137,7 +137,7 @@ ResultCode HexWriter::Record(uint8_t type, uint32_t offset, const uint8_t* data,
         out = PutHexBytes(out, data, count, sum);
     }
     const uint8_t check = static_cast<uint8_t>(-sum);
-    out = PutHexBytes(out, &check, 1, sum);
+    out = PutFewHexBytes(out, &check, 1, sum);
     if (style_.lineEnding == LineEnding::CrLf)
         *out++ = '\r';
     *out++ = '\n';

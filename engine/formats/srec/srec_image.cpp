@@ -78,10 +78,10 @@ bool PutRecord(RecordOutput& out, LineEnding ending, unsigned type, unsigned add
         head[1 + i] = static_cast<uint8_t>(address >> (8 * (addressBytes - 1 - i)));
     *at++ = 'S';
     *at++ = static_cast<char>('0' + type);
-    at = PutHexBytes(at, head, 1 + addressBytes, sum);
+    at = PutFewHexBytes(at, head, 1 + addressBytes, sum);
     at = PutHexBytes(at, data, count, sum);
     const uint8_t check = static_cast<uint8_t>(~sum);
-    at = PutHexBytes(at, &check, 1, sum);
+    at = PutFewHexBytes(at, &check, 1, sum);
     if (ending == LineEnding::CrLf)
         *at++ = '\r';
     *at++ = '\n';
