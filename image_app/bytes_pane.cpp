@@ -1,11 +1,15 @@
 #include "bytes_pane.h"
 
+#include "byte_selection.h"
 #include "bytes_table.h"
 #include "table_view.h"
 
+#include <QClipboard>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -17,6 +21,7 @@ BytesPane::BytesPane(QWidget* parent) : QWidget(parent) {
     view_->setFont(mono);
     view_->verticalHeader()->hide();
     view_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view_->setTextElideMode(Qt::ElideNone);
     view_->setWordWrap(false);
     QHeaderView* header = view_->horizontalHeader();
@@ -69,4 +74,31 @@ std::optional<uint64_t> BytesPane::currentAddress() const {
 int BytesPane::rowWidth() const {
     return view_->horizontalHeader()->length() + view_->verticalScrollBar()->sizeHint().width() +
            2 * view_->frameWidth();
+}
+
+QTableView* BytesPane::view() const {
+    return view_;
+}
+
+std::optional<QString> BytesPane::copy(CopyForm form) const {
+    const auto span = view_->selectedSpan();
+    if (!span || !model_.image())
+        return tr("Select bytes to copy them");
+    QString problem;
+    const auto bytes = SelectedBytes(*model_.image(), *span, &problem);
+    if (!bytes)
+        return problem;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    switch (form) {
+    case CopyForm::HexText:
+        clipboard->setText(HexText(*bytes));
+        break;
+    case CopyForm::CArray:
+        clipboard->setText(CArrayText(*bytes, span->start));
+        break;
+    case CopyForm::RawBytes:
+        clipboard->setMimeData(RawBytesData(*bytes).release());
+        break;
+    }
+    return std::nullopt;
 }

@@ -7,7 +7,11 @@
 #include <QWidget>
 #include <optional>
 
+class BytesTable;
 class QTableView;
+
+// The forms a selection of bytes is copied in.
+enum class CopyForm { HexText, CArray, RawBytes };
 
 class BytesPane : public QWidget {
     Q_OBJECT
@@ -15,7 +19,8 @@ public:
     explicit BytesPane(QWidget* parent = nullptr);
 
     HexModel& model() { return model_; }
-    QTableView* view() const { return view_; }
+    QTableView* view() const;
+    BytesTable* table() const { return view_; }
     // Scrolls to `address` and makes its byte current (its row's address cell in a gap row); false
     // when no row shows it or one after it.
     bool showAddress(uint64_t address);
@@ -24,8 +29,10 @@ public:
     std::optional<uint64_t> currentAddress() const;
     // The width whole rows take, with the scroll bar and the frame.
     int rowWidth() const;
+    // Puts the selected bytes on the clipboard in `form`; else says why not.
+    std::optional<QString> copy(CopyForm form) const;
 
 private:
     HexModel model_;
-    QTableView* view_;
+    BytesTable* view_;
 };

@@ -20,6 +20,7 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     void setImage(std::shared_ptr<const MemoryImage> image);
+    const MemoryImage* image() const { return image_.get(); }
     // Spans marked as differing from a compared image.
     void setMarks(std::vector<AddressSpan> marks);
     // Spans where the build has its problem (an overlap refused), in address order.

@@ -249,6 +249,21 @@ void MainWindow::createActions() {
     downAction_ = edit->addAction(tr("Move &Down"), this, [this] { inputsPane_->moveCurrent(+1); });
     downAction_->setShortcut(QKeySequence(QStringLiteral("Alt+Shift+Down")));
     edit->addSeparator();
+    // Copying bytes is the bytes view's: elsewhere Ctrl+C copies what that field holds.
+    const auto copyBytes = [this, edit](const QString& text, CopyForm form, const char* keys) {
+        QAction* action = edit->addAction(text, this, [this, form] {
+            if (const auto refused = bytesPane_->copy(form))
+                statusBar()->showMessage(*refused, 10000);
+        });
+        if (keys) {
+            action->setShortcut(QKeySequence(QString::fromLatin1(keys)));
+            action->setShortcutContext(Qt::WidgetShortcut);
+            bytesPane_->view()->addAction(action);
+        }
+    };
+    copyBytes(tr("Copy &Bytes"), CopyForm::HexText, "Ctrl+C");
+    copyBytes(tr("Copy Bytes as C &Array"), CopyForm::CArray, nullptr);
+    copyBytes(tr("Copy Bytes Ra&w"), CopyForm::RawBytes, nullptr);
     QAction* copy = edit->addAction(tr("&Copy Command"), command_, &CommandBar::copy);
     copy->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+C")));
     QAction* checksum = edit->addAction(tr("Add C&hecksum"), this, [this] {
