@@ -1,5 +1,6 @@
 #include "bytes_pane.h"
 
+#include "address_text.h"
 #include "byte_selection.h"
 #include "bytes_table.h"
 #include "table_view.h"
@@ -58,6 +59,19 @@ bool BytesPane::showAddress(uint64_t address) {
     view_->setCurrentIndex(index);
     view_->setFocus();
     return true;
+}
+
+std::optional<QString> BytesPane::goTo(uint64_t address) {
+    const MemoryImage* image = model_.image();
+    if (!image || image->empty())
+        return tr("There are no bytes to go to");
+    if (address < image->lowest() || address >= image->end())
+        return tr("%1 is outside the image, which runs from %2 to %3")
+            .arg(AddressText(address), AddressText(image->lowest()), AddressText(image->end() - 1));
+    showAddress(address);
+    if (image->Covers({address, address + 1}))
+        return std::nullopt;
+    return tr("%1 holds no byte: it lies in a gap of the image").arg(AddressText(address));
 }
 
 std::optional<uint64_t> BytesPane::currentAddress() const {

@@ -24,6 +24,9 @@ public:
     // Scrolls to `address` and makes its byte current (its row's address cell in a gap row); false
     // when no row shows it or one after it.
     bool showAddress(uint64_t address);
+    // Go to Address: shows `address` when the image holds it, or the gap row it lies in, and says
+    // when it holds no byte there; an address outside the image is said so and not gone to.
+    std::optional<QString> goTo(uint64_t address);
     // The address of the current byte (of its row, on the address or text cell); none without a
     // current cell.
     std::optional<uint64_t> currentAddress() const;

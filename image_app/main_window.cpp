@@ -641,7 +641,8 @@ void MainWindow::goToAddress() {
         showProblem(tr("'%1' is not an address (0x... or decimal)").arg(text));
         return;
     }
-    bytesPane_->showAddress(*address);
+    if (const auto refused = bytesPane_->goTo(*address))
+        statusBar()->showMessage(*refused, 10000);
 }
 
 void MainWindow::addRecent(const QString& path) {
