@@ -3,6 +3,7 @@
 #include "address_text.h"
 #include "byte_selection.h"
 #include "bytes_table.h"
+#include "find_bar.h"
 #include "table_view.h"
 
 #include <QClipboard>
@@ -43,6 +44,8 @@ BytesPane::BytesPane(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(label);
     layout->addWidget(view_);
+    findBar_ = new FindBar(view_, &model_);
+    layout->addWidget(findBar_);
 }
 
 bool BytesPane::showAddress(uint64_t address) {

@@ -8,6 +8,7 @@
 #include <optional>
 
 class BytesTable;
+class FindBar;
 class QTableView;
 
 // The forms a selection of bytes is copied in.
@@ -21,6 +22,7 @@ public:
     HexModel& model() { return model_; }
     QTableView* view() const;
     BytesTable* table() const { return view_; }
+    FindBar* findBar() const { return findBar_; }
     // Scrolls to `address` and makes its byte current (its row's address cell in a gap row); false
     // when no row shows it or one after it.
     bool showAddress(uint64_t address);
@@ -38,4 +40,5 @@ public:
 private:
     HexModel model_;
     BytesTable* view_;
+    FindBar* findBar_;
 };

@@ -4,6 +4,7 @@
 #include "bin_address.h"
 #include "build_settings.h"
 #include "command_bar.h"
+#include "find_bar.h"
 #include "image/recipe_command.h"
 #include "image/recipe_words.h"
 #include "image_map.h"
@@ -264,6 +265,16 @@ void MainWindow::createActions() {
     copyBytes(tr("Copy &Bytes"), CopyForm::HexText, "Ctrl+C");
     copyBytes(tr("Copy Bytes as C &Array"), CopyForm::CArray, nullptr);
     copyBytes(tr("Copy Bytes Ra&w"), CopyForm::RawBytes, nullptr);
+    FindBar* findBar = bytesPane_->findBar();
+    QAction* find = edit->addAction(tr("&Find…"), findBar, &FindBar::open);
+    find->setShortcut(QKeySequence::Find);
+    QAction* findNext = edit->addAction(tr("Find &Next"), findBar,
+                                        [findBar] { findBar->find(SearchDirection::Forward); });
+    findNext->setShortcut(QKeySequence(Qt::Key_F3));
+    QAction* findPrevious = edit->addAction(
+        tr("Find Pre&vious"), findBar, [findBar] { findBar->find(SearchDirection::Backward); });
+    findPrevious->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    edit->addSeparator();
     QAction* copy = edit->addAction(tr("&Copy Command"), command_, &CommandBar::copy);
     copy->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+C")));
     QAction* checksum = edit->addAction(tr("Add C&hecksum"), this, [this] {
