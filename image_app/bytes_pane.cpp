@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMimeData>
 #include <QScrollBar>
@@ -46,6 +47,9 @@ BytesPane::BytesPane(QWidget* parent) : QWidget(parent) {
     layout->addWidget(view_);
     findBar_ = new FindBar(view_, &model_);
     layout->addWidget(findBar_);
+    const auto moved = [this] { emit cursorMoved(currentAddress()); };
+    connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, moved);
+    connect(&model_, &QAbstractItemModel::modelReset, this, moved);
 }
 
 bool BytesPane::showAddress(uint64_t address) {

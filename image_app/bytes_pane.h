@@ -37,6 +37,10 @@ public:
     // Puts the selected bytes on the clipboard in `form`; else says why not.
     std::optional<QString> copy(CopyForm form) const;
 
+signals:
+    // The cursor moved to `address` (none without a current byte), or the image under it changed.
+    void cursorMoved(std::optional<uint64_t> address);
+
 private:
     HexModel model_;
     BytesTable* view_;

@@ -12,6 +12,7 @@
 #include "recipe_actions.h"
 #include "split_offer.h"
 #include "split_save.h"
+#include "value_inspector.h"
 
 #include <QAction>
 #include <QApplication>
@@ -175,6 +176,17 @@ void MainWindow::createDocks() {
     differencesDock_->setWidget(differencesPane_);
     addDockWidget(Qt::RightDockWidgetArea, differencesDock_);
     differencesDock_->hide();
+
+    auto* values = new ValueInspector;
+    connect(bytesPane_, &BytesPane::cursorMoved, values,
+            [this, values](std::optional<uint64_t> address) {
+                values->model().inspect(hex().image(), address);
+            });
+    valuesDock_ = new QDockWidget(tr("Values"), this);
+    valuesDock_->setObjectName(QStringLiteral("values"));
+    valuesDock_->setWidget(values);
+    addDockWidget(Qt::RightDockWidgetArea, valuesDock_);
+    valuesDock_->hide();
 }
 
 void MainWindow::createStatusBar() {
@@ -301,6 +313,10 @@ void MainWindow::createActions() {
     zoomIn->setShortcuts({QKeySequence::ZoomIn, QKeySequence(QStringLiteral("Ctrl+="))});
     QAction* zoomOut = view->addAction(tr("Zoom &Out"), &map(), &ImageMap::zoomOut);
     zoomOut->setShortcut(QKeySequence::ZoomOut);
+    QAction* inspector = valuesDock_->toggleViewAction();
+    inspector->setText(tr("&Value Inspector"));
+    inspector->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
+    view->addAction(inspector);
     view->addSeparator();
     const auto focusAction = [this, view](const QString& text, const char* keys, QWidget* target) {
         QAction* action =

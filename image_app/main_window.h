@@ -131,6 +131,7 @@ private:
     DifferencesPane* differencesPane_;
     QDockWidget* settingsDock_;
     QDockWidget* differencesDock_;
+    QDockWidget* valuesDock_;
     int centreWidth_ = 0; // the centre's width with the map and whole hex rows in sight
     CommandBar* command_;
     ProblemLabel* problem_;
