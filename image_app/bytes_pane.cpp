@@ -47,6 +47,13 @@ BytesPane::BytesPane(QWidget* parent) : QWidget(parent) {
     layout->addWidget(view_);
     findBar_ = new FindBar(view_, &model_);
     layout->addWidget(findBar_);
+    // A build replaces the image under the cursor: the cursor stays on its address.
+    connect(&model_, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { kept_ = currentAddress(); });
+    connect(&model_, &QAbstractItemModel::modelReset, this, [this] {
+        if (kept_)
+            view_->keepCurrent(*kept_);
+    });
     const auto moved = [this] { emit cursorMoved(currentAddress()); };
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, moved);
     connect(&model_, &QAbstractItemModel::modelReset, this, moved);

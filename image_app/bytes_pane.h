@@ -45,4 +45,5 @@ private:
     HexModel model_;
     BytesTable* view_;
     FindBar* findBar_;
+    std::optional<uint64_t> kept_; // the cursor's address while the image is replaced
 };

@@ -1,10 +1,12 @@
 #include "bytes_table.h"
 
 #include "bytes_accessible.h"
+#include "edits_layer.h"
 #include "hex_model.h"
 #include "plain_interface.h"
 
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 
 BytesTable::BytesTable(QWidget* parent) : QTableView(parent) {
     BytesAccessible::install();
@@ -15,6 +17,9 @@ BytesTable::BytesTable(QWidget* parent) : QTableView(parent) {
 // tells them its place among the cells in sight.
 void BytesTable::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QAbstractItemView::currentChanged(current, previous);
+    // Moving on ends a byte half typed; the image built again keeps it.
+    if (lowDigitAt_ && current.isValid() && addressAt(current, false) != *lowDigitAt_)
+        lowDigitAt_.reset();
     if (!QAccessible::isActive() || !current.isValid())
         return;
     const int child = BytesAccessible::childOf(this, current);
@@ -79,6 +84,12 @@ void BytesTable::selectSpan(AddressSpan span) {
     scrollTo(first);
 }
 
+void BytesTable::keepCurrent(uint64_t address) {
+    if (model()->rowCount() == 0)
+        return;
+    selectionModel()->setCurrentIndex(cellOf(address), QItemSelectionModel::ClearAndSelect);
+}
+
 void BytesTable::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
     // The rectangle runs from the point pressed (the anchor) to the point reached, unnormalised.
     const QModelIndex anchor = indexAt(rect.topLeft());
@@ -106,6 +117,39 @@ QModelIndex BytesTable::moveCursor(CursorAction action, Qt::KeyboardModifiers mo
             return hex().index(row - 1, HexModel::Text - 1);
     }
     return QTableView::moveCursor(action, modifiers);
+}
+
+void BytesTable::keyPressEvent(QKeyEvent* event) {
+    bool digit = false;
+    const uint value = event->text().toUInt(&digit, 16);
+    const QModelIndex current = currentIndex();
+    const int column = current.column();
+    const MemoryImage* image = hex().image();
+    if (!edits_ || !digit || event->text().size() != 1 || !image || !current.isValid() ||
+        column < HexModel::FirstByte || column >= HexModel::Text ||
+        (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    const uint64_t address = addressAt(current, false);
+    if (!image->Covers({address, address + 1}) || address > UINT32_MAX) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    // The byte as shown, or as typed while the image is built again.
+    uint8_t byte = 0;
+    if (const auto typed = edits_->byteAt(uint32_t(address)))
+        byte = *typed;
+    else
+        image->Visit({address, address + 1}, [&](const uint8_t* data, size_t) { byte = *data; });
+    if (lowDigitAt_ == address) {
+        edits_->setByte(uint32_t(address), uint8_t((byte & 0xF0) | value), true);
+        lowDigitAt_.reset();
+        setCurrentIndex(moveCursor(MoveRight, Qt::NoModifier));
+    } else {
+        edits_->setByte(uint32_t(address), uint8_t((value << 4) | (byte & 0x0F)));
+        lowDigitAt_ = address;
+    }
 }
 
 // The bytes first..last as at most three rectangles: the rest of the first row, the whole rows

@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <optional>
 
+class EditsLayer;
 class HexModel;
 
 class BytesTable : public QTableView {
@@ -20,6 +21,11 @@ public:
     std::optional<AddressSpan> selectedSpan() const;
     // Selects the bytes of `span` (not empty) and makes its first byte current.
     void selectSpan(AddressSpan span);
+    // Makes the byte at `address` (or the nearest row) current again, once the image is built
+    // again, without scrolling.
+    void keepCurrent(uint64_t address);
+    // Hex digits typed over a held byte write it into `edits`, high digit first.
+    void setEdits(EditsLayer* edits) { edits_ = edits; }
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -27,6 +33,7 @@ protected:
                           const QItemSelection& deselected) override;
     void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     const HexModel& hex() const;
@@ -36,4 +43,7 @@ private:
     // The cell of `address`'s byte.
     QModelIndex cellOf(uint64_t address) const;
     void select(uint64_t first, uint64_t last);
+
+    EditsLayer* edits_ = nullptr;
+    std::optional<uint64_t> lowDigitAt_; // the byte whose high digit was just typed
 };

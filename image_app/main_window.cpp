@@ -3,7 +3,9 @@
 #include "address_text.h"
 #include "bin_address.h"
 #include "build_settings.h"
+#include "bytes_table.h"
 #include "command_bar.h"
+#include "edits_layer.h"
 #include "find_bar.h"
 #include "image/recipe_command.h"
 #include "image/recipe_words.h"
@@ -94,12 +96,17 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
         progress_->setValue(int(std::min<uint64_t>(worker_->progress() >> 10, INT_MAX)));
     });
 
+    edits_ = new EditsLayer(this);
     setCentralWidget(createCentre());
     createDocks();
     createStatusBar();
     createActions();
     connect(&inputs(), &InputsModel::inputsChanged, this, &MainWindow::scheduleBuild);
     connect(settings_, &BuildSettings::changed, this, &MainWindow::scheduleBuild);
+    connect(edits_, &EditsLayer::changed, this, [this] {
+        hex().setEdited(edits_->spans());
+        scheduleBuild();
+    });
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this](const QString& path) {
         inputs().markChanged(path.toStdString());
         statusBar()->showMessage(
@@ -120,6 +127,7 @@ MainWindow::~MainWindow() {
 
 QWidget* MainWindow::createCentre() {
     bytesPane_ = new BytesPane;
+    bytesPane_->table()->setEdits(edits_);
     mapPane_ = new MapPane;
     connect(mapPane_, &MapPane::addressActivated, bytesPane_, &BytesPane::showAddress);
     connect(mapPane_, &MapPane::hovered, this,
@@ -253,6 +261,13 @@ void MainWindow::createActions() {
     connect(recipes_, &RecipeActions::changed, this, &MainWindow::refreshCommand);
 
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    QAction* undo = edits_->undoStack().createUndoAction(this, tr("&Undo"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction* redo = edits_->undoStack().createRedoAction(this, tr("Re&do"));
+    redo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence::Redo});
+    edit->addAction(undo);
+    edit->addAction(redo);
+    edit->addSeparator();
     removeAction_ = edit->addAction(tr("&Remove Input"), inputsPane_, &InputsPane::removeCurrent);
     removeAction_->setShortcut(QKeySequence::Delete);
     removeAction_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -362,6 +377,7 @@ void MainWindow::addInputs(const std::vector<ImageInput>& inputs) {
 std::optional<ImageRecipe> MainWindow::recipe(QString* problem) const {
     ImageRecipe recipe;
     recipe.inputs = inputsPane_->model().inputs();
+    recipe.edits = edits_->edits();
     const auto wrong = settings_->apply(recipe);
     if (recipes_)
         recipes_->carry(recipe);
@@ -424,6 +440,7 @@ void MainWindow::startBuild() {
         built.emplace();
         built->inputs = inputs().inputs();
         built->overlap = chosen.overlap;
+        built->edits = edits_->edits();
     }
     building_ = true;
     emit buildRequested(++job_, *built);
@@ -638,6 +655,7 @@ void MainWindow::useRecipe(const ImageRecipe& recipe) {
     while (inputs().rowCount() > 0)
         inputs().remove(0);
     settings_->show(recipe);
+    edits_->use(recipe.edits);
     savedPath_ = QString::fromStdString(recipe.output);
     addInputs(recipe.inputs);
 }
