@@ -4,6 +4,7 @@
 #include "bytes_window.h"
 #include "cell_state.h"
 #include "edits_layer.h"
+#include "image_map.h"
 #include "recipe_actions.h"
 
 #include <QRegularExpression>
@@ -109,4 +110,18 @@ TEST(Edits, ARecipeSavedWithEditsOpensWithThem) {
     EXPECT_EQ(SetWords(other.window.commandLine()), QStringList{QStringLiteral("0x08000002=5858")});
     EXPECT_EQ(other.Cell(B + 2).data().toString(), QStringLiteral("58"));
     EXPECT_EQ(other.Cell(B + 3).data(CellStateRole).toInt(), int(CellState::Edited));
+}
+
+// The map marks the segment an edit writes into, and only that one.
+TEST(Edits, TheMapMarksTheEditedSegment) {
+    BytesWindow w;
+    Type(w, {BytesWindow::kTail + 1, "41"});
+    Settle(w);
+    const QStringList names = InputNames(w.window.inputs().summaries());
+    QStringList edited;
+    for (const MapSegment& segment : w.window.map().segments()) {
+        if (segment.edited)
+            edited << SegmentText(segment, names);
+    }
+    EXPECT_EQ(edited, QStringList{QStringLiteral("edited: tail.hex 0x08001000-0x08001004")});
 }
