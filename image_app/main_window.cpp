@@ -264,7 +264,12 @@ void MainWindow::createActions() {
     QAction* undo = edits_->undoStack().createUndoAction(this, tr("&Undo"));
     undo->setShortcut(QKeySequence::Undo);
     QAction* redo = edits_->undoStack().createRedoAction(this, tr("Re&do"));
-    redo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence::Redo});
+    // Ctrl+Shift+Z everywhere, and the desktop's own Redo keys once (a key given twice is
+    // ambiguous and does nothing).
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    redoKeys.removeAll(QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+    redoKeys.prepend(QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+    redo->setShortcuts(redoKeys);
     edit->addAction(undo);
     edit->addAction(redo);
     edit->addSeparator();
