@@ -10,6 +10,7 @@ enum class CellState {
     Failed,     // an input that can't be read
     Overlap,    // a stretch of the map that several inputs hold
     Changed,    // an input changed on disk since it was read
+    Edited,     // a byte typed over the image (the edits layer)
 };
 
 // The role under which a model gives a cell's CellState as an int; no value for a plain cell.

@@ -25,6 +25,9 @@ void CellStyle::initStyleOption(QStyleOptionViewItem* option, const QModelIndex&
         option->font.setItalic(true);
         option->backgroundBrush = QColor(255, 170, 0, 70);
         break;
+    case CellState::Edited:
+        option->backgroundBrush = QColor(60, 140, 255, 70);
+        break;
     case CellState::Failed:
     case CellState::Overlap:
         option->palette.setColor(QPalette::Text, Qt::red);

@@ -48,6 +48,12 @@ void HexModel::setProblems(std::vector<AddressSpan> problems) {
         emit dataChanged(index(0, 0), index(rows_ - 1, ColumnCount - 1), {CellStateRole});
 }
 
+void HexModel::setEdited(std::vector<AddressSpan> edited) {
+    edited_ = std::move(edited);
+    if (rows_ > 0)
+        emit dataChanged(index(0, 0), index(rows_ - 1, ColumnCount - 1), {CellStateRole});
+}
+
 int HexModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rows_;
 }
@@ -177,11 +183,13 @@ QVariant HexModel::data(const QModelIndex& index, int role) const {
         return AddressText(address) + QStringLiteral(": ") +
                (!line.held[i]            ? tr("no byte")
                 : In(problems_, address) ? tr("%1, overlap").arg(ByteText(line.bytes[i]))
+                : In(edited_, address)   ? tr("%1, edited").arg(ByteText(line.bytes[i]))
                                          : ByteText(line.bytes[i]));
     case CellStateRole:
         return !line.held[i]            ? QVariant(int(CellState::Absent))
                : In(problems_, address) ? QVariant(int(CellState::Overlap))
                : In(marks_, address)    ? QVariant(int(CellState::Differing))
+               : In(edited_, address)   ? QVariant(int(CellState::Edited))
                                         : QVariant();
     }
     return {};

@@ -20,10 +20,13 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     void setImage(std::shared_ptr<const MemoryImage> image);
+    const MemoryImage* image() const { return image_.get(); }
     // Spans marked as differing from a compared image.
     void setMarks(std::vector<AddressSpan> marks);
     // Spans where the build has its problem (an overlap refused), in address order.
     void setProblems(std::vector<AddressSpan> problems);
+    // Spans the edits layer writes, in address order.
+    void setEdited(std::vector<AddressSpan> edited);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -54,6 +57,7 @@ private:
     std::vector<Block> blocks_;
     std::vector<AddressSpan> marks_;
     std::vector<AddressSpan> problems_;
+    std::vector<AddressSpan> edited_;
     int rows_ = 0;
     mutable Line cache_;
 };

@@ -236,6 +236,10 @@ void ImageMap::paintEvent(QPaintEvent* event) {
                 painter.drawPath(path);
             }
         }
+        if (segment.edited) {
+            painter.setPen(QPen(QColor(0x30, 0x70, 0xE0), 3));
+            painter.drawLine(bar.left() - 3, bar.top() + 1, bar.left() - 3, bar.bottom() - 1);
+        }
         if (segment.differs) {
             painter.setPen(QPen(QColor(0xD0, 0x30, 0x30), 3));
             painter.drawLine(bar.right() + 3, bar.top() + 1, bar.right() + 3, bar.bottom() - 1);

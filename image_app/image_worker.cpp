@@ -8,6 +8,8 @@
 #include "image/image_pipeline.h"
 #include "image/pipeline_progress.h"
 
+#include <algorithm>
+
 namespace {
 
 uint64_t InputBytes(const std::vector<ImageInput>& inputs) {
@@ -23,6 +25,15 @@ std::vector<AddressSpan> ChecksumSpans(const ImageRecipe& recipe) {
     std::vector<AddressSpan> spans;
     for (const ChecksumRequest& checksum : recipe.checksums)
         spans.push_back({checksum.address, checksum.address + StoredWidth(checksum)});
+    return spans;
+}
+
+// The spans the recipe's edits write, in address order.
+std::vector<AddressSpan> EditSpans(const ImageRecipe& recipe) {
+    std::vector<AddressSpan> spans;
+    for (const ByteEdit& edit : recipe.edits)
+        spans.push_back({edit.address, edit.address + edit.bytes.size()});
+    std::sort(spans.begin(), spans.end(), [](auto& a, auto& b) { return a.start < b.start; });
     return spans;
 }
 
@@ -94,7 +105,7 @@ void ImageWorker::build(quint64 job, const ImageRecipe& recipe) {
         return;
     }
     auto segments = std::make_shared<const std::vector<MapSegment>>(
-        LayOutMap(summaries, image.get(), {}, ChecksumSpans(recipe)));
+        LayOutMap(summaries, image.get(), {}, ChecksumSpans(recipe), EditSpans(recipe)));
     emit built(job, summaries, image, std::move(segments), failure, shown);
 }
 

@@ -3,7 +3,10 @@
 #include "address_text.h"
 #include "bin_address.h"
 #include "build_settings.h"
+#include "bytes_table.h"
 #include "command_bar.h"
+#include "edits_layer.h"
+#include "find_bar.h"
 #include "image/recipe_command.h"
 #include "image/recipe_words.h"
 #include "image_map.h"
@@ -11,6 +14,7 @@
 #include "recipe_actions.h"
 #include "split_offer.h"
 #include "split_save.h"
+#include "value_inspector.h"
 
 #include <QAction>
 #include <QApplication>
@@ -92,12 +96,17 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
         progress_->setValue(int(std::min<uint64_t>(worker_->progress() >> 10, INT_MAX)));
     });
 
+    edits_ = new EditsLayer(this);
     setCentralWidget(createCentre());
     createDocks();
     createStatusBar();
     createActions();
     connect(&inputs(), &InputsModel::inputsChanged, this, &MainWindow::scheduleBuild);
     connect(settings_, &BuildSettings::changed, this, &MainWindow::scheduleBuild);
+    connect(edits_, &EditsLayer::changed, this, [this] {
+        hex().setEdited(edits_->spans());
+        scheduleBuild();
+    });
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this](const QString& path) {
         inputs().markChanged(path.toStdString());
         statusBar()->showMessage(
@@ -118,6 +127,7 @@ MainWindow::~MainWindow() {
 
 QWidget* MainWindow::createCentre() {
     bytesPane_ = new BytesPane;
+    bytesPane_->table()->setEdits(edits_);
     mapPane_ = new MapPane;
     connect(mapPane_, &MapPane::addressActivated, bytesPane_, &BytesPane::showAddress);
     connect(mapPane_, &MapPane::hovered, this,
@@ -174,6 +184,17 @@ void MainWindow::createDocks() {
     differencesDock_->setWidget(differencesPane_);
     addDockWidget(Qt::RightDockWidgetArea, differencesDock_);
     differencesDock_->hide();
+
+    auto* values = new ValueInspector;
+    connect(bytesPane_, &BytesPane::cursorMoved, values,
+            [this, values](std::optional<uint64_t> address) {
+                values->model().inspect(hex().image(), address);
+            });
+    valuesDock_ = new QDockWidget(tr("Values"), this);
+    valuesDock_->setObjectName(QStringLiteral("values"));
+    valuesDock_->setWidget(values);
+    addDockWidget(Qt::RightDockWidgetArea, valuesDock_);
+    valuesDock_->hide();
 }
 
 void MainWindow::createStatusBar() {
@@ -240,6 +261,18 @@ void MainWindow::createActions() {
     connect(recipes_, &RecipeActions::changed, this, &MainWindow::refreshCommand);
 
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    QAction* undo = edits_->undoStack().createUndoAction(this, tr("&Undo"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction* redo = edits_->undoStack().createRedoAction(this, tr("Re&do"));
+    // Ctrl+Shift+Z everywhere, and the desktop's own Redo keys once (a key given twice is
+    // ambiguous and does nothing).
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    redoKeys.removeAll(QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+    redoKeys.prepend(QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+    redo->setShortcuts(redoKeys);
+    edit->addAction(undo);
+    edit->addAction(redo);
+    edit->addSeparator();
     removeAction_ = edit->addAction(tr("&Remove Input"), inputsPane_, &InputsPane::removeCurrent);
     removeAction_->setShortcut(QKeySequence::Delete);
     removeAction_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -248,6 +281,31 @@ void MainWindow::createActions() {
     upAction_->setShortcut(QKeySequence(QStringLiteral("Alt+Shift+Up")));
     downAction_ = edit->addAction(tr("Move &Down"), this, [this] { inputsPane_->moveCurrent(+1); });
     downAction_->setShortcut(QKeySequence(QStringLiteral("Alt+Shift+Down")));
+    edit->addSeparator();
+    // Copying bytes is the bytes view's: elsewhere Ctrl+C copies what that field holds.
+    const auto copyBytes = [this, edit](const QString& text, CopyForm form, const char* keys) {
+        QAction* action = edit->addAction(text, this, [this, form] {
+            if (const auto refused = bytesPane_->copy(form))
+                statusBar()->showMessage(*refused, 10000);
+        });
+        if (keys) {
+            action->setShortcut(QKeySequence(QString::fromLatin1(keys)));
+            action->setShortcutContext(Qt::WidgetShortcut);
+            bytesPane_->view()->addAction(action);
+        }
+    };
+    copyBytes(tr("Copy &Bytes"), CopyForm::HexText, "Ctrl+C");
+    copyBytes(tr("Copy Bytes as C &Array"), CopyForm::CArray, nullptr);
+    copyBytes(tr("Copy Bytes Ra&w"), CopyForm::RawBytes, nullptr);
+    FindBar* findBar = bytesPane_->findBar();
+    QAction* find = edit->addAction(tr("&Find…"), findBar, &FindBar::open);
+    find->setShortcut(QKeySequence::Find);
+    QAction* findNext = edit->addAction(tr("Find &Next"), findBar,
+                                        [findBar] { findBar->find(SearchDirection::Forward); });
+    findNext->setShortcut(QKeySequence(Qt::Key_F3));
+    QAction* findPrevious = edit->addAction(
+        tr("Find Pre&vious"), findBar, [findBar] { findBar->find(SearchDirection::Backward); });
+    findPrevious->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
     edit->addSeparator();
     QAction* copy = edit->addAction(tr("&Copy Command"), command_, &CommandBar::copy);
     copy->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+C")));
@@ -275,6 +333,10 @@ void MainWindow::createActions() {
     zoomIn->setShortcuts({QKeySequence::ZoomIn, QKeySequence(QStringLiteral("Ctrl+="))});
     QAction* zoomOut = view->addAction(tr("Zoom &Out"), &map(), &ImageMap::zoomOut);
     zoomOut->setShortcut(QKeySequence::ZoomOut);
+    QAction* inspector = valuesDock_->toggleViewAction();
+    inspector->setText(tr("&Value Inspector"));
+    inspector->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
+    view->addAction(inspector);
     view->addSeparator();
     const auto focusAction = [this, view](const QString& text, const char* keys, QWidget* target) {
         QAction* action =
@@ -320,6 +382,7 @@ void MainWindow::addInputs(const std::vector<ImageInput>& inputs) {
 std::optional<ImageRecipe> MainWindow::recipe(QString* problem) const {
     ImageRecipe recipe;
     recipe.inputs = inputsPane_->model().inputs();
+    recipe.edits = edits_->edits();
     const auto wrong = settings_->apply(recipe);
     if (recipes_)
         recipes_->carry(recipe);
@@ -382,6 +445,7 @@ void MainWindow::startBuild() {
         built.emplace();
         built->inputs = inputs().inputs();
         built->overlap = chosen.overlap;
+        built->edits = edits_->edits();
     }
     building_ = true;
     emit buildRequested(++job_, *built);
@@ -596,6 +660,7 @@ void MainWindow::useRecipe(const ImageRecipe& recipe) {
     while (inputs().rowCount() > 0)
         inputs().remove(0);
     settings_->show(recipe);
+    edits_->use(recipe.edits);
     savedPath_ = QString::fromStdString(recipe.output);
     addInputs(recipe.inputs);
 }
@@ -626,7 +691,8 @@ void MainWindow::goToAddress() {
         showProblem(tr("'%1' is not an address (0x... or decimal)").arg(text));
         return;
     }
-    bytesPane_->showAddress(*address);
+    if (const auto refused = bytesPane_->goTo(*address))
+        statusBar()->showMessage(*refused, 10000);
 }
 
 void MainWindow::addRecent(const QString& path) {

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 class BuildSettings;
+class EditsLayer;
 class CommandBar;
 class ImageMap;
 class ProblemLabel;
@@ -54,6 +55,7 @@ public:
     ImageMap& map() { return mapPane_->map(); }
     BuildSettings& settings() { return *settings_; }
     RecipeActions& recipes() { return *recipes_; }
+    EditsLayer& edits() { return *edits_; }
     ImagePointer image() const { return image_; }
 
 signals:
@@ -128,9 +130,11 @@ private:
     BytesPane* bytesPane_;
     BuildSettings* settings_;
     RecipeActions* recipes_ = nullptr;
+    EditsLayer* edits_;
     DifferencesPane* differencesPane_;
     QDockWidget* settingsDock_;
     QDockWidget* differencesDock_;
+    QDockWidget* valuesDock_;
     int centreWidth_ = 0; // the centre's width with the map and whole hex rows in sight
     CommandBar* command_;
     ProblemLabel* problem_;

@@ -25,7 +25,8 @@ bool Touches(const std::vector<ImageDifference>& differences, const AddressSpan&
 
 std::vector<MapSegment> LayOutMap(const std::vector<InputSummary>& inputs, const MemoryImage* built,
                                   const std::vector<ImageDifference>& differences,
-                                  const std::vector<AddressSpan>& checksums) {
+                                  const std::vector<AddressSpan>& checksums,
+                                  const std::vector<AddressSpan>& edited) {
     std::vector<AddressSpan> builtSpans;
     if (built) {
         for (const ImageRange& range : built->ranges()) {
@@ -92,6 +93,12 @@ std::vector<MapSegment> LayOutMap(const std::vector<InputSummary>& inputs, const
     for (MapSegment& segment : segments)
         segment.shortened = segment.kind == MapSegment::Kind::Gap && segment.size() > longGap;
     MarkDifferences(segments, differences);
+    for (MapSegment& segment : segments) {
+        const auto first =
+            std::upper_bound(edited.begin(), edited.end(), segment.span.start,
+                             [](uint64_t a, const AddressSpan& s) { return a < s.end; });
+        segment.edited = first != edited.end() && first->start < segment.span.end;
+    }
     return segments;
 }
 
@@ -149,6 +156,8 @@ QString SegmentText(const MapSegment& segment, const QStringList& inputNames) {
         break;
     }
     // First, so that a label cut short by the map's width still says it.
+    if (segment.edited)
+        text = QObject::tr("edited: %1").arg(text);
     if (segment.differs)
         text = QObject::tr("differs: %1").arg(text);
     return text;

@@ -27,6 +27,7 @@ struct MapSegment {
     std::vector<int> inputs; // the inputs holding it, by row
     bool shortened = false;  // a long gap, drawn short
     bool differs = false;    // a compared image differs somewhere in it
+    bool edited = false;     // the edits layer writes somewhere in it
 
     uint64_t size() const { return span.end - span.start; }
 };
@@ -36,10 +37,12 @@ struct MapSegment {
 using SegmentsPointer = std::shared_ptr<const std::vector<MapSegment>>;
 
 // The segments of `inputs` and `built` (null when the build failed), gaps between them, the
-// `checksums` stored, `differences` marking those they touch.
+// `checksums` stored, `differences` marking those they touch and the `edited` spans (in address
+// order) those they touch.
 std::vector<MapSegment> LayOutMap(const std::vector<InputSummary>& inputs, const MemoryImage* built,
                                   const std::vector<ImageDifference>& differences = {},
-                                  const std::vector<AddressSpan>& checksums = {});
+                                  const std::vector<AddressSpan>& checksums = {},
+                                  const std::vector<AddressSpan>& edited = {});
 
 // Marks the segments `differences` touch, and only those.
 void MarkDifferences(std::vector<MapSegment>& segments,
