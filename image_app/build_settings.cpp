@@ -5,7 +5,9 @@
 #include "checksum_row.h"
 #include "range_edit.h"
 
-#include "formats/uf2/uf2_families.h"
+#include "image/recipe_command.h"
+#include "image/recipe_file.h"
+#include "image/recipe_words.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -127,8 +129,8 @@ QFormLayout* BuildSettings::createOutputFields() {
     // Which family UF2 inputs give, and the family a UF2 output names.
     uf2Family_ = new QComboBox;
     uf2Family_->addItem(tr("None"));
-    for (const Uf2Family& family : Uf2Families())
-        uf2Family_->addItem(QString::fromLatin1(family.name), family.id);
+    for (const OptionChoice& family : OptionChoices("--uf2-family"))
+        uf2Family_->addItem(QString::fromStdString(family.name), family.value);
     AddLabelled(form, tr("UF2 fami&ly:"), uf2Family_, tr("UF2 family"));
 
     // A BIN whose data lies far apart, written one file per range (--split).
@@ -136,6 +138,14 @@ QFormLayout* BuildSettings::createOutputFields() {
     split_->setToolTip(tr("Each file is named after its first address, as IMAGE-0x100010C0.bin"));
     connect(split_, &QCheckBox::toggled, this, &BuildSettings::changed);
     form->addRow(split_);
+
+    // Every option of merge the fields above don't show, as its words: what an opened recipe
+    // holds beyond them stays, and can be changed.
+    others_ = new QLineEdit;
+    others_->setPlaceholderText(tr("--exclude RANGE, --swap 4, --c-name NAME, ..."));
+    others_->setToolTip(tr("Options of morvane-cli merge, quoted as in a shell"));
+    AddLabelled(form, tr("Other o&ptions:"), others_, tr("Other options"));
+    connect(others_, &QLineEdit::textChanged, this, &BuildSettings::changed);
 
     connect(format_, &QComboBox::currentIndexChanged, this, &BuildSettings::formatChanged);
     connect(format_, &QComboBox::currentIndexChanged, this, &BuildSettings::changed);
@@ -239,7 +249,33 @@ std::optional<QString> BuildSettings::apply(ImageRecipe& recipe) const {
     if (RowOf(format()).options & OPTION_SREC_ADDRESS_BYTES)
         recipe.srecAddressBytes = unsigned(srecBytes_->currentData().toInt());
     recipe.split = split_->isChecked() && format() == ImageFormat::Bin;
+    std::vector<std::string> words;
+    auto wrong = SplitRecipeWords(others_->text().toStdString(), words);
+    if (!wrong)
+        wrong = ApplyImageWords(words, recipe);
+    if (wrong)
+        return tr("Other options: %1").arg(QString::fromStdString(*wrong));
     return std::nullopt;
+}
+
+QString BuildSettings::otherOptions(const ImageRecipe& recipe) {
+    // The recipe less what the fields show.
+    ImageRecipe others = recipe;
+    others.inputs.clear();
+    others.output.clear();
+    others.to.reset();
+    others.overlap = OverlapPolicy::Error;
+    if (!others.crop.empty())
+        others.crop.erase(others.crop.begin());
+    others.fill.reset();
+    others.fillRange.reset();
+    std::erase_if(others.checksums,
+                  [](const ChecksumRequest& request) { return request.kind != ChecksumKind::Crc; });
+    others.recordLength.reset();
+    others.srecAddressBytes = 0;
+    others.uf2Family.reset();
+    others.split = false;
+    return QString::fromStdString(ShellLine(MergeOptionWords(others)));
 }
 
 void BuildSettings::show(const ImageRecipe& recipe) {
@@ -255,8 +291,11 @@ void BuildSettings::show(const ImageRecipe& recipe) {
     fillRange_->setChecked(recipe.fillRange.has_value());
     if (recipe.fillRange)
         fillSpan_->setSpan(*recipe.fillRange);
-    for (const ChecksumRequest& request : recipe.checksums)
-        addRow()->show(request);
+    // A CRC by parameters has no row: it is one of the other options.
+    for (const ChecksumRequest& request : recipe.checksums) {
+        if (request.kind != ChecksumKind::Crc)
+            addRow()->show(request);
+    }
     setFormat(recipe.to.value_or(ImageFormat::Srec));
     // The width first: it sets the longest record (252 for S1 records, 250 for S3).
     srecBytes_->setCurrentIndex(srecBytes_->findData(int(recipe.srecAddressBytes)));
@@ -266,6 +305,7 @@ void BuildSettings::show(const ImageRecipe& recipe) {
         uf2Family_->addItem(AddressText(*recipe.uf2Family), *recipe.uf2Family);
     uf2Family_->setCurrentIndex(recipe.uf2Family ? uf2Family_->findData(*recipe.uf2Family) : 0);
     split_->setChecked(recipe.split);
+    others_->setText(otherOptions(recipe));
 }
 
 void BuildSettings::setSplit(bool split) {

@@ -321,8 +321,6 @@ std::optional<ImageRecipe> MainWindow::recipe(QString* problem) const {
     ImageRecipe recipe;
     recipe.inputs = inputsPane_->model().inputs();
     const auto wrong = settings_->apply(recipe);
-    if (recipes_)
-        recipes_->carry(recipe);
     if (wrong) {
         if (problem)
             *problem = *wrong;
