@@ -88,9 +88,13 @@ std::vector<std::string> MergeOptionWords(const ImageRecipe& recipe) {
         option("--set", Address(edit.address) + "=" + bytes);
     }
     for (const LengthRequest& length : recipe.lengths) {
-        option("--length", Span(length.range) + "@" + Address(length.address) +
-                               (length.size != 4 ? ":" + std::to_string(length.size) : "") +
-                               (length.bigEndian ? ":be" : ""));
+        // Appended piece by piece: GCC 12 at -O3 takes "..." + std::string&& for an overlap.
+        std::string word = Span(length.range) + "@" + Address(length.address);
+        if (length.size != 4)
+            word += ':' + std::to_string(length.size);
+        if (length.bigEndian)
+            word += ":be";
+        option("--length", word);
     }
     for (const ChecksumRequest& checksum : recipe.checksums) {
         option("--checksum", ChecksumWord(checksum) + ":" + Span(checksum.range) + "@" +

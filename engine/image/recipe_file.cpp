@@ -187,7 +187,9 @@ std::string RecipeText(const ImageRecipe& recipe, const std::string& folder) {
             text += line + "\n";
             line.clear();
         }
-        line += (line.empty() ? "" : " ") + ShellQuote(words[i]);
+        if (!line.empty())
+            line += ' ';
+        line += ShellQuote(words[i]);
     }
     return line.empty() ? text : text + line + "\n";
 }
