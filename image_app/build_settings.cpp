@@ -132,6 +132,29 @@ QFormLayout* BuildSettings::createOutputFields() {
     for (const OptionChoice& family : OptionChoices("--uf2-family"))
         uf2Family_->addItem(QString::fromStdString(family.name), family.value);
     AddLabelled(form, tr("UF2 fami&ly:"), uf2Family_, tr("UF2 family"));
+    // The words of a C array or memory file, and the lines of a text output; each enabled by
+    // the format's options.
+    wordWidth_ = new QComboBox;
+    wordWidth_->setAccessibleName(tr("Word width"));
+    wordWidth_->addItem(tr("Default (8 bits)"), 0);
+    for (const int bits : {8, 16, 32, 64})
+        wordWidth_->addItem(tr("%1 bits").arg(bits), bits);
+    byteOrder_ = new QComboBox;
+    byteOrder_->setAccessibleName(tr("Byte order"));
+    byteOrder_->addItem(tr("Default (little-endian)"));
+    byteOrder_->addItem(tr("Little-endian"), false);
+    byteOrder_->addItem(tr("Big-endian"), true);
+    auto* words = new QHBoxLayout;
+    words->addWidget(wordWidth_, 1);
+    words->addWidget(byteOrder_, 1);
+    auto* wordsLabel = new QLabel(tr("Word&s:"));
+    wordsLabel->setBuddy(wordWidth_);
+    form->addRow(wordsLabel, words);
+    lineEnding_ = new QComboBox;
+    lineEnding_->addItem(tr("Default"));
+    lineEnding_->addItem(tr("LF"), int(LineEnding::Lf));
+    lineEnding_->addItem(tr("CR LF"), int(LineEnding::CrLf));
+    AddLabelled(form, tr("Te&xt line ending:"), lineEnding_, tr("Text line ending"));
 
     // A BIN whose data lies far apart, written one file per range (--split).
     split_ = new QCheckBox(tr("One &BIN file per range far apart"));
@@ -153,6 +176,8 @@ QFormLayout* BuildSettings::createOutputFields() {
     connect(srecBytes_, &QComboBox::currentIndexChanged, this, &BuildSettings::changed);
     connect(uf2Family_, &QComboBox::currentIndexChanged, this, &BuildSettings::changed);
     connect(recordLength_, &QSpinBox::valueChanged, this, &BuildSettings::changed);
+    for (QComboBox* box : {wordWidth_, byteOrder_, lineEnding_})
+        connect(box, &QComboBox::currentIndexChanged, this, &BuildSettings::changed);
     return form;
 }
 
@@ -249,6 +274,13 @@ std::optional<QString> BuildSettings::apply(ImageRecipe& recipe) const {
     if (RowOf(format()).options & OPTION_SREC_ADDRESS_BYTES)
         recipe.srecAddressBytes = unsigned(srecBytes_->currentData().toInt());
     recipe.split = split_->isChecked() && format() == ImageFormat::Bin;
+    const unsigned options = RowOf(format()).options;
+    if ((options & OPTION_WORD_WIDTH) && wordWidth_->currentData().toInt() != 0)
+        recipe.wordBits = unsigned(wordWidth_->currentData().toInt());
+    if ((options & OPTION_WORD_WIDTH) && byteOrder_->currentData().isValid())
+        recipe.bigEndian = byteOrder_->currentData().toBool();
+    if ((options & OPTION_LINE_ENDING) && lineEnding_->currentData().isValid())
+        recipe.lineEnding = LineEnding(lineEnding_->currentData().toInt());
     std::vector<std::string> words;
     auto wrong = SplitRecipeWords(others_->text().toStdString(), words);
     if (!wrong)
@@ -275,6 +307,9 @@ QString BuildSettings::otherOptions(const ImageRecipe& recipe) {
     others.srecAddressBytes = 0;
     others.uf2Family.reset();
     others.split = false;
+    others.wordBits.reset();
+    others.bigEndian.reset();
+    others.lineEnding.reset();
     return QString::fromStdString(ShellLine(MergeOptionWords(others)));
 }
 
@@ -305,6 +340,10 @@ void BuildSettings::show(const ImageRecipe& recipe) {
         uf2Family_->addItem(AddressText(*recipe.uf2Family), *recipe.uf2Family);
     uf2Family_->setCurrentIndex(recipe.uf2Family ? uf2Family_->findData(*recipe.uf2Family) : 0);
     split_->setChecked(recipe.split);
+    wordWidth_->setCurrentIndex(wordWidth_->findData(int(recipe.wordBits.value_or(0))));
+    byteOrder_->setCurrentIndex(recipe.bigEndian ? byteOrder_->findData(*recipe.bigEndian) : 0);
+    lineEnding_->setCurrentIndex(recipe.lineEnding ? lineEnding_->findData(int(*recipe.lineEnding))
+                                                   : 0);
     others_->setText(otherOptions(recipe));
 }
 
@@ -328,4 +367,7 @@ void BuildSettings::formatChanged() {
         records ? int(row.recordMax(unsigned(srecBytes_->currentData().toInt()))) : 0);
     srecBytes_->setEnabled(row.options & OPTION_SREC_ADDRESS_BYTES);
     split_->setEnabled(row.format == ImageFormat::Bin);
+    wordWidth_->setEnabled(row.options & OPTION_WORD_WIDTH);
+    byteOrder_->setEnabled(row.options & OPTION_WORD_WIDTH);
+    lineEnding_->setEnabled(row.options & OPTION_LINE_ENDING);
 }

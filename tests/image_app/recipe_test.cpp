@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
@@ -283,28 +284,31 @@ TEST_F(RecipeTest, OtherOptionsAreShownBuiltAndSaved) {
     struct Case {
         const char* output;
         const char* typed;
-        const char* shown;  // the field once the saved recipe is opened
+        const char* shown;  // in the command
+        const char* field;  // the field once the saved recipe is opened (nullptr: `shown`)
         const char* inText; // in the output, when it is text
     };
     const Case cases[] = {
         {"fw.hex", "--exclude 0x08000100+0x100 --swap 4 --crop 0x08000000-0x08005000",
-         "--exclude 0x08000100-0x08000200 --swap 4", nullptr},
+         "--exclude 0x08000100-0x08000200 --swap 4", nullptr, nullptr},
+        // The word width, byte order and line ending have fields of their own.
         {"fw.c", "--c-name boot --c-const --word-width 16 --byte-order be",
-         "--word-width 16 --byte-order be --c-name boot --c-const", "boot"},
+         "--word-width 16 --byte-order be --c-name boot --c-const", "--c-name boot --c-const",
+         "boot"},
         {"fw.s19",
          "--srec-header \"boot loader\" --line-ending crlf --no-srec-count "
          "--start-address 0x08000004",
          "--start-address 0x08000004 --line-ending crlf --srec-header 'boot loader' "
          "--no-srec-count",
-         "\r\n"},
+         "--start-address 0x08000004 --srec-header 'boot loader' --no-srec-count", "\r\n"},
         {"fw.hex",
          "--checksum crc:width=16,poly=0x1021,init=0xFFFF:0x08000000-0x08000100@0x08007000 "
          "--length 0x08000000-0x08002000@0x08007004 --base 0x08000000",
          "--base 0x08000000 --length 0x08000000-0x08002000@0x08007004 --checksum "
          "crc:width=16,poly=0x1021,init=0xFFFF,refin=false,refout=false,xorout=0x0000:"
          "0x08000000-0x08000100@0x08007000",
-         nullptr},
-        {"fw.bin", "--max-bin-size 64K", "--max-bin-size 65536", nullptr},
+         nullptr, nullptr},
+        {"fw.bin", "--max-bin-size 64K", "--max-bin-size 65536", nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -340,7 +344,7 @@ TEST_F(RecipeTest, OtherOptionsAreShownBuiltAndSaved) {
         RunJob(opened, [&] { opened.recipes().open(QString::fromStdString(file)); });
         ASSERT_EQ(opened.problem().toStdString(), "");
         auto* shown = Named<QLineEdit>(opened.settings(), QObject::tr("Other options"));
-        EXPECT_EQ(shown->text().toStdString(), c.shown);
+        EXPECT_EQ(shown->text().toStdString(), c.field ? c.field : c.shown);
         RunJob(opened, [&] { opened.saveTo(QString::fromStdString(output)); });
         EXPECT_EQ(testfiles::ReadFile(output), saved);
         std::filesystem::remove(output);
@@ -372,5 +376,51 @@ TEST_F(RecipeTest, RefusedOtherOptionsAreTheWindowsProblem) {
             << window.problem().toStdString();
         RunJob(window, [&] { others->clear(); });
         EXPECT_EQ(window.problem().toStdString(), "");
+    }
+}
+
+// The word width, byte order and line ending are enabled by the output format's options in the
+// format table, and give their words to the command and their bytes to the output.
+TEST_F(RecipeTest, WordAndLineFieldsFollowTheFormat) {
+    MainWindow window;
+    RunJob(window, [&] { window.addInputs({{dir / "boot.bin", 0x08000000}}); });
+    BuildSettings& settings = window.settings();
+    auto* width = Named<QComboBox>(settings, QObject::tr("Word width"));
+    auto* order = Named<QComboBox>(settings, QObject::tr("Byte order"));
+    auto* ending = Named<QComboBox>(settings, QObject::tr("Text line ending"));
+    ASSERT_TRUE(width && order && ending);
+    for (const FormatRow& row : Formats()) {
+        if (!row.write)
+            continue;
+        SCOPED_TRACE(row.name);
+        settings.setFormat(row.format);
+        EXPECT_EQ(width->isEnabled(), bool(row.options & OPTION_WORD_WIDTH));
+        EXPECT_EQ(order->isEnabled(), bool(row.options & OPTION_WORD_WIDTH));
+        EXPECT_EQ(ending->isEnabled(), bool(row.options & OPTION_LINE_ENDING));
+    }
+    // One after another in the same window: the boot loader's first bytes are 03 0A 11 18.
+    struct Case {
+        const char* output;
+        QComboBox* box;
+        const char* item;
+        const char* shown;
+        const char* inText;
+    };
+    const Case cases[] = {
+        {"words.c", width, "16 bits", "--word-width 16", "0x0A03,"},
+        {"words.c", order, "Big-endian", "--byte-order be", "0x030A,"},
+        {"lines.hex", ending, "CR LF", "--line-ending crlf", "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const std::string output = dir / ("window/" + std::string(c.output));
+        settings.setFormat(FormatOfExtension(c.output)->format);
+        RunJob(window, [&] { c.box->setCurrentIndex(c.box->findText(QString::fromUtf8(c.item))); });
+        ASSERT_EQ(window.problem().toStdString(), "");
+        RunJob(window, [&] { window.saveTo(QString::fromStdString(output)); });
+        ASSERT_EQ(window.problem().toStdString(), "");
+        EXPECT_NE(window.commandLine().toStdString().find(c.shown), std::string::npos)
+            << window.commandLine().toStdString();
+        EXPECT_NE(testfiles::ReadText(output).find(c.inText), std::string::npos);
     }
 }
