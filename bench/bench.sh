@@ -8,7 +8,7 @@
 # in SECTIONS. The 16 MiB image img.bin and its HEX img.hex at BASE are in the working folder.
 set -euo pipefail
 
-SECTIONS=(hex2bin bin2hex elf2bin elf2hex swap image image_app image_ranges limits)
+SECTIONS=(hex2bin bin2hex elf2bin elf2hex swap image image_app image_ranges image_large limits)
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${MORVANE_BENCH_BUILD:-$ROOT/build-bench}
@@ -260,6 +260,28 @@ section_image_ranges() {
     compare "Morvane Image loads a million one-byte ranges (table, hex view, map and its list)" \
         "morvane-image-load" "'$LOAD' ranges.hex >/dev/null" \
         "morvane-cli convert to BIN" "'$RUN' -q convert ranges.hex ranges.bin"
+}
+
+# Morvane Image at the 128 MiB limit: its models loading a 128 MiB HEX against morvane-cli info,
+# and two 128 MiB HEX images 4 KiB apart in one byte compared by morvane-cli, srec_cmp and the
+# window's compare (through the loader).
+section_image_large() {
+    local size=$((128 * 1024 * 1024))
+    head -c "$size" /dev/urandom >big.bin
+    cp big.bin other.bin
+    printf '\x5A' | dd of=other.bin bs=1 seek=4096 conv=notrunc status=none
+    "$RUN" bin2hex big.bin big.hex --base "$BASE"
+    "$RUN" bin2hex other.bin other.hex --base "$BASE"
+    rm big.bin other.bin
+    compare "Morvane Image loads a 128 MiB HEX (table, hex view, map)" \
+        "morvane-image-load" "'$LOAD' big.hex >/dev/null" \
+        "morvane-cli info" "'$RUN' info big.hex >/dev/null"
+    # compare and srec_cmp exit 1 for images that differ.
+    compare "two 128 MiB HEX images compared" \
+        "morvane-image-load --compare" "'$LOAD' big.hex --compare other.hex >/dev/null" \
+        "morvane-cli compare" "'$RUN' compare big.hex other.hex >/dev/null || true" \
+        "srec_cmp" "srec_cmp big.hex -intel other.hex -intel >/dev/null 2>&1 || true"
+    rm big.hex other.hex
 }
 
 section_limits() {

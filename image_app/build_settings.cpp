@@ -5,7 +5,9 @@
 #include "checksum_row.h"
 #include "range_edit.h"
 
-#include "formats/uf2/uf2_families.h"
+#include "image/recipe_command.h"
+#include "image/recipe_file.h"
+#include "image/recipe_words.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -127,9 +129,32 @@ QFormLayout* BuildSettings::createOutputFields() {
     // Which family UF2 inputs give, and the family a UF2 output names.
     uf2Family_ = new QComboBox;
     uf2Family_->addItem(tr("None"));
-    for (const Uf2Family& family : Uf2Families())
-        uf2Family_->addItem(QString::fromLatin1(family.name), family.id);
+    for (const OptionChoice& family : OptionChoices("--uf2-family"))
+        uf2Family_->addItem(QString::fromStdString(family.name), family.value);
     AddLabelled(form, tr("UF2 fami&ly:"), uf2Family_, tr("UF2 family"));
+    // The words of a C array or memory file, and the lines of a text output; each enabled by
+    // the format's options.
+    wordWidth_ = new QComboBox;
+    wordWidth_->setAccessibleName(tr("Word width"));
+    wordWidth_->addItem(tr("Default (8 bits)"), 0);
+    for (const int bits : {8, 16, 32, 64})
+        wordWidth_->addItem(tr("%1 bits").arg(bits), bits);
+    byteOrder_ = new QComboBox;
+    byteOrder_->setAccessibleName(tr("Byte order"));
+    byteOrder_->addItem(tr("Default (little-endian)"));
+    byteOrder_->addItem(tr("Little-endian"), false);
+    byteOrder_->addItem(tr("Big-endian"), true);
+    auto* words = new QHBoxLayout;
+    words->addWidget(wordWidth_, 1);
+    words->addWidget(byteOrder_, 1);
+    auto* wordsLabel = new QLabel(tr("Word&s:"));
+    wordsLabel->setBuddy(wordWidth_);
+    form->addRow(wordsLabel, words);
+    lineEnding_ = new QComboBox;
+    lineEnding_->addItem(tr("Default"));
+    lineEnding_->addItem(tr("LF"), int(LineEnding::Lf));
+    lineEnding_->addItem(tr("CR LF"), int(LineEnding::CrLf));
+    AddLabelled(form, tr("Te&xt line ending:"), lineEnding_, tr("Text line ending"));
 
     // A BIN whose data lies far apart, written one file per range (--split).
     split_ = new QCheckBox(tr("One &BIN file per range far apart"));
@@ -137,12 +162,22 @@ QFormLayout* BuildSettings::createOutputFields() {
     connect(split_, &QCheckBox::toggled, this, &BuildSettings::changed);
     form->addRow(split_);
 
+    // Every option of merge the fields above don't show, as its words: what an opened recipe
+    // holds beyond them stays, and can be changed.
+    others_ = new QLineEdit;
+    others_->setPlaceholderText(tr("--exclude RANGE, --swap 4, --c-name NAME, ..."));
+    others_->setToolTip(tr("Options of morvane-cli merge, quoted as in a shell"));
+    AddLabelled(form, tr("Other o&ptions:"), others_, tr("Other options"));
+    connect(others_, &QLineEdit::textChanged, this, &BuildSettings::changed);
+
     connect(format_, &QComboBox::currentIndexChanged, this, &BuildSettings::formatChanged);
     connect(format_, &QComboBox::currentIndexChanged, this, &BuildSettings::changed);
     connect(srecBytes_, &QComboBox::currentIndexChanged, this, &BuildSettings::formatChanged);
     connect(srecBytes_, &QComboBox::currentIndexChanged, this, &BuildSettings::changed);
     connect(uf2Family_, &QComboBox::currentIndexChanged, this, &BuildSettings::changed);
     connect(recordLength_, &QSpinBox::valueChanged, this, &BuildSettings::changed);
+    for (QComboBox* box : {wordWidth_, byteOrder_, lineEnding_})
+        connect(box, &QComboBox::currentIndexChanged, this, &BuildSettings::changed);
     return form;
 }
 
@@ -239,7 +274,44 @@ std::optional<QString> BuildSettings::apply(ImageRecipe& recipe) const {
     if (RowOf(format()).options & OPTION_SREC_ADDRESS_BYTES)
         recipe.srecAddressBytes = unsigned(srecBytes_->currentData().toInt());
     recipe.split = split_->isChecked() && format() == ImageFormat::Bin;
+    const unsigned options = RowOf(format()).options;
+    if ((options & OPTION_WORD_WIDTH) && wordWidth_->currentData().toInt() != 0)
+        recipe.wordBits = unsigned(wordWidth_->currentData().toInt());
+    if ((options & OPTION_WORD_WIDTH) && byteOrder_->currentData().isValid())
+        recipe.bigEndian = byteOrder_->currentData().toBool();
+    if ((options & OPTION_LINE_ENDING) && lineEnding_->currentData().isValid())
+        recipe.lineEnding = LineEnding(lineEnding_->currentData().toInt());
+    std::vector<std::string> words;
+    auto wrong = SplitRecipeWords(others_->text().toStdString(), words);
+    if (!wrong)
+        wrong = ApplyImageWords(words, recipe);
+    if (wrong)
+        return tr("Other options: %1").arg(QString::fromStdString(*wrong));
     return std::nullopt;
+}
+
+QString BuildSettings::otherOptions(const ImageRecipe& recipe) {
+    // The recipe less what the fields show.
+    ImageRecipe others = recipe;
+    others.inputs.clear();
+    others.output.clear();
+    others.edits.clear(); // the bytes pane's edits layer shows and keeps them
+    others.to.reset();
+    others.overlap = OverlapPolicy::Error;
+    if (!others.crop.empty())
+        others.crop.erase(others.crop.begin());
+    others.fill.reset();
+    others.fillRange.reset();
+    std::erase_if(others.checksums,
+                  [](const ChecksumRequest& request) { return request.kind != ChecksumKind::Crc; });
+    others.recordLength.reset();
+    others.srecAddressBytes = 0;
+    others.uf2Family.reset();
+    others.split = false;
+    others.wordBits.reset();
+    others.bigEndian.reset();
+    others.lineEnding.reset();
+    return QString::fromStdString(ShellLine(MergeOptionWords(others)));
 }
 
 void BuildSettings::show(const ImageRecipe& recipe) {
@@ -255,8 +327,11 @@ void BuildSettings::show(const ImageRecipe& recipe) {
     fillRange_->setChecked(recipe.fillRange.has_value());
     if (recipe.fillRange)
         fillSpan_->setSpan(*recipe.fillRange);
-    for (const ChecksumRequest& request : recipe.checksums)
-        addRow()->show(request);
+    // A CRC by parameters has no row: it is one of the other options.
+    for (const ChecksumRequest& request : recipe.checksums) {
+        if (request.kind != ChecksumKind::Crc)
+            addRow()->show(request);
+    }
     setFormat(recipe.to.value_or(ImageFormat::Srec));
     // The width first: it sets the longest record (252 for S1 records, 250 for S3).
     srecBytes_->setCurrentIndex(srecBytes_->findData(int(recipe.srecAddressBytes)));
@@ -266,6 +341,11 @@ void BuildSettings::show(const ImageRecipe& recipe) {
         uf2Family_->addItem(AddressText(*recipe.uf2Family), *recipe.uf2Family);
     uf2Family_->setCurrentIndex(recipe.uf2Family ? uf2Family_->findData(*recipe.uf2Family) : 0);
     split_->setChecked(recipe.split);
+    wordWidth_->setCurrentIndex(wordWidth_->findData(int(recipe.wordBits.value_or(0))));
+    byteOrder_->setCurrentIndex(recipe.bigEndian ? byteOrder_->findData(*recipe.bigEndian) : 0);
+    lineEnding_->setCurrentIndex(recipe.lineEnding ? lineEnding_->findData(int(*recipe.lineEnding))
+                                                   : 0);
+    others_->setText(otherOptions(recipe));
 }
 
 void BuildSettings::setSplit(bool split) {
@@ -288,4 +368,7 @@ void BuildSettings::formatChanged() {
         records ? int(row.recordMax(unsigned(srecBytes_->currentData().toInt()))) : 0);
     srecBytes_->setEnabled(row.options & OPTION_SREC_ADDRESS_BYTES);
     split_->setEnabled(row.format == ImageFormat::Bin);
+    wordWidth_->setEnabled(row.options & OPTION_WORD_WIDTH);
+    byteOrder_->setEnabled(row.options & OPTION_WORD_WIDTH);
+    lineEnding_->setEnabled(row.options & OPTION_LINE_ENDING);
 }

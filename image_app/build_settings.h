@@ -1,5 +1,6 @@
-// The build settings: overlap policy, crop, fill, checksum rows and the output's format and
-// record layout. They read back as the part of an ImageRecipe they set.
+// The build settings: overlap policy, crop, fill, checksum rows, the output's format, record
+// layout, words and line ends, and every other option of merge as its words. They read back as the
+// part of an ImageRecipe they set.
 #pragma once
 
 #include "image/image_recipe.h"
@@ -57,6 +58,8 @@ private:
     void cropChanged();
     std::optional<AddressSpan> crop() const;
     ChecksumRow* addRow();
+    // The merge words of what `recipe` holds beyond the fields.
+    static QString otherOptions(const ImageRecipe& recipe);
 
     QComboBox* overlap_;
     QCheckBox* crop_;
@@ -72,5 +75,9 @@ private:
     QComboBox* srecBytes_;
     QComboBox* uf2Family_;
     QCheckBox* split_;
+    QComboBox* wordWidth_;
+    QComboBox* byteOrder_;
+    QComboBox* lineEnding_;
+    QLineEdit* others_;
     QBoxLayout* columns_;
 };

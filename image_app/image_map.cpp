@@ -39,8 +39,9 @@ ImageMap::ImageMap(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(tr("Memory map"));
-    // Room for the widest label, a gap's range, beside the bar.
-    setMinimumWidth(kMargin * 2 + kAddressWidth + kBarWidth + 8 +
+    // Room for the widest label, a gap's range, beside the bar (and a pixel more, as the word
+    // wrap rounds the text's width up).
+    setMinimumWidth(kMargin * 2 + kAddressWidth + kBarWidth + 8 + 1 +
                     fontMetrics().horizontalAdvance(QStringLiteral("gap 0x00000000-0x00000000")));
     DropPlainInterface<MapAccessible>(this);
 }

@@ -146,7 +146,8 @@ QWidget* MainWindow::createCentre() {
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 3);
     splitter->setSizes({320, 700});
-    centreWidth_ = mapPane_->minimumWidth() + splitter->handleWidth() + bytesPane_->rowWidth();
+    centre_ = splitter;
+    centreWidth_ = mapPane_->labelledWidth() + splitter->handleWidth() + bytesPane_->rowWidth();
 
     problem_ = new ProblemLabel;
     command_ = new CommandBar;
@@ -210,11 +211,14 @@ void MainWindow::createStatusBar() {
     statusBar()->addPermanentWidget(cancel_);
 }
 
+QSize MainWindow::startSize(const QSize& screen) {
+    return {std::min(1440, screen.width() * 19 / 20), std::min(860, screen.height() * 19 / 20)};
+}
+
 void MainWindow::restoreLayout() {
     QSettings stored;
     if (!restoreGeometry(stored.value(QStringLiteral("geometry")).toByteArray())) {
-        const QSize screen = QGuiApplication::primaryScreen()->availableSize();
-        resize(std::min(1440, screen.width() * 19 / 20), std::min(860, screen.height() * 19 / 20));
+        resize(startSize(QGuiApplication::primaryScreen()->availableSize()));
     }
     restoreState(stored.value(QStringLiteral("windowState")).toByteArray());
     fitDocks();
@@ -240,8 +244,21 @@ void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     // At the size it is shown at first (given after the layout was restored); later the docks
     // stay where the user puts them.
-    if (!std::exchange(shown_, true))
+    if (!std::exchange(shown_, true)) {
         fitDocks();
+        // Once the docks' move is laid out.
+        QTimer::singleShot(0, this, &MainWindow::fitCentre);
+    }
+}
+
+void MainWindow::fitCentre() {
+    // Whole rows of bytes first, then the map's labels whole (else it scrolls sideways); what
+    // is left is shared as the splitter's stretch shares it.
+    const int total = centre_->width() - centre_->handleWidth();
+    int map = std::max(mapPane_->minimumWidth(),
+                       std::min(mapPane_->labelledWidth(), total - bytesPane_->rowWidth()));
+    map += std::max(0, total - map - bytesPane_->rowWidth()) / 4;
+    centre_->setSizes({map, total - map});
 }
 
 void MainWindow::createActions() {
@@ -384,8 +401,6 @@ std::optional<ImageRecipe> MainWindow::recipe(QString* problem) const {
     recipe.inputs = inputsPane_->model().inputs();
     recipe.edits = edits_->edits();
     const auto wrong = settings_->apply(recipe);
-    if (recipes_)
-        recipes_->carry(recipe);
     if (wrong) {
         if (problem)
             *problem = *wrong;

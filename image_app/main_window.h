@@ -22,6 +22,7 @@ class ProblemLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QSplitter;
 class RecipeActions;
 
 class MainWindow : public QMainWindow {
@@ -47,6 +48,8 @@ public:
     std::optional<ImageRecipe> recipe(QString* problem = nullptr) const;
     QString commandLine() const;
     QString problem() const;
+    // The size the window starts at on a screen of `screen` available, with no layout saved.
+    static QSize startSize(const QSize& screen);
     bool busy() const { return busy_; }
 
     InputsModel& inputs() { return inputsPane_->model(); }
@@ -82,6 +85,8 @@ private:
     void restoreLayout();
     // Moves the docks below the centre when the window is too narrow to hold them beside it.
     void fitDocks();
+    // Sizes the map and the bytes beside it for the width the window is shown at.
+    void fitCentre();
     void scheduleBuild();
     void startBuild();
     void jobStarted(quint64 job, quint64 total);
@@ -135,7 +140,8 @@ private:
     QDockWidget* settingsDock_;
     QDockWidget* differencesDock_;
     QDockWidget* valuesDock_;
-    int centreWidth_ = 0; // the centre's width with the map and whole hex rows in sight
+    QSplitter* centre_ = nullptr; // the map beside the inputs and bytes
+    int centreWidth_ = 0;         // the centre's width with the map and whole hex rows in sight
     CommandBar* command_;
     ProblemLabel* problem_;
     QProgressBar* progress_;

@@ -35,13 +35,19 @@ MapPane::MapPane(QWidget* parent) : QWidget(parent) {
     mapLabel->setBuddy(map_);
     auto* listLabel = new QLabel(tr("Ran&ges"));
     listLabel->setBuddy(list_);
-    setMinimumWidth(map_->minimumWidth() + 24);
+    // Narrower than the map by an address: its labels' ends scroll into sight on a small screen.
+    setMinimumWidth(labelledWidth() -
+                    fontMetrics().horizontalAdvance(QStringLiteral("0x00000000-")));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(mapLabel);
     layout->addWidget(scroll, 3);
     layout->addWidget(listLabel);
     layout->addWidget(list_, 1);
+}
+
+int MapPane::labelledWidth() const {
+    return map_->minimumWidth() + 24;
 }
 
 void MapPane::setSegments(SegmentsPointer segments, const QStringList& names) {

@@ -13,6 +13,8 @@ class MapPane : public QWidget {
     Q_OBJECT
 public:
     explicit MapPane(QWidget* parent = nullptr);
+    // The width that shows the map's labels whole, without scrolling.
+    int labelledWidth() const;
 
     // The segments shown (null: none), with the names of the inputs they name.
     void setSegments(SegmentsPointer segments, const QStringList& names);

@@ -72,11 +72,6 @@ void RecipeActions::open(const QString& path) {
         fail(QString::fromStdString(RecipeProblemPlace(name, *wrong) + ": " + wrong->reason));
         return;
     }
-    carried_ = {};
-    carried_.base = recipe.base;
-    carried_.startAddress = recipe.startAddress;
-    carried_.noStartAddress = recipe.noStartAddress;
-    carried_.maxBinSize = recipe.maxBinSize;
     // The window's format box says what the output's extension said.
     recipe.to = OutputFormat(recipe).format;
     succeed(path, tr("Opened %1"));
@@ -117,13 +112,6 @@ void RecipeActions::succeed(const QString& path, const QString& message) {
     remember(path_);
     emit changed();
     window_->statusBar()->showMessage(message.arg(path_), 10000);
-}
-
-void RecipeActions::carry(ImageRecipe& recipe) const {
-    recipe.base = carried_.base;
-    recipe.startAddress = carried_.startAddress;
-    recipe.noStartAddress = carried_.noStartAddress;
-    recipe.maxBinSize = carried_.maxBinSize;
 }
 
 QString RecipeActions::command(const ImageRecipe& recipe) const {

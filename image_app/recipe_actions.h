@@ -25,9 +25,6 @@ public:
     // The recipe file last opened or saved, if any.
     QString path() const { return path_; }
 
-    // Adds to `recipe` what the opened recipe holds beyond the window's settings (a base, a
-    // start address, a BIN size bound), so that saving it again loses nothing.
-    void carry(ImageRecipe& recipe) const;
     // The command that builds `recipe`, whatever the folder it is pasted in.
     QString command(const ImageRecipe& recipe) const;
 
@@ -50,6 +47,5 @@ private:
     MainWindow* window_;
     QMenu* recentMenu_;
     QString path_;
-    QString failure_;     // the problem last shown, until an open or save succeeds
-    ImageRecipe carried_; // base, start address and BIN bound of the opened recipe
+    QString failure_; // the problem last shown, until an open or save succeeds
 };

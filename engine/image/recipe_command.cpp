@@ -1,5 +1,6 @@
 #include "image/recipe_command.h"
 
+#include "core/limits.h"
 #include "formats/uf2/uf2_families.h"
 #include "image/recipe_paths.h"
 #include "image/recipe_words.h"
@@ -52,6 +53,17 @@ std::vector<std::string> MergeCommandArguments(const ImageRecipe& recipe) {
                         [from](const ImageInput& input) { return input.format == from; }))
             option("--from", RowOf(from).name);
     }
+    const std::vector<std::string> options = MergeOptionWords(recipe);
+    words.insert(words.end(), options.begin(), options.end());
+    return words;
+}
+
+std::vector<std::string> MergeOptionWords(const ImageRecipe& recipe) {
+    std::vector<std::string> words;
+    const auto option = [&words](const char* name, const std::string& value) {
+        words.push_back(name);
+        words.push_back(value);
+    };
     const FormatRow* named = FormatOfExtension(recipe.output);
     if (recipe.to && !(named && named->format == *recipe.to))
         option("--to", RowOf(*recipe.to).name);
@@ -76,9 +88,13 @@ std::vector<std::string> MergeCommandArguments(const ImageRecipe& recipe) {
         option("--set", Address(edit.address) + "=" + bytes);
     }
     for (const LengthRequest& length : recipe.lengths) {
-        option("--length", Span(length.range) + "@" + Address(length.address) +
-                               (length.size != 4 ? ":" + std::to_string(length.size) : "") +
-                               (length.bigEndian ? ":be" : ""));
+        // Appended piece by piece: GCC 12 at -O3 takes "..." + std::string&& for an overlap.
+        std::string word = Span(length.range) + "@" + Address(length.address);
+        if (length.size != 4)
+            word += ':' + std::to_string(length.size);
+        if (length.bigEndian)
+            word += ":be";
+        option("--length", word);
     }
     for (const ChecksumRequest& checksum : recipe.checksums) {
         option("--checksum", ChecksumWord(checksum) + ":" + Span(checksum.range) + "@" +
@@ -88,6 +104,8 @@ std::vector<std::string> MergeCommandArguments(const ImageRecipe& recipe) {
         option("--record-length", std::to_string(*recipe.recordLength));
     if (recipe.srecAddressBytes != 0)
         option("--srec-address-bytes", std::to_string(recipe.srecAddressBytes));
+    if (recipe.maxBinSize != MAX_IMAGE_SIZE)
+        option("--max-bin-size", std::to_string(recipe.maxBinSize));
     if (recipe.uf2Family) {
         const char* name = Uf2FamilyName(*recipe.uf2Family);
         option("--uf2-family", name ? std::string(name) : Address(*recipe.uf2Family));
@@ -141,13 +159,18 @@ std::string ShellQuote(const std::string& word) {
     return quoted + "'";
 }
 
-std::string MergeCommandLine(const ImageRecipe& recipe, const std::string& program) {
-    std::string line = ShellQuote(program);
-    for (const std::string& word : MergeCommandArguments(recipe)) {
-        line += ' ';
+std::string ShellLine(const std::vector<std::string>& words) {
+    std::string line;
+    for (const std::string& word : words) {
+        if (!line.empty())
+            line += ' ';
         line += ShellQuote(word);
     }
     return line;
+}
+
+std::string MergeCommandLine(const ImageRecipe& recipe, const std::string& program) {
+    return ShellQuote(program) + " " + ShellLine(MergeCommandArguments(recipe));
 }
 
 std::string MergeCommandLineIn(const std::string& folder, const ImageRecipe& recipe,

@@ -12,9 +12,16 @@
 // first one is left out.
 std::vector<std::string> MergeCommandArguments(const ImageRecipe& recipe);
 
+// The options of that command alone (--to, crop, fill, ... but no --from), as a recipe line or
+// a window's field holds them.
+std::vector<std::string> MergeOptionWords(const ImageRecipe& recipe);
+
 // `word` as a POSIX shell reads it back unchanged: bare when it holds only safe characters,
 // else in single quotes.
 std::string ShellQuote(const std::string& word);
+
+// The words, each quoted, separated by spaces.
+std::string ShellLine(const std::vector<std::string>& words);
 
 // `program` and the arguments, each quoted, separated by spaces.
 std::string MergeCommandLine(const ImageRecipe& recipe, const std::string& program = "morvane-cli");

@@ -18,9 +18,10 @@ std::string VersionLine() {
     return std::string(kVersionWord) + " " + std::string(kVersion);
 }
 
-// Splits `line` into words as a POSIX shell does, without expansions; a word starting with '#'
-// begins a comment. Gives the reason when a quote is left open.
-std::optional<std::string> SplitWords(std::string_view line, std::vector<std::string>& words) {
+} // namespace
+
+std::optional<std::string> SplitRecipeWords(std::string_view line,
+                                            std::vector<std::string>& words) {
     size_t i = 0;
     while (i < line.size()) {
         if (line[i] == ' ' || line[i] == '\t') {
@@ -55,6 +56,8 @@ std::optional<std::string> SplitWords(std::string_view line, std::vector<std::st
     }
     return std::nullopt;
 }
+
+namespace {
 
 // Reads `--from FORMAT` into `format`.
 std::optional<std::string> ReadFrom(const std::vector<std::string>& words, size_t at,
@@ -127,7 +130,7 @@ std::optional<RecipeProblem> ParseRecipeText(std::string_view text, const std::s
         if (line.ends_with('\r'))
             line.remove_suffix(1);
         std::vector<std::string> words;
-        if (auto wrong = SplitWords(line, words))
+        if (auto wrong = SplitRecipeWords(line, words))
             return RecipeProblem{number, *wrong};
         if (words.empty())
             continue;
@@ -184,7 +187,9 @@ std::string RecipeText(const ImageRecipe& recipe, const std::string& folder) {
             text += line + "\n";
             line.clear();
         }
-        line += (line.empty() ? "" : " ") + ShellQuote(words[i]);
+        if (!line.empty())
+            line += ' ';
+        line += ShellQuote(words[i]);
     }
     return line.empty() ? text : text + line + "\n";
 }

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What makes a recipe's text unreadable: the line (1 for the first; 0 for the recipe as a
 // whole, such as a missing output) and the reason.
@@ -25,6 +26,10 @@ struct RecipeProblem {
     size_t line = 0;
     std::string reason;
 };
+
+// Splits `line` into words as a POSIX shell does, without expansions; a word starting with '#'
+// begins a comment. Gives the reason when a quote is left open.
+std::optional<std::string> SplitRecipeWords(std::string_view line, std::vector<std::string>& words);
 
 // Reads the text of a recipe file that lies in `folder`, its relative paths taken from there.
 // `recipe` is filled only when the whole text is right, and then passes CheckImageOptions.

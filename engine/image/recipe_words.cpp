@@ -622,3 +622,31 @@ std::optional<std::string> CheckImageOptions(const ImageRecipe& options) {
     }
     return std::nullopt;
 }
+
+std::optional<std::string> ApplyImageWords(const std::vector<std::string>& words,
+                                           ImageRecipe& options) {
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& name = words[i];
+        const ImageOptionKind kind = ImageOptionOf(name, true);
+        if (kind == ImageOptionKind::None)
+            return "'" + name + "' is no option of merge";
+        std::string_view value;
+        if (kind == ImageOptionKind::Valued) {
+            if (++i == words.size())
+                return name + " takes a value";
+            value = words[i];
+        }
+        if (auto reason = ApplyImageOption(name, value, options))
+            return reason;
+    }
+    return std::nullopt;
+}
+
+std::vector<OptionChoice> OptionChoices(std::string_view option) {
+    std::vector<OptionChoice> choices;
+    if (option == "--uf2-family") {
+        for (const Uf2Family& family : Uf2Families())
+            choices.push_back({family.name, family.id});
+    }
+    return choices;
+}

@@ -38,3 +38,18 @@ std::optional<AddressSpan> ParseAddressSpan(std::string_view text);
 
 // The option help of convert and merge, its formats from the format table.
 std::string ImageOptionHelp();
+
+// Applies a run of merge option words ("--crop", "0x0-0x100", "--c-const", ...), each as
+// ApplyImageOption does; gives the reason of the first word refused, naming it.
+std::optional<std::string> ApplyImageWords(const std::vector<std::string>& words,
+                                           ImageRecipe& options);
+
+// A value an option takes by name, such as a UF2 family.
+struct OptionChoice {
+    std::string name;
+    uint32_t value;
+};
+
+// The named values of `option` ("--uf2-family"), for a front end to offer; none for an option
+// whose values are not named.
+std::vector<OptionChoice> OptionChoices(std::string_view option);

@@ -2,6 +2,7 @@
 // command line reads them, give the same recipe (record formatting, byte edits, lengths and
 // checksums, a CRC by parameters with every one of them).
 #include "image/recipe_command.h"
+#include "image/recipe_file.h"
 #include "image/recipe_words.h"
 
 #include <gtest/gtest.h>
@@ -127,3 +128,68 @@ TEST(RecipeCommand, EditsLengthsAndChecksumsReadBack) {
 }
 
 } // namespace
+
+// A field of merge words, as Morvane Image's other options hold them: split as a recipe line,
+// applied as the command line applies them, written back as the same line.
+TEST(RecipeCommand, OptionWordsReadAndWriteBack) {
+    struct Case {
+        const char* line;
+        const char* written; // nullptr: the line itself
+    };
+    const Case cases[] = {
+        {"--exclude 0x00000010-0x00000020 --swap 4", nullptr},
+        {"--word-width 16 --byte-order be --c-name boot --c-const", nullptr},
+        {"--no-srec-count --srec-header 'boot loader' --line-ending crlf",
+         "--line-ending crlf --srec-header 'boot loader' --no-srec-count"},
+        {"--crop 0x0-0x100 --crop 0x200+0x10", "--crop 0x00000000-0x00000100 --crop "
+                                               "0x00000200-0x00000210"},
+        {"--checksum crc:width=16,poly=0x1021,init=0xFFFF:0x0-0x10@0x10",
+         "--checksum crc:width=16,poly=0x1021,init=0xFFFF,refin=false,refout=false,xorout=0x0000:"
+         "0x00000000-0x00000010@0x00000010"},
+        {"--base 0x08000000 --start-address 0x08000101 --max-bin-size 1M",
+         "--base 0x08000000 --max-bin-size 1048576 --start-address 0x08000101"},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words;
+        ASSERT_FALSE(SplitRecipeWords(c.line, words)) << c.line;
+        ImageRecipe recipe;
+        const auto refused = ApplyImageWords(words, recipe);
+        ASSERT_FALSE(refused) << c.line << ": " << *refused;
+        EXPECT_EQ(ShellLine(MergeOptionWords(recipe)), c.written ? c.written : c.line);
+    }
+}
+
+TEST(RecipeCommand, RefusedOptionWordsNameTheWord) {
+    struct Case {
+        std::vector<std::string> words;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{"--swap", "3"}, "--swap takes 2, 4 or 8 (the bytes of a unit)"},
+        {{"--crop"}, "--crop takes a value"},
+        {{"crop", "0x0-0x10"}, "'crop' is no option of merge"},
+        {{"--from", "hex"}, "'--from' is no option of merge"},
+        {{"--exclude", "0x10-0x0"},
+         "bad range in '--exclude 0x10-0x0' (START-END or START+LENGTH)"},
+        {{"--c-const", "--c-name", "9lives"},
+         "--c-name takes a C identifier (letters, digits and '_', not first a digit)"},
+    };
+    for (const Case& c : cases) {
+        ImageRecipe recipe;
+        const auto refused = ApplyImageWords(c.words, recipe);
+        ASSERT_TRUE(refused) << c.reason;
+        EXPECT_EQ(*refused, c.reason);
+    }
+}
+
+TEST(RecipeCommand, UF2FamiliesAreOfferedByName) {
+    const std::vector<OptionChoice> families = OptionChoices("--uf2-family");
+    ASSERT_FALSE(families.empty());
+    for (const OptionChoice& family : families) {
+        ImageRecipe recipe;
+        ASSERT_FALSE(ApplyImageOption("--uf2-family", family.name, recipe)) << family.name;
+        EXPECT_EQ(recipe.uf2Family, family.value) << family.name;
+    }
+    EXPECT_TRUE(OptionChoices("--crop").empty());
+}

@@ -1,6 +1,6 @@
-// Nothing of the window is cut at the screen sizes of the field's laptops and monitors: every
-// widget in sight lies inside its parent, with a checksum row added (the widest settings), after
-// a layout saved at another size too.
+// Nothing of the window is cut at the screen sizes of the field's laptops and monitors, nor at the
+// size it starts at on the smallest of them: every widget in sight lies inside its parent, with a
+// checksum row added (the widest settings), after a layout saved at another size too.
 #include "build_settings.h"
 #include "image_fixtures.h"
 #include "main_window.h"
@@ -74,7 +74,9 @@ struct NoSavedLayout {
 };
 
 TEST(Layout, NothingIsCutAtTheCommonScreenSizes) {
-    const QSize sizes[] = {{1024, 768}, {1280, 800}, {1440, 900}};
+    // And the size the window starts at on the smallest screen.
+    const QSize sizes[] = {
+        {1024, 768}, {1280, 800}, {1440, 900}, MainWindow::startSize({1024, 768})};
     const NoSavedLayout afresh;
     // A bootloader and an application, whose names and ranges the views show.
     testfiles::TempDir dir;

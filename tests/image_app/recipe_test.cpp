@@ -5,11 +5,16 @@
 #include "main_window.h"
 #include "recipe_actions.h"
 #include "waits.h"
+#include "widget_lookup.h"
 
 #include "image/recipe_command.h"
 #include "image/recipe_file.h"
+#include "image/recipe_words.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
 #include <QSignalSpy>
@@ -135,6 +140,24 @@ TEST_F(RecipeTest, OpenedSavedAndBuiltGiveTheWindowsBytes) {
     r.fill = 0xA5;
     r.uf2Family = 0xE48BFF56;
     cases.push_back({"UF2 of a crop, filled", r});
+    // What the settings have no field for, held by the other options.
+    r = {};
+    r.inputs = {boot, app};
+    r.output = "more.hex";
+    r.base = 0x08000000;
+    r.crop = {AddressSpan{0x08000000, 0x08001000}, AddressSpan{0x08004000, 0x08006000}};
+    r.exclude = {AddressSpan{0x08000100, 0x08000200}};
+    r.swap = 2;
+    r.lengths = {LengthRequest{"", {0x08004000, 0x08006000}, 0x08000100, 4, true}};
+    r.checksums = {Crc(ChecksumKind::Crc32, {0x08004000, 0x08004100}, 0x08000104)};
+    ImageRecipe byParameters;
+    ASSERT_FALSE(ApplyImageOption(
+        "--checksum", "crc:width=16,poly=0x1021,init=0xFFFF:0x08004000-0x08005000@0x08000108",
+        byParameters));
+    r.checksums.push_back(byParameters.checksums.front());
+    r.startAddress = 0x08004101;
+    r.lineEnding = LineEnding::CrLf;
+    cases.push_back({"other options", r});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -253,4 +276,151 @@ TEST_F(RecipeTest, RefusesAWrongRecipeAndRemembersTheRightOnes) {
     EXPECT_EQ(other.recipes().path(), QString::fromStdString(file));
     ASSERT_EQ(other.inputs().rowCount(), 1);
     EXPECT_EQ(other.inputs().inputs()[0].path, dir / "saved/../app.hex");
+}
+
+// Options typed in the other options field: the command shows them, the window and that command
+// build the same bytes, and the recipe saved opens with them in the field again.
+TEST_F(RecipeTest, OtherOptionsAreShownBuiltAndSaved) {
+    struct Case {
+        const char* output;
+        const char* typed;
+        const char* shown;  // in the command
+        const char* field;  // the field once the saved recipe is opened (nullptr: `shown`)
+        const char* inText; // in the output, when it is text
+    };
+    const Case cases[] = {
+        {"fw.hex", "--exclude 0x08000100+0x100 --swap 4 --crop 0x08000000-0x08005000",
+         "--exclude 0x08000100-0x08000200 --swap 4", nullptr, nullptr},
+        // The word width, byte order and line ending have fields of their own.
+        {"fw.c", "--c-name boot --c-const --word-width 16 --byte-order be",
+         "--word-width 16 --byte-order be --c-name boot --c-const", "--c-name boot --c-const",
+         "boot"},
+        {"fw.s19",
+         "--srec-header \"boot loader\" --line-ending crlf --no-srec-count "
+         "--start-address 0x08000004",
+         "--start-address 0x08000004 --line-ending crlf --srec-header 'boot loader' "
+         "--no-srec-count",
+         "--start-address 0x08000004 --srec-header 'boot loader' --no-srec-count", "\r\n"},
+        {"fw.hex",
+         "--checksum crc:width=16,poly=0x1021,init=0xFFFF:0x08000000-0x08000100@0x08007000 "
+         "--length 0x08000000-0x08002000@0x08007004 --base 0x08000000",
+         "--base 0x08000000 --length 0x08000000-0x08002000@0x08007004 --checksum "
+         "crc:width=16,poly=0x1021,init=0xFFFF,refin=false,refout=false,xorout=0x0000:"
+         "0x08000000-0x08000100@0x08007000",
+         nullptr, nullptr},
+        {"fw.bin", "--max-bin-size 64K", "--max-bin-size 65536", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        MainWindow window;
+        RunJob(window, [&] {
+            window.addInputs({{dir / "boot.bin", 0x08000000}, {dir / "app.hex", {}}});
+        });
+        auto* others = Named<QLineEdit>(window.settings(), QObject::tr("Other options"));
+        ASSERT_TRUE(others);
+        // The format first, as the options are checked against it.
+        window.settings().setFormat(FormatOfExtension(c.output)->format);
+        RunJob(window, [&] { others->setText(QString::fromUtf8(c.typed)); });
+        ASSERT_EQ(window.problem().toStdString(), "");
+        const std::string output = dir / ("window/" + std::string(c.output));
+        RunJob(window, [&] { window.saveTo(QString::fromStdString(output)); });
+        ASSERT_EQ(window.problem().toStdString(), "");
+        const testfiles::Bytes saved = testfiles::ReadFile(output);
+        ASSERT_FALSE(saved.empty());
+        if (c.inText)
+            EXPECT_NE(testfiles::ReadText(output).find(c.inText), std::string::npos);
+        std::filesystem::remove(output);
+
+        const std::string command = window.commandLine().toStdString();
+        EXPECT_NE(command.find(c.shown), std::string::npos) << command;
+        ASSERT_EQ(RunCli("cd " + ShellQuote(dir / "elsewhere") + " && " + command), 0) << command;
+        EXPECT_EQ(testfiles::ReadFile(output), saved);
+        std::filesystem::remove(output);
+
+        const std::string file = dir / "saved/other.morvane";
+        window.recipes().saveTo(QString::fromStdString(file));
+        ASSERT_EQ(window.problem().toStdString(), "");
+        MainWindow opened;
+        RunJob(opened, [&] { opened.recipes().open(QString::fromStdString(file)); });
+        ASSERT_EQ(opened.problem().toStdString(), "");
+        auto* shown = Named<QLineEdit>(opened.settings(), QObject::tr("Other options"));
+        EXPECT_EQ(shown->text().toStdString(), c.field ? c.field : c.shown);
+        RunJob(opened, [&] { opened.saveTo(QString::fromStdString(output)); });
+        EXPECT_EQ(testfiles::ReadFile(output), saved);
+        std::filesystem::remove(output);
+    }
+}
+
+// A word the command line refuses is the window's problem, named; taking it out builds again.
+TEST_F(RecipeTest, RefusedOtherOptionsAreTheWindowsProblem) {
+    struct Case {
+        const char* typed;
+        const char* problem; // its start
+    };
+    const Case cases[] = {
+        {"--swap 3", "Other options: --swap takes 2, 4 or 8 (the bytes of a unit)"},
+        {"--swap 4 --exclude", "Other options: --exclude takes a value"},
+        {"--c-name 'boot", "Other options: the quote ' is not closed"},
+        {"--from bin", "Other options: '--from' is no option of merge"},
+        {"exclude 0x0-0x10", "Other options: 'exclude' is no option of merge"},
+        {"--word-width 16", "--word-width applies to outputs as "},
+    };
+    MainWindow window;
+    RunJob(window, [&] { window.addInputs({{dir / "app.hex", {}}}); });
+    auto* others = Named<QLineEdit>(window.settings(), QObject::tr("Other options"));
+    ASSERT_TRUE(others);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        RunJob(window, [&] { others->setText(QString::fromUtf8(c.typed)); });
+        EXPECT_TRUE(window.problem().startsWith(QString::fromUtf8(c.problem)))
+            << window.problem().toStdString();
+        RunJob(window, [&] { others->clear(); });
+        EXPECT_EQ(window.problem().toStdString(), "");
+    }
+}
+
+// The word width, byte order and line ending are enabled by the output format's options in the
+// format table, and give their words to the command and their bytes to the output.
+TEST_F(RecipeTest, WordAndLineFieldsFollowTheFormat) {
+    MainWindow window;
+    RunJob(window, [&] { window.addInputs({{dir / "boot.bin", 0x08000000}}); });
+    BuildSettings& settings = window.settings();
+    auto* width = Named<QComboBox>(settings, QObject::tr("Word width"));
+    auto* order = Named<QComboBox>(settings, QObject::tr("Byte order"));
+    auto* ending = Named<QComboBox>(settings, QObject::tr("Text line ending"));
+    ASSERT_TRUE(width && order && ending);
+    for (const FormatRow& row : Formats()) {
+        if (!row.write)
+            continue;
+        SCOPED_TRACE(row.name);
+        settings.setFormat(row.format);
+        EXPECT_EQ(width->isEnabled(), bool(row.options & OPTION_WORD_WIDTH));
+        EXPECT_EQ(order->isEnabled(), bool(row.options & OPTION_WORD_WIDTH));
+        EXPECT_EQ(ending->isEnabled(), bool(row.options & OPTION_LINE_ENDING));
+    }
+    // One after another in the same window: the boot loader's first bytes are 03 0A 11 18.
+    struct Case {
+        const char* output;
+        QComboBox* box;
+        const char* item;
+        const char* shown;
+        const char* inText;
+    };
+    const Case cases[] = {
+        {"words.c", width, "16 bits", "--word-width 16", "0x0A03,"},
+        {"words.c", order, "Big-endian", "--byte-order be", "0x030A,"},
+        {"lines.hex", ending, "CR LF", "--line-ending crlf", "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const std::string output = dir / ("window/" + std::string(c.output));
+        settings.setFormat(FormatOfExtension(c.output)->format);
+        RunJob(window, [&] { c.box->setCurrentIndex(c.box->findText(QString::fromUtf8(c.item))); });
+        ASSERT_EQ(window.problem().toStdString(), "");
+        RunJob(window, [&] { window.saveTo(QString::fromStdString(output)); });
+        ASSERT_EQ(window.problem().toStdString(), "");
+        EXPECT_NE(window.commandLine().toStdString().find(c.shown), std::string::npos)
+            << window.commandLine().toStdString();
+        EXPECT_NE(testfiles::ReadText(output).find(c.inText), std::string::npos);
+    }
 }
