@@ -42,13 +42,14 @@ private_session() {
     unset DISPLAY WAYLAND_DISPLAY XDG_ACTIVATION_TOKEN DESKTOP_STARTUP_ID
 }
 
-# Starts Xvfb on the first free display number and openbox on it; exports DISPLAY.
+# Starts Xvfb on the first free display number, its screen $SCREEN_SIZE (1024x768 unless set),
+# and openbox on it; exports DISPLAY.
 start_x() {
     local fifo number
     private_session
     fifo=$work/displayfd
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 "${SCREEN_SIZE:-1024x768}x24" -nolisten tcp 3>"$fifo" 2>/dev/null &
     pids+=($!)
     read -r -t "$PATIENCE" number <"$fifo" || { echo "Xvfb did not start" >&2; exit 1; }
     export DISPLAY=:$number
