@@ -137,6 +137,22 @@ std::string CatalogueNames() {
     return names + "or crc:width=W,poly=P,...";
 }
 
+// The RANGE a stored value covers and the ADDR it is stored at, of a checksum or a length
+// (`bad` names the word); the reason of a refusal.
+std::optional<std::string> ParseStored(std::string_view rangeText, std::string_view where,
+                                       const std::string& bad, AddressSpan& range,
+                                       uint32_t& address) {
+    const auto span = ParseAddressSpan(rangeText);
+    if (!span)
+        return bad + ": bad range '" + std::string(rangeText) + "' (START-END or START+LENGTH)";
+    const auto at = Address(where);
+    if (!at)
+        return bad + ": bad address '" + std::string(where) + "'";
+    range = *span;
+    address = *at;
+    return std::nullopt;
+}
+
 // ALGO:RANGE@ADDR[:le|:be], ALGO a catalogue name or crc:PARAMETERS; the reason of a refusal.
 std::optional<std::string> ParseChecksum(std::string_view text, ChecksumRequest& request) {
     const std::string bad = "bad checksum '" + std::string(text) + "'";
@@ -158,18 +174,10 @@ std::optional<std::string> ParseChecksum(std::string_view text, ChecksumRequest&
         return bad + ": unknown algorithm '" + std::string(text.substr(0, colon)) + "' (" +
                CatalogueNames() + ")";
     }
-    const std::string_view rangeText = text.substr(colon + 1, at - colon - 1);
-    const auto range = ParseAddressSpan(rangeText);
-    if (!range)
-        return bad + ": bad range '" + std::string(rangeText) + "' (START-END or START+LENGTH)";
     std::string_view where = text.substr(at + 1);
     request.bigEndian = ByteOrderSuffix(where);
-    const auto address = Address(where);
-    if (!address)
-        return bad + ": bad address '" + std::string(where) + "'";
-    request.range = *range;
-    request.address = *address;
-    return std::nullopt;
+    return ParseStored(text.substr(colon + 1, at - colon - 1), where, bad, request.range,
+                       request.address);
 }
 
 // RANGE@ADDR[:SIZE][:le|:be], SIZE 1 to 8 bytes (default 4); the reason of a refusal.
@@ -179,10 +187,6 @@ std::optional<std::string> ParseLength(std::string_view text, LengthRequest& req
     if (at == std::string_view::npos)
         return bad + " (RANGE@ADDR[:SIZE][:le|:be])";
     request.text = text;
-    const auto range = ParseAddressSpan(text.substr(0, at));
-    if (!range)
-        return bad + ": bad range '" + std::string(text.substr(0, at)) +
-               "' (START-END or START+LENGTH)";
     std::string_view where = text.substr(at + 1);
     request.bigEndian = ByteOrderSuffix(where);
     if (const size_t colon = where.find(':'); colon != std::string_view::npos) {
@@ -192,12 +196,7 @@ std::optional<std::string> ParseLength(std::string_view text, LengthRequest& req
         request.size = *size;
         where = where.substr(0, colon);
     }
-    const auto address = Address(where);
-    if (!address)
-        return bad + ": bad address '" + std::string(where) + "'";
-    request.range = *range;
-    request.address = *address;
-    return std::nullopt;
+    return ParseStored(text.substr(0, at), where, bad, request.range, request.address);
 }
 
 // ADDR=HEXBYTES: two hexadecimal digits a byte; the reason of a refusal.

@@ -4,6 +4,7 @@
 // five architectures.
 #include "cli_driver.h"
 #include "cli_inputs.h"
+#include "cli_oracle.h"
 #include "formats/elf/elf_definitions.h"
 #include "windows_skips.h"
 
@@ -17,16 +18,10 @@
 
 namespace {
 
+using clitest::Shell;
+
 using testfiles::Bytes;
 using testfiles::TempDir;
-
-// Runs a shell command in `dir`, expecting success, and gives what it printed.
-std::string Shell(const TempDir& dir, const std::string& command) {
-    const int status = testfiles::Run("cd '" + dir.path().string() + "' && (" + command +
-                                      ") </dev/null >.oracle 2>.errors");
-    EXPECT_EQ(status, 0) << command << "\n" << testfiles::ReadText(dir / ".errors");
-    return testfiles::ReadText(dir / ".oracle");
-}
 
 void Ours(const TempDir& dir, const std::vector<std::string>& arguments) {
     const clitest::Outcome outcome = clitest::Run(dir, arguments);

@@ -3,6 +3,7 @@
 // srec_info report.
 #include "cli_driver.h"
 #include "cli_inputs.h"
+#include "cli_oracle.h"
 #include "windows_skips.h"
 
 #include <gtest/gtest.h>
@@ -14,17 +15,11 @@
 
 namespace {
 
+using clitest::Shell;
+
 using testfiles::TempDir;
 
 const char* const kFixtures[] = {"flash-le.elf", "flash-be.elf", "ram-le.elf", "ram-be.elf"};
-
-// Runs a shell command in `dir` and returns what it printed on standard output.
-std::string Shell(const TempDir& dir, const std::string& command) {
-    const int status =
-        testfiles::Run("cd '" + dir.path().string() + "' && " + command + " >.oracle 2>/dev/null");
-    EXPECT_EQ(status, 0) << command;
-    return testfiles::ReadText(dir / ".oracle");
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;

@@ -5,6 +5,7 @@
 // all files or none. elf2bin --multiple --name-by-address names its files the same way.
 #include "cli_driver.h"
 #include "cli_inputs.h"
+#include "cli_oracle.h"
 #include "hex_text.h"
 #include "windows_skips.h"
 
@@ -16,6 +17,8 @@
 #include <vector>
 
 namespace {
+
+using clitest::Call;
 
 using testfiles::Bytes;
 using testfiles::TempDir;
@@ -30,13 +33,6 @@ const Bytes kBoot = clitest::PatternBytes(0x200);
 const Bytes kStamp = {0x04, 0x06};
 std::string StampedBootLoader() {
     return Records(0, 0x7E00, kBoot) + Record(0x7FFE, kStamp) + kEnd;
-}
-
-std::string Call(const std::vector<std::string>& arguments) {
-    std::string text;
-    for (const std::string& argument : arguments)
-        text += argument + " ";
-    return text;
 }
 
 // objcopy's BIN of `hex` in `dir`, from the binutils installed (either name).

@@ -4,6 +4,7 @@
 // format, and the bad values and misplaced options refused as wrong usage.
 #include "cli_driver.h"
 #include "cli_inputs.h"
+#include "cli_oracle.h"
 #include "windows_skips.h"
 
 #include <gtest/gtest.h>
@@ -15,23 +16,11 @@
 
 namespace {
 
+using clitest::Call;
+using clitest::Shell;
+
 using testfiles::Bytes;
 using testfiles::TempDir;
-
-// Runs a shell command in `dir`, expecting success, and gives what it printed.
-std::string Shell(const TempDir& dir, const std::string& command) {
-    const int status = testfiles::Run("cd '" + dir.path().string() + "' && (" + command +
-                                      ") </dev/null >.oracle 2>.errors");
-    EXPECT_EQ(status, 0) << command << "\n" << testfiles::ReadText(dir / ".errors");
-    return testfiles::ReadText(dir / ".oracle");
-}
-
-std::string Call(const std::vector<std::string>& arguments) {
-    std::string call;
-    for (const std::string& argument : arguments)
-        call += argument + " ";
-    return call;
-}
 
 void Ours(const TempDir& dir, const std::vector<std::string>& arguments) {
     const clitest::Outcome outcome = clitest::Run(dir, arguments);

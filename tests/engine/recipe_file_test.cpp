@@ -1,6 +1,7 @@
 // The recipe file: what the writer writes reads back as the same build, every word of a line as
 // a shell would split it, paths from the recipe's folder, and every wrong line refused with its
 // number and why.
+#include "checksum_request.h"
 #include "image/recipe_command.h"
 #include "image/recipe_file.h"
 #include "image/recipe_paths.h"
@@ -11,15 +12,6 @@
 #include <filesystem>
 
 namespace {
-
-ChecksumRequest Crc(ChecksumKind kind, AddressSpan range, uint32_t address, bool bigEndian) {
-    ChecksumRequest request;
-    request.kind = kind;
-    request.range = range;
-    request.address = address;
-    request.bigEndian = bigEndian;
-    return request;
-}
 
 // The build a recipe stands for, compared as the command that runs it ("/a/../b" as "/b").
 std::vector<std::string> Build(ImageRecipe recipe) {

@@ -1,5 +1,6 @@
 // The morvane-cli merge command the window shows for a recipe, and that command run: it writes
 // the very bytes the window saves.
+#include "checksum_request.h"
 #include "image/recipe_command.h"
 #include "image_fixtures.h"
 #include "no_stop.h"
@@ -9,20 +10,6 @@
 #include <gtest/gtest.h>
 
 using testfiles::TempDir;
-
-namespace {
-
-ChecksumRequest Crc(ChecksumKind kind, AddressSpan range, uint32_t address,
-                    bool bigEndian = false) {
-    ChecksumRequest request;
-    request.kind = kind;
-    request.range = range;
-    request.address = address;
-    request.bigEndian = bigEndian;
-    return request;
-}
-
-} // namespace
 
 TEST(CommandLine, BuildsWhatTheWindowSaves) {
     TempDir dir;

@@ -112,9 +112,15 @@ TEST(Layout, NothingIsCutAtTheCommonScreenSizes) {
             window.addInputs({{dir / "boot.bin", 0x08000000}, {dir / "app.hex", {}}});
             ASSERT_TRUE(finished.wait(kHangMs));
             ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() == size; }, kHangMs));
-            QTest::qWait(0);
-            const QStringList cut = Cut(window);
-            EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+            // The resize's layout requests are handled after it: wait for the laid-out state.
+            QStringList cut;
+            const bool whole = QTest::qWaitFor(
+                [&] {
+                    cut = Cut(window);
+                    return cut.isEmpty();
+                },
+                kHangMs);
+            EXPECT_TRUE(whole) << cut.join(QLatin1Char('\n')).toStdString();
             // The bytes show whole rows: every column of the 16 bytes and their text.
             for (const QTableView* view : window.findChildren<QTableView*>()) {
                 if (view->accessibleName() == "Bytes")

@@ -1,6 +1,7 @@
 // Recipes in Morvane Image: a recipe opened and saved by the window, run by `morvane-cli build`,
 // and the command the window shows run from another folder all write the window's own bytes.
 #include "build_settings.h"
+#include "checksum_request.h"
 #include "image_fixtures.h"
 #include "main_window.h"
 #include "recipe_actions.h"
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QSettings>
 #include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,16 +27,6 @@
 using testfiles::TempDir;
 
 namespace {
-
-ChecksumRequest Crc(ChecksumKind kind, AddressSpan range, uint32_t address,
-                    bool bigEndian = false) {
-    ChecksumRequest request;
-    request.kind = kind;
-    request.range = range;
-    request.address = address;
-    request.bigEndian = bigEndian;
-    return request;
-}
 
 class RecipeTest : public ::testing::Test {
 protected:
